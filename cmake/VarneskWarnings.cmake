@@ -1,0 +1,15 @@
+# Warnings for the project's own targets.
+function(varnesk_warnings target)
+    if(MSVC)
+        target_compile_options(${target} PRIVATE /W4)
+        if(VARNESK_WERROR)
+            target_compile_options(${target} PRIVATE /WX)
+        endif()
+    else()
+        # Aggregates such as the page tables rely on default member initialisers.
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+        if(VARNESK_WERROR)
+            target_compile_options(${target} PRIVATE -Werror)
+        endif()
+    endif()
+endfunction()

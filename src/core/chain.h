@@ -1,0 +1,125 @@
+#pragma once
+
+#include "arithmeticfault.h"
+#include "decimalsymbol.h"
+#include "extended.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace varnesk {
+
+// A number field of a page, by its position in the page's field table.
+using FieldId = std::uint16_t;
+
+// Where the texts of a page's fields live: the edit boxes of a window, or a plain array.
+// A chain reads and writes nothing else.
+class FieldTexts {
+public:
+    virtual ~FieldTexts() = default;
+    virtual std::string text(FieldId field) const = 0;
+    virtual void setText(FieldId field, std::string_view text) = 0;
+};
+
+// The formula of a step over the operands read from its fields, in extended precision.
+using Formula = Extended (*)(const Extended* operands);
+
+namespace detail {
+template <class F> struct FormulaArity : FormulaArity<decltype(&F::operator())> {};
+template <class C, class R, class... A> struct FormulaArity<R (C::*)(A...) const> {
+    static constexpr std::size_t value = sizeof...(A);
+};
+template <class F, std::size_t... I> Extended callFormula(const Extended* v, std::index_sequence<I...>) {
+    return F{}(v[I]...);
+}
+} // namespace detail
+
+// One calculation step: the formula that turns the numbers of its operand fields into the
+// number of its result field.
+struct Step {
+    std::string_view result;
+    std::vector<std::string_view> operands;
+    Formula formula = nullptr;
+    std::size_t arity = 0; // parameters of the formula; must equal operands.size()
+};
+
+// Makes a step from a captureless lambda whose parameters take the operands in order:
+//   step("n", {"Vor", "Vo", "Vf"}, [](X Vor, X Vo, X Vf) { return Vor / (Vo + Vf); })
+template <class F> Step step(std::string_view result, std::vector<std::string_view> operands, F) {
+    constexpr std::size_t n = detail::FormulaArity<F>::value;
+    return Step{result, std::move(operands),
+                [](const Extended* v) { return detail::callFormula<F>(v, std::make_index_sequence<n>{}); }, n};
+}
+
+// The reciprocal of a double, rounded to extended precision, for a division by a constant
+// that is carried out as a multiplication.
+inline Extended reciprocal(double divisor) { return Extended(1.0) / Extended(divisor); }
+
+// The fixed sequence of steps that one button runs.
+struct Chain {
+    std::string_view action;  // the word that presses it: "design" or "verify"
+    std::string_view button;  // its button's control name
+    std::string_view handler; // its click handler's name
+    std::vector<Step> steps;
+};
+
+enum class StopReason {
+    unreadable,       // an operand's text is not a number, or its value is beyond the double range
+    divisionByZero,   // a non-zero number divided by zero
+    invalidOperation, // zero divided by zero
+    overflow,         // a result beyond the range of the extended format or of a double
+};
+
+struct ChainStop {
+    std::size_t step = 0;    // index of the failing step in its chain
+    FieldId field = 0;       // the failing step's result field
+    StopReason reason = StopReason::unreadable;
+    std::string message;     // what went wrong, for a tooltip or standard error
+};
+
+struct ChainOutcome {
+    std::vector<FieldId> written; // result fields written, in order
+    std::optional<ChainStop> stop;
+    bool completed() const { return !stop.has_value(); }
+};
+
+// The words for a reason: "division by zero", "zero divided by zero", "overflow", or for an
+// unreadable text the message naming it.
+std::string_view reasonName(StopReason reason);
+
+class PageSpec;
+
+// A chain whose field names have been resolved against its page.
+class ResolvedChain {
+public:
+    ResolvedChain(const PageSpec& page, const Chain& chain);
+
+    // Runs the steps in order. A failing step writes nothing and ends the chain silently;
+    // the results of the steps before it stay. Every operand, earlier results included, is
+    // read from its field's text when its step starts.
+    ChainOutcome run(FieldTexts& fields, DecimalSymbol symbol) const;
+
+    const Chain& chain() const { return *chain_; }
+    // Result fields of the steps, in order.
+    const std::vector<FieldId>& results() const { return results_; }
+
+private:
+    struct ResolvedStep {
+        FieldId result;
+        std::vector<FieldId> operands;
+        Formula formula;
+    };
+    const Chain* chain_;
+    std::vector<ResolvedStep> steps_;
+    std::vector<FieldId> results_;
+};
+
+} // namespace varnesk

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "decimalsymbol.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace varnesk {
+
+// Outcome of reading a text as a number.
+enum class ReadStatus {
+    ok,
+    notANumber, // the text does not have the form of a number
+    outOfRange, // it has the form, but its value lies beyond the double range
+};
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::notANumber;
+    double value = 0.0;
+};
+
+// Reads a field's text: optional spaces, optional sign, digits with at most one decimal
+// symbol, optional exponent, optional spaces, nothing else. The decimal value is rounded to
+// extended precision, then to a double. Any length of text, in time linear in its length;
+// independent of the process locale.
+ReadResult parseNumber(std::string_view text, DecimalSymbol symbol) noexcept;
+
+// The error raised when a field's text cannot be read as a number.
+class NumberTextError : public std::runtime_error {
+public:
+    explicit NumberTextError(std::string_view text);
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// "'%s' is not a valid floating point value" with the text in place of %s.
+std::string invalidNumberMessage(std::string_view text);
+
+// parseNumber, raising NumberTextError for both kinds of failure.
+double readNumber(std::string_view text, DecimalSymbol symbol);
+
+// The number text of a double: at most 15 significant digits (the 18-digit rounding of the
+// value cut at its 16th digit, half away from zero), fixed notation for
+// 0.0001 <= |value| < 1E15, scientific ("1.5E-10") otherwise, "0" for both zeros.
+// Independent of the process locale.
+std::string writeNumber(double value, DecimalSymbol symbol);
+
+// A default text of a page, which is written with a full stop, in the notation of the given
+// decimal symbol.
+std::string localizeDefaultText(std::string_view text, DecimalSymbol symbol);
+
+} // namespace varnesk

@@ -1,0 +1,192 @@
+// The PSR (primary-side regulation) calculator: its fields, layout, clear list and chains.
+
+#include "page.h"
+
+namespace varnesk {
+
+namespace {
+
+using X = Extended;
+constexpr auto in = FieldKind::input;
+constexpr auto res = FieldKind::result;
+constexpr FontSpec sansSerif11{"MS Sans Serif", 11};
+constexpr FontSpec heading{"宋体", 21, true};
+constexpr FontSpec smallButton{"MS Sans Serif", 11, true, true};
+constexpr FontSpec verifyButton{"MS Sans Serif", 14, true};
+
+PageSpec makePsr() {
+    PageSpec p;
+    p.key = "psr";
+    p.title = "PSR";
+    p.formClass = "TformPSR";
+    p.contentWidth = 761;
+    p.contentHeight = 654;
+    p.formFont = sansSerif11;
+    p.fieldFont = sansSerif11;
+
+    using A = Area;
+    p.fields = {
+        // Input panel.
+        {"ACVmin", "最小输入电压：(Vacmin)", "Vac", "90", in, A::panel1, 1, "lowest mains input voltage (AC)"},
+        {"ACVmax", "最大输入电压：(Vacmax)", "Vac", "264", in, A::panel1, 2, "highest mains input voltage (AC)"},
+        {"Vo", "输出恒压点：(Vo)", "V", "26.5", in, A::panel1, 3, "output voltage in constant-voltage operation"},
+        {"Io", "输出恒流点：(Io)", "A", "0.45", in, A::panel1, 4, "output current in constant-current operation"},
+        {"efficiency", "转换效率：(η)", "%", "85", in, A::panel1, 5, "conversion efficiency, in per cent"},
+        {"f", "工作频率：( f )", "KHz", "44", in, A::panel1, 6, "operating (switching) frequency"},
+        {"Vf", "输出二极管压降：(Vf)", "V", "0.1", in, A::panel1, 7, "forward drop of the output diode"},
+        {"Vor", "反射电压：(Vor:60V~100V)", "V", "85", in, A::panel1, 8, "reflected voltage"},
+        {"Bm", "最大磁通密度：(Bmax<3500)", "Gs", "3300", in, A::panel1, 9, "largest flux density"},
+        {"Ae", "磁芯中柱面积：(Ae)", "mm", "35", in, A::panel1, 10, "cross-section of the core centre leg",
+         {}, 0, 0, "2", 343, 216},
+        {"Vcc", "供电电压：(Vcc)", "V", "15", in, A::panel1, 11, "supply voltage of the controller"},
+        {"Vthoc", "限流阈值电压：(Vth_oc)", "V", "0.75", in, A::panel1, 12, "threshold voltage of the current limit"},
+        {"Kt", "退磁倍数：(1/K:常规IC:2倍)", "", "2", in, A::panel1, 13, "demagnetisation multiple 1/K"},
+        {"Vref", "基准电压：(Vref)", "V", "4.05", in, A::panel1, 14, "reference voltage"},
+        {"C", "恒流耦合系数：(C:0.75~0.95)", "", "0.9", in, A::panel1, 15,
+         "coupling coefficient of the constant-current regulation"},
+        // Result panel; its rows 13 and 14 are inputs.
+        {"n", "初次级匝比：(n)", "", "0", res, A::panel2, 1, "primary-to-secondary turns ratio"},
+        {"Ipeak", "初级峰值电流：(Ipeak)", "A", "0", res, A::panel2, 2, "peak primary current"},
+        {"Rs", "限流电阻：(Rs)", "Ω", "0", res, A::panel2, 3, "current-sense (current-limit) resistor"},
+        {"Lp", "初级电感量：(Lp)", "mH", "0", res, A::panel2, 4, "primary inductance"},
+        {"Np", "初级圈数：(Np)", "T", "0", res, A::panel2, 5, "primary turns"},
+        {"Ns", "次级圈数：(Ns)", "T", "0", res, A::panel2, 6, "secondary turns"},
+        {"Nf", "反馈圈数：(Nf)", "T", "0", res, A::panel2, 7, "feedback winding turns"},
+        {"Vmosds", "开关管反向电压平台：(Vmosds)", "V", "0", res, A::panel2, 8,
+         "plateau of the reverse voltage across the switching transistor"},
+        {"Vccd", "Vcc二极管反向电压平台：(Vcc_d)", "V", "0", res, A::panel2, 9,
+         "plateau of the reverse voltage across the Vcc diode"},
+        {"Vod", "输出二极管反向电压平台：(Vo_d)", "V", "0", res, A::panel2, 10,
+         "plateau of the reverse voltage across the output diode"},
+        {"Rocc", "线损补偿电阻：(Rocc)", "KΩ", "0", res, A::panel2, 11, "line-loss compensation resistor"},
+        {"Rup", "反馈上分压电阻：(Rup)", "KΩ", "0", res, A::panel2, 12, "upper resistor of the feedback divider",
+         {}, 319},
+        {"Rdown", "反馈下分压电阻：(20K~100K)", "KΩ", "56", in, A::panel2, 13,
+         "lower resistor of the feedback divider"},
+        {"Vocc", "线损补偿电压：(Vocc)", "V", "0.15", in, A::panel2, 14, "line-loss compensation voltage"},
+        {"Lg", "磁芯气隙长度：(Lg)", "mm", "0", res, A::panel2, 15, "air-gap length of the core"},
+        // Verification panel, left column; its rows 7 to 9 are results.
+        {"zNp", "选定的初级圈数：(zNp)", "T", "96", in, A::panel4Left, 1, "primary turns chosen"},
+        {"zNs", "选定的次级圈数：(zNs)", "T", "30", in, A::panel4Left, 2, "secondary turns chosen"},
+        {"zNf", "选定的反馈圈数：(zNf)", "T", "17", in, A::panel4Left, 3, "feedback winding turns chosen"},
+        {"zLp", "选定的初级电感：(zLp)", "mH", "1.6", in, A::panel4Left, 4, "primary inductance chosen"},
+        {"zRs", "选定的限流电阻：(zRs)", "Ω", "1.2", in, A::panel4Left, 5, "current-sense resistor chosen"},
+        {"zRdown", "反馈下分压电阻：(20K~100K)", "KΩ", "56", in, A::panel4Left, 6,
+         "lower resistor of the feedback divider chosen"},
+        {"zRup", "反馈上分压电阻：(zRup)", "KΩ", "0", res, A::panel4Left, 7, "upper resistor of the feedback divider"},
+        {"zRocc", "线损补偿电阻：(zRocc)", "KΩ", "0", res, A::panel4Left, 8, "line-loss compensation resistor"},
+        {"zLg", "磁芯气隙长度：（zLg）", "mm", "0", res, A::panel4Left, 9, "air-gap length of the core"},
+        // Verification panel, right column.
+        {"zn", "实际初次级匝比：(zn)", "", "0", res, A::panel4Right, 1, "actual turns ratio"},
+        {"zVor", "实际反射电压：(zVor)", "V", "0", res, A::panel4Right, 2, "actual reflected voltage"},
+        {"zIpeak", "实际初级峰值电流：(zIpeak)", "A", "0", res, A::panel4Right, 3, "actual peak primary current"},
+        {"zIo", "实际恒流点：(zIo)", "A", "0", res, A::panel4Right, 4,
+         "actual output current in constant-current operation"},
+        {"zf", "实际工作频率：(zf )", "KHz", "0", res, A::panel4Right, 5, "actual operating frequency"},
+        {"zBm", "实际使用B值：(zBmax)", "Gs", "0", res, A::panel4Right, 6, "flux density actually in use"},
+        {"zVds", "开关管反向电压：(zVds)", "V", "0", res, A::panel4Right, 7,
+         "reverse voltage across the switching transistor"},
+        {"zVccd", "Vcc二极管反向电压：(zVccd)", "V", "0", res, A::panel4Right, 8, "reverse voltage across the Vcc diode"},
+        {"zVod", "输出二极管反向电压：(zVod)", "V", "0", res, A::panel4Right, 9,
+         "reverse voltage across the output diode"},
+    };
+
+    // Every field of the input panel but C, every field of the result panel but Lg; nothing
+    // of the verification panel.
+    p.clearList = {"ACVmin", "ACVmax", "Vo",   "Io",  "efficiency", "f",   "Vf",  "Vor", "Bm",  "Ae",
+                   "Vcc",    "Vthoc",  "Kt",   "Vref", "n",         "Ipeak", "Rs", "Lp",  "Np",  "Ns",
+                   "Nf",     "Rocc",   "Rup",  "Rdown", "Vccd",     "Vod", "Vmosds", "Vocc"};
+
+    // Design. Results of earlier steps are operands like any input: read back from their
+    // 15-digit texts. 0.01 and 0.001 are multiplications by the doubles, not divisions.
+    p.chains.push_back(Chain{"design", "count", "countClick", {
+        step("n", {"Vor", "Vo", "Vf"}, [](X Vor, X Vo, X Vf) { return Vor / (Vo + Vf); }),
+        step("Ipeak", {"Io", "Kt", "n", "C"}, [](X Io, X Kt, X n, X C) { return 2 * Io * Kt / n / C; }),
+        step("Rs", {"Vthoc", "Ipeak"}, [](X Vthoc, X Ipeak) { return Vthoc / Ipeak; }),
+        step("Lp", {"Vo", "Io", "f", "Ipeak", "efficiency"}, [](X Vo, X Io, X f, X Ipeak, X efficiency) {
+            // With f in kHz the result is in mH.
+            return (2 * Vo * Io) / (0.01 * f * Ipeak * Ipeak * efficiency);
+        }),
+        step("Np", {"Ipeak", "Lp", "Ae", "Bm"}, [](X Ipeak, X Lp, X Ae, X Bm) {
+            // mH, mm² and gauss: 1e-3 / (1e-6 * 1e-4) = 1e7.
+            return (10000000 * Ipeak * Lp) / (Ae * Bm);
+        }),
+        step("Ns", {"Np", "n"}, [](X Np, X n) { return Np / n; }),
+        step("Nf", {"Vcc", "Ns", "Vo", "Vf"}, [](X Vcc, X Ns, X Vo, X Vf) { return (Vcc * Ns) / (Vo + Vf); }),
+        step("Vmosds", {"ACVmax", "Vor"}, [](X ACVmax, X Vor) { return 1.414 * ACVmax + Vor; }),
+        step("Vccd", {"ACVmax", "Np", "Nf", "Vcc"},
+             [](X ACVmax, X Np, X Nf, X Vcc) { return 1.414 * ACVmax / (Np / Nf) + Vcc; }),
+        step("Vod", {"Vo", "Vf", "ACVmax", "n"},
+             [](X Vo, X Vf, X ACVmax, X n) { return (Vo + Vf) + (1.414 * ACVmax / n); }),
+        step("Rocc", {"Vo", "Vocc"}, [](X Vo, X Vocc) { return (2315 * Vo / Vocc - 28000) * 0.001; }),
+        step("Rup", {"Vo", "Vf", "Nf", "Vref", "Ns", "Rdown"}, [](X Vo, X Vf, X Nf, X Vref, X Ns, X Rdown) {
+            return ((Vo + Vf) * Nf / Vref / Ns - 1) * Rdown;
+        }),
+        step("Lg", {"Ae", "Np", "Lp"}, [](X Ae, X Np, X Lp) {
+            // Permeability of free space in H/m; mm² over mH gives mm.
+            return 1.25663704e-6 * Ae * Np * Np / Lp;
+        }),
+    }});
+
+    // Verification: the chosen parts of the verification panel with inputs of the input
+    // panel; no result of the design.
+    p.chains.push_back(Chain{"verify", "count3", "count3Click", {
+        step("zRup", {"Vo", "Vf", "zNf", "Vref", "zNs", "zRdown"},
+             [](X Vo, X Vf, X zNf, X Vref, X zNs, X zRdown) { return ((Vo + Vf) * zNf / Vref / zNs - 1) * zRdown; }),
+        step("zRocc", {"Vo", "Vocc"}, [](X Vo, X Vocc) { return (2315 * Vo / Vocc - 28000) * 0.001; }),
+        step("zLg", {"Ae", "zNp", "zLp"}, [](X Ae, X zNp, X zLp) { return 1.25663704e-6 * Ae * zNp * zNp / zLp; }),
+        step("zn", {"zNp", "zNs"}, [](X zNp, X zNs) { return zNp / zNs; }),
+        step("zVor", {"Vo", "Vf", "zn"}, [](X Vo, X Vf, X zn) { return (Vo + Vf) * zn; }),
+        step("zIpeak", {"Vthoc", "zRs"}, [](X Vthoc, X zRs) { return Vthoc / zRs; }),
+        step("zIo", {"zIpeak", "zn", "C", "Kt"}, [](X zIpeak, X zn, X C, X Kt) { return (zIpeak * zn * C) / (2 * Kt); }),
+        step("zf", {"Vo", "zIo", "zLp", "zIpeak", "efficiency"}, [](X Vo, X zIo, X zLp, X zIpeak, X efficiency) {
+            // Four successive divisions; 200 is 2 × 100, the 100 for the per cent.
+            return 200 * Vo * zIo / zLp / zIpeak / zIpeak / efficiency;
+        }),
+        step("zBm", {"zIpeak", "zLp", "zNp", "Ae"},
+             [](X zIpeak, X zLp, X zNp, X Ae) { return (10000000 * zIpeak * zLp) / (zNp * Ae); }),
+        step("zVds", {"ACVmax", "zVor"}, [](X ACVmax, X zVor) { return ACVmax * 1.414 + zVor; }),
+        step("zVccd", {"ACVmax", "zNp", "zNf", "Vcc"},
+             [](X ACVmax, X zNp, X zNf, X Vcc) { return 1.414 * ACVmax / (zNp / zNf) + Vcc; }),
+        step("zVod", {"Vo", "Vf", "ACVmax", "zn"},
+             [](X Vo, X Vf, X ACVmax, X zn) { return (Vo + Vf) + (1.414 * ACVmax / zn); }),
+    }});
+
+    p.panels = {
+        {"Panel1", {0, 31, 369, 365}, " "},
+        {"Panel2", {392, 31, 369, 365}, " "},
+        {"Panel4", {0, 432, 761, 222}, ""},
+    };
+    p.columns = {
+        {A::panel1, "Panel1", 8, 224, 81, 21, 320, 15},
+        {A::panel2, "Panel2", 8, 224, 81, 21, 320, 15},
+        {A::panel4Left, "Panel4", 38, 224, 73, 21, 320, 9},
+        {A::panel4Right, "Panel4", 430, 616, 73, 21, 711, 9},
+    };
+    p.headings = {
+        {"Label1", "白框输入参数", {88, 4, 132, 21}, heading},
+        {"Label2", "绿框计算结果", {488, 4, 132, 21}, heading},
+        {"Label21", "设计结果验证", {320, 405, 132, 21}, heading},
+    };
+    p.buttons = {
+        {"zero", "清零", "", {320, 0, 49, 25}, smallButton, "zeroClick"},
+        {"count", "计算", "", {392, 0, 49, 25}, smallButton, "countClick"},
+        {"count3", "计算   ", "Panel4", {360, 96, 49, 41}, verifyButton, "count3Click"},
+    };
+    p.focusOrder = {"ACVmin", "ACVmax", "Vo", "Io", "efficiency", "f", "Vf", "Vor", "Bm", "Ae", "Vcc", "Vthoc",
+                    "Kt", "Vref", "C", "zero", "count", "n", "Ipeak", "Rs", "Lp", "Np", "Ns", "Nf", "Vmosds",
+                    "Vccd", "Vod", "Rocc", "Rup", "Rdown", "Vocc", "Lg", "count3", "zNp", "zNs", "zNf", "zn",
+                    "zLp", "zVor", "zRs", "zRdown", "zIpeak", "zIo", "zf", "zBm", "zVds", "zVccd", "zVod",
+                    "zRup", "zRocc", "zLg"};
+    p.finish();
+    return p;
+}
+
+} // namespace
+
+const PageSpec& psrPage() {
+    static const PageSpec page = makePsr();
+    return page;
+}
+
+} // namespace varnesk

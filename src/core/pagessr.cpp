@@ -1,0 +1,230 @@
+// The SSR (secondary-side regulation) calculator: its fields, layout, clear list and chains.
+
+#include "page.h"
+
+namespace varnesk {
+
+namespace {
+
+using X = Extended;
+constexpr auto in = FieldKind::input;
+constexpr auto res = FieldKind::result;
+constexpr auto editable = FieldKind::editableResult;
+constexpr FontSpec sansSerif11{"MS Sans Serif", 11};
+constexpr FontSpec sansSerif16{"MS Sans Serif", 16};
+constexpr FontSpec heading{"宋体", 21, true};
+constexpr FontSpec smallButton{"MS Sans Serif", 11, true, true};
+constexpr FontSpec verifyButton{"MS Sans Serif", 14, true};
+
+PageSpec makeSsr() {
+    PageSpec p;
+    p.key = "ssr";
+    p.title = "SSR";
+    p.formClass = "TformSSR";
+    p.contentWidth = 761;
+    p.contentHeight = 720;
+    p.formFont = sansSerif16;
+    p.fieldFont = sansSerif11;
+
+    using A = Area;
+    p.fields = {
+        // Input panel.
+        {"Vacmin", "最小输入电压：(Vacmin)", "Vac", "90", in, A::panel1, 1, "minimum input voltage (mains, RMS)"},
+        {"Vacmax", "最大输入电压：(Vacmax)", "Vac", "264", in, A::panel1, 2, "maximum input voltage (mains, RMS)"},
+        {"Vacuvp", "输入欠压保护：(Vacuvp)", "V", "80", in, A::panel1, 3,
+         "input under-voltage protection point (mains, RMS)"},
+        {"Vo", "输出恒压点：(Vo)", "V", "12", in, A::panel1, 4, "output voltage (constant-voltage point)"},
+        {"Vovp", "输出过压点：(Vovp)", "V", "15", in, A::panel1, 5, "output over-voltage point"},
+        {"Io", "输出额定电流：(Io)", "A", "5", in, A::panel1, 6, "rated output current"},
+        {"Iocp", "输出过流点：(Iocp)", "A", "6", in, A::panel1, 7, "output over-current point"},
+        {"Vf", "输出二极管压降：(Vf)", "V", "0.15", in, A::panel1, 8, "forward drop of the output diode"},
+        {"ef", "转换效率：(η)", "％", "90", in, A::panel1, 9, "conversion efficiency in per cent"},
+        {"Vor", "反射电压：(Vor)", "V", "109", in, A::panel1, 10, "reflected voltage", {}, 322},
+        {"f", "工作频率：(f)", "KHz", "65", in, A::panel1, 11, "switching frequency in kHz"},
+        {"Bmax", "最大磁通密度：(Bmax)", "Gs", "3450", in, A::panel1, 12, "maximum flux density in gauss"},
+        {"Ae", "磁芯中柱面积：(Ae)", "mm", "130", in, A::panel1, 13, "cross-section of the core's centre leg in mm²",
+         {}, 0, 0, "2", 342, 291},
+        {"Vcc", "供电电压：(Vcc)", "V", "14", in, A::panel1, 14, "supply voltage of the controller"},
+        {"Vth_oc", "限流阈值电压：(Vth_oc)", "V", "0.75", in, A::panel1, 15, "threshold voltage of the current limit"},
+        {"Krf", "脉动系数：(Krf:DCM=1,CCM<1)", "", "0.52", in, A::panel1, 16,
+         "ripple factor: 1 in discontinuous mode, below 1 in continuous mode"},
+        // Result panel; its rows 13 to 16 take typing but are written before any step reads them.
+        {"n", "初次级匝比：(n)", "", "0", res, A::panel2, 1, "turns ratio, primary to secondary"},
+        {"Ipeak", "初级峰值电流：(Ipeak)", "A", "0", res, A::panel2, 2, "peak primary current"},
+        {"Rs", "限流电阻：(Rs)", "Ω", "0", res, A::panel2, 3, "current-limit (sense) resistor"},
+        {"Lp", "初级电感量：(Lp)", "mH", "0", res, A::panel2, 4, "primary inductance"},
+        {"Np", "初级圈数：(Np)", "T", "0", res, A::panel2, 5, "primary turns"},
+        {"Ns", "次级圈数：(Ns)", "T", "0", res, A::panel2, 6, "secondary turns"},
+        {"Nf", "反馈圈数：(Nf)", "T", "0", res, A::panel2, 7, "turns of the feedback (auxiliary) winding"},
+        {"Vmosds", "开关管反向电压：(Vmosds)", "V", "0", res, A::panel2, 8, "reverse voltage across the switch"},
+        {"Vccd", "Vcc二极管反向电压：(Vcc_d)", "V", "0", res, A::panel2, 9, "reverse voltage across the Vcc diode"},
+        {"Vod", "输出二极管反向电压：(Vo_d)", "V", "0", res, A::panel2, 10, "reverse voltage across the output diode"},
+        {"Dmax", "最大占空比：(Dmax)", "", "0", res, A::panel2, 11, "maximum duty cycle"},
+        {"Rup", "反馈上分压电阻：(Rup)", "KΩ", "0", res, A::panel2, 12, "upper resistor of the feedback divider",
+         {}, 319},
+        {"Rdown", "反馈下分压电阻：(Rdown)", "KΩ", "0", editable, A::panel2, 13,
+         "lower resistor of the feedback divider", "0"},
+        {"Vauxovp", "输出过压的供电电压：(Vauxovp)", "", "0", editable, A::panel2, 14,
+         "supply-winding voltage at the output over-voltage point"},
+        {"Vauxuvp", "输入欠压的供电电压：(Vauxuvp)", "", "0", editable, A::panel2, 15,
+         "supply-winding voltage at the input under-voltage point"},
+        {"Bmocp", "过流点最大磁通密度：(Bmocp)", "Gs", "0", editable, A::panel2, 16,
+         "maximum flux density at the over-current point"},
+        // Verification panel, left column; its rows 8 to 10 are results.
+        {"zNp", "选定的初级圈数：(zNp)", "T", "27", in, A::panel4Left, 1, "chosen primary turns"},
+        {"zNs", "选定的次级圈数：(zNs)", "T", "3", in, A::panel4Left, 2, "chosen secondary turns"},
+        {"zNf", "选定的反馈圈数：(zNf)", "T", "4", in, A::panel4Left, 3, "chosen feedback turns"},
+        {"zLp", "选定的初级电感：(zLp)", "mH", "0.65", in, A::panel4Left, 4, "chosen primary inductance"},
+        {"zRs", "选定的限流电阻：(zRs)", "Ω", "0.3621", in, A::panel4Left, 5, "chosen current-limit resistor"},
+        {"zRdown", "选定的下分压电阻：(zRdown)", "KΩ", "20", in, A::panel4Left, 6, "chosen lower divider resistor"},
+        {"zRup", "选定的上分压电阻：(zRup)", "KΩ", "120", in, A::panel4Left, 7, "chosen upper divider resistor",
+         {}, 0, 151},
+        {"zVacuvp", "实际输入欠压保护点：(zVacuvp)", "V", "0", res, A::panel4Left, 8,
+         "actual input under-voltage protection point"},
+        {"zVovp", "实际输出过压保护点：(zVovp)", "V", "0", res, A::panel4Left, 9,
+         "actual output over-voltage protection point"},
+        {"zLg", "磁芯气隙长度：(zLg)", "mm", "0", res, A::panel4Left, 10, "length of the core's air gap"},
+        // Verification panel, right column.
+        {"zn", "实际初次级匝比：(zn)", "", "0", res, A::panel4Right, 1, "actual turns ratio"},
+        {"zVor", "实际反射电压：(zVor)", "V", "0", res, A::panel4Right, 2, "actual reflected voltage"},
+        {"zIpeak", "实际初级峰值电流：(zIpeak)", "A", "0", res, A::panel4Right, 3, "actual peak primary current"},
+        {"zDmax", "实际最大占空比：(zDmax)", "", "0", res, A::panel4Right, 4, "actual maximum duty cycle"},
+        {"zIocp", "实际输出过流点：(zIocp )", "A", "0", res, A::panel4Right, 5, "actual output over-current point"},
+        {"zBmax", "实际额定电流的B值：(zBmax)", "Gs", "0", res, A::panel4Right, 6,
+         "actual flux density at rated current"},
+        {"zBmocp", "实际最大电流的B值：(zBmocp)", "Gs", "0", res, A::panel4Right, 7,
+         "actual flux density at maximum current"},
+        {"zVds", "开关管反向电压：(zVds)", "V", "0", res, A::panel4Right, 8, "reverse voltage across the switch"},
+        {"zVccd", "Vcc二极管反向电压：(zVccd)", "V", "0", res, A::panel4Right, 9, "reverse voltage across the Vcc diode"},
+        {"zVod", "输出二极管反向电压：(zVod)", "V", "0", res, A::panel4Right, 10,
+         "reverse voltage across the output diode", {}, 712},
+        {"zKrf", "实际脉动系数：(zKrf)", "", "0", res, A::panel4Right, 11, "actual ripple factor"},
+    };
+
+    // Every field of the page, inputs included.
+    p.clearList = {"Ae",     "Bmax",    "ef",      "f",      "Io",     "Iocp",   "Krf",    "Vacmax", "Vacmin",
+                   "Vacuvp", "Vcc",     "Vf",      "Vo",     "Vor",    "Vovp",   "Vth_oc", "Bmocp",  "Dmax",
+                   "Ipeak",  "Lp",      "n",       "Nf",     "Np",     "Ns",     "Rdown",  "Rs",     "Rup",
+                   "Vauxovp", "Vauxuvp", "Vccd",   "Vmosds", "Vod",    "zBmax",  "zBmocp", "zDmax",  "zIocp",
+                   "zIpeak", "zKrf",    "zLg",     "zLp",    "zn",     "zNf",    "zNp",    "zNs",    "zRdown",
+                   "zRs",    "zRup",    "zVacuvp", "zVccd",  "zVds",   "zVod",   "zVor",   "zVovp"};
+
+    // Design. Earlier results are read back from their 15-digit texts. In steps 15 and 16
+    // the 3 is a voltage in V and the 0.3 a current in mA, so the resistors come out in kΩ.
+    p.chains.push_back(Chain{"design", "count1", "count1Click", {
+        step("n", {"Vor", "Vo", "Vf"}, [](X Vor, X Vo, X Vf) { return Vor / (Vo + Vf); }),
+        step("Dmax", {"Vo", "Vf", "n", "Vacmin"},
+             [](X Vo, X Vf, X n, X Vacmin) { return (Vo + Vf) * n / ((Vo + Vf) * n + 1.2 * Vacmin); }),
+        step("Lp", {"Vacmin", "Dmax", "Vo", "Vf", "Io", "f", "Krf", "ef"},
+             [](X Vacmin, X Dmax, X Vo, X Vf, X Io, X f, X Krf, X ef) {
+                 // The square as a product of two equal factors; 200 is 2 × 100 for the per cent.
+                 return (1.2 * Vacmin * Dmax) * (1.2 * Vacmin * Dmax) / ((Vo + Vf) * 200 * Io * f * Krf / ef);
+             }),
+        step("Ipeak", {"Vo", "Vf", "Io", "ef", "Vacmin", "Dmax", "Lp", "f"},
+             [](X Vo, X Vf, X Io, X ef, X Vacmin, X Dmax, X Lp, X f) {
+                 // Mean current of the on-time plus half the ripple; mH times kHz needs no factor.
+                 return (Vo + Vf) * 100 * Io / ef / (1.2 * Vacmin) / Dmax + 1.2 * Vacmin * Dmax / Lp / f * 0.5;
+             }),
+        step("Rs", {"Vth_oc", "Iocp", "Io", "Ipeak"},
+             [](X Vth_oc, X Iocp, X Io, X Ipeak) { return Vth_oc / (Iocp / Io * Ipeak); }),
+        step("Np", {"Ipeak", "Lp", "Ae", "Bmax"},
+             [](X Ipeak, X Lp, X Ae, X Bmax) { return 10000000 * Ipeak * Lp / (Ae * Bmax); }),
+        step("Ns", {"Np", "n"}, [](X Np, X n) { return Np / n; }),
+        step("Nf", {"Vcc", "Ns", "Vo", "Vf"}, [](X Vcc, X Ns, X Vo, X Vf) { return Vcc * Ns / (Vo + Vf); }),
+        step("Vauxovp", {"Vovp", "Vf", "Ns", "Nf"}, [](X Vovp, X Vf, X Ns, X Nf) { return (Vovp + Vf) / Ns * Nf; }),
+        step("Vauxuvp", {"Nf", "Np", "Vacuvp"}, [](X Nf, X Np, X Vacuvp) { return Nf / Np * Vacuvp * 1.414; }),
+        step("Vmosds", {"Vacmax", "Vor"}, [](X Vacmax, X Vor) { return 1.414 * Vacmax + Vor; }),
+        step("Vccd", {"Vacmax", "Np", "Nf", "Vcc"},
+             [](X Vacmax, X Np, X Nf, X Vcc) { return 1.414 * Vacmax / (Np / Nf) + Vcc; }),
+        step("Vod", {"Vo", "Vf", "Vacmax", "n"},
+             [](X Vo, X Vf, X Vacmax, X n) { return (Vo + Vf) + 1.414 * Vacmax / n; }),
+        step("Bmocp", {"Lp", "Vth_oc", "Rs", "Np", "Ae"},
+             [](X Lp, X Vth_oc, X Rs, X Np, X Ae) { return 10000000 * Lp * (Vth_oc / Rs) / Np / Ae; }),
+        step("Rdown", {"Vauxuvp", "Vauxovp"}, [](X Vauxuvp, X Vauxovp) {
+            // ÷ 0.3 as a multiplication by the extended reciprocal of the double 0.3.
+            return (3 * Vauxuvp / (Vauxovp - 3) + 3) * reciprocal(0.3);
+        }),
+        step("Rup", {"Vauxuvp", "Rdown"}, [](X Vauxuvp, X Rdown) { return Vauxuvp / (0.3 - 3 / Rdown); }),
+    }});
+
+    // Verification: the chosen parts with inputs of the input panel; nothing of the result
+    // panel. The divisions by 1.414, 100 and 200 are multiplications by extended reciprocals.
+    p.chains.push_back(Chain{"verify", "count3", "count3Click", {
+        step("zVacuvp", {"zRdown", "zRup", "zNp", "zNf"}, [](X zRdown, X zRup, X zNp, X zNf) {
+            return (0.3 - 3 / zRdown) * zRup * zNp * reciprocal(1.414) / zNf;
+        }),
+        step("zVovp", {"zNf", "zNp", "zVacuvp", "zRdown", "zNs", "Vf"},
+             [](X zNf, X zNp, X zVacuvp, X zRdown, X zNs, X Vf) {
+                 return (zNf / zNp * zVacuvp * 1.414 * 3 / (zRdown * 0.3 - 3) + 3) * zNs / zNf - Vf;
+             }),
+        step("zLg", {"Ae", "zNp", "zLp"}, [](X Ae, X zNp, X zLp) { return 1.25663704e-6 * Ae * zNp * zNp / zLp; }),
+        step("zn", {"zNp", "zNs"}, [](X zNp, X zNs) { return zNp / zNs; }),
+        step("zVor", {"Vo", "Vf", "zn"}, [](X Vo, X Vf, X zn) { return (Vo + Vf) * zn; }),
+        step("zDmax", {"Vo", "Vf", "zn", "Vacmin"},
+             [](X Vo, X Vf, X zn, X Vacmin) { return (Vo + Vf) * zn / ((Vo + Vf) * zn + 1.2 * Vacmin); }),
+        step("zIpeak", {"Vo", "Vf", "Io", "ef", "Vacmin", "zDmax", "zLp", "f"},
+             [](X Vo, X Vf, X Io, X ef, X Vacmin, X zDmax, X zLp, X f) {
+                 return (Vo + Vf) * 100 * Io / ef / (1.2 * Vacmin) / zDmax + 1.2 * Vacmin * zDmax / zLp / f * 0.5;
+             }),
+        step("zIocp", {"Vth_oc", "zRs", "Vacmin", "zDmax", "zLp", "f", "ef", "Vo", "Vf"},
+             [](X Vth_oc, X zRs, X Vacmin, X zDmax, X zLp, X f, X ef, X Vo, X Vf) {
+                 return (Vth_oc / zRs - 1.2 * Vacmin * zDmax / zLp / f * 0.5) * zDmax * (1.2 * Vacmin) * ef *
+                        reciprocal(100) / (Vo + Vf);
+             }),
+        step("zBmax", {"zIpeak", "zLp", "zNp", "Ae"},
+             [](X zIpeak, X zLp, X zNp, X Ae) { return 10000000 * zIpeak * zLp / (zNp * Ae); }),
+        step("zBmocp", {"zLp", "Vth_oc", "zRs", "zNp", "Ae"},
+             [](X zLp, X Vth_oc, X zRs, X zNp, X Ae) { return 10000000 * zLp * (Vth_oc / zRs) / zNp / Ae; }),
+        step("zVds", {"Vacmax", "zVor"}, [](X Vacmax, X zVor) { return Vacmax * 1.414 + zVor; }),
+        step("zVccd", {"Vacmax", "zNp", "zNf", "Vcc"},
+             [](X Vacmax, X zNp, X zNf, X Vcc) { return 1.414 * Vacmax / (zNp / zNf) + Vcc; }),
+        step("zVod", {"Vo", "Vf", "Vacmax", "zn"},
+             [](X Vo, X Vf, X Vacmax, X zn) { return (Vo + Vf) + 1.414 * Vacmax / zn; }),
+        step("zKrf", {"Vacmin", "zDmax", "zLp", "ef", "Vo", "Vf", "Io", "f"},
+             [](X Vacmin, X zDmax, X zLp, X ef, X Vo, X Vf, X Io, X f) {
+                 return (Vacmin * 1.2 * zDmax) * (Vacmin * 1.2 * zDmax) / zLp * ef * reciprocal(200) / (Vo + Vf) /
+                        Io / f;
+             }),
+    }});
+
+    p.panels = {
+        {"Panel1", {0, 31, 369, 390}, " "},
+        {"Panel2", {392, 31, 369, 390}, " "},
+        {"Panel4", {0, 454, 761, 266}, ""},
+    };
+    p.columns = {
+        {A::panel1, "Panel1", 8, 224, 81, 21, 320, 16},
+        {A::panel2, "Panel2", 8, 224, 81, 21, 320, 16},
+        {A::panel4Left, "Panel4", 8, 224, 73, 21, 320, 10},
+        {A::panel4Right, "Panel4", 430, 616, 73, 21, 711, 11},
+    };
+    p.headings = {
+        {"Label1", "白框输入参数", {96, 8, 132, 21}, heading},
+        {"Label2", "绿框计算结果", {488, 4, 132, 21}, heading},
+        {"Label21", "设计结果验证", {316, 427, 132, 21}, heading},
+    };
+    // count3 belongs to the form, not to Panel4: created after the panel, it lies on top of it.
+    p.buttons = {
+        {"zero", "清零", "", {320, 0, 49, 25}, smallButton, "zeroClick"},
+        {"count1", "计算", "", {392, 0, 49, 25}, smallButton, "count1Click"},
+        {"count3", "计算   ", "", {360, 558, 49, 41}, verifyButton, "count3Click"},
+    };
+    p.focusOrder = {"Vacmin", "Vacmax", "Vacuvp", "Vo",    "Vovp",   "Io",     "Iocp",    "Vf",      "ef",
+                    "Vor",    "f",      "Bmax",   "Ae",    "Vcc",    "Vth_oc", "Krf",     "zero",    "count1",
+                    "n",      "Ipeak",  "Rs",     "Lp",    "Np",     "Ns",     "Nf",      "Vmosds",  "Vccd",
+                    "Vod",    "Dmax",   "Rup",    "Rdown", "Vauxovp", "Vauxuvp", "Bmocp", "zNp",     "zNs",
+                    "zNf",    "zn",     "zLp",    "zVor",  "zRs",    "zRdown", "zIpeak",  "zDmax",   "zIocp",
+                    "zBmax",  "zBmocp", "zRup",   "zVacuvp", "zVovp", "zLg",   "zVds",    "zVccd",   "zVod",
+                    "zKrf",   "count3"};
+    p.finish();
+    return p;
+}
+
+} // namespace
+
+const PageSpec& ssrPage() {
+    static const PageSpec page = makeSsr();
+    return page;
+}
+
+} // namespace varnesk
