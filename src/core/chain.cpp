@@ -60,7 +60,7 @@ ResolvedChain::ResolvedChain(const PageSpec& page, const Chain& chain) : chain_(
 ChainOutcome ResolvedChain::run(FieldTexts& fields, DecimalSymbol symbol) const {
     ChainOutcome outcome;
     outcome.written.reserve(steps_.size());
-    Extended operands[maxOperands];
+    StepValue operands[maxOperands];
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         const ResolvedStep& s = steps_[i];
         auto stop = [&](StopReason reason, std::string message) {
@@ -76,13 +76,16 @@ ChainOutcome ResolvedChain::run(FieldTexts& fields, DecimalSymbol symbol) const 
                 readable = false;
                 break;
             }
-            operands[k] = Extended(r.value);
+            operands[k] = StepValue(r.value);
         }
         if (!readable)
             break;
         double value = 0.0;
         try {
-            value = s.formula(operands).toDouble();
+            const StepValue result = s.formula(operands);
+            if (result.failed())
+                throw ArithmeticError{result.fault()};
+            value = result.value().toDouble();
         } catch (const ArithmeticError& e) {
             const StopReason reason = toReason(e.fault);
             stop(reason, std::string(reasonName(reason)));

@@ -29,15 +29,63 @@ public:
     virtual void setText(FieldId field, std::string_view text) = 0;
 };
 
+// A number inside a step: an extended value, or the fault that the first failing operation
+// of its expression met. Faults travel through the later operations, so the fault reported
+// is the one met first in left-to-right order, whatever order the compiler evaluates
+// the operands of a sum in.
+class StepValue {
+public:
+    StepValue() = default;
+    StepValue(double value) : value_(value) {} // exact
+    StepValue(Extended value) : value_(value) {}
+
+    bool failed() const { return failed_; }
+    ArithmeticFault fault() const { return fault_; }
+    const Extended& value() const { return value_; }
+
+    friend StepValue operator+(const StepValue& a, const StepValue& b) {
+        return apply(a, b, [](const Extended& x, const Extended& y) { return x + y; });
+    }
+    friend StepValue operator-(const StepValue& a, const StepValue& b) {
+        return apply(a, b, [](const Extended& x, const Extended& y) { return x - y; });
+    }
+    friend StepValue operator*(const StepValue& a, const StepValue& b) {
+        return apply(a, b, [](const Extended& x, const Extended& y) { return x * y; });
+    }
+    friend StepValue operator/(const StepValue& a, const StepValue& b) {
+        return apply(a, b, [](const Extended& x, const Extended& y) { return x / y; });
+    }
+
+private:
+    template <class Op> static StepValue apply(const StepValue& a, const StepValue& b, Op op) {
+        if (a.failed_)
+            return a;
+        if (b.failed_)
+            return b;
+        try {
+            return StepValue(op(a.value_, b.value_));
+        } catch (const ArithmeticError& e) {
+            StepValue r;
+            r.failed_ = true;
+            r.fault_ = e.fault;
+            return r;
+        }
+    }
+
+    Extended value_;
+    bool failed_ = false;
+    ArithmeticFault fault_ = ArithmeticFault::overflow;
+};
+
 // The formula of a step over the operands read from its fields, in extended precision.
-using Formula = Extended (*)(const Extended* operands);
+using Formula = StepValue (*)(const StepValue* operands);
 
 namespace detail {
 template <class F> struct FormulaArity : FormulaArity<decltype(&F::operator())> {};
 template <class C, class R, class... A> struct FormulaArity<R (C::*)(A...) const> {
     static constexpr std::size_t value = sizeof...(A);
 };
-template <class F, std::size_t... I> Extended callFormula(const Extended* v, std::index_sequence<I...>) {
+template <class F, std::size_t... I> StepValue callFormula(const StepValue* v, std::index_sequence<I...>) {
     return F{}(v[I]...);
 }
 } // namespace detail
@@ -53,15 +101,16 @@ struct Step {
 
 // Makes a step from a captureless lambda whose parameters take the operands in order:
 //   step("n", {"Vor", "Vo", "Vf"}, [](X Vor, X Vo, X Vf) { return Vor / (Vo + Vf); })
+// with X = StepValue.
 template <class F> Step step(std::string_view result, std::vector<std::string_view> operands, F) {
     constexpr std::size_t n = detail::FormulaArity<F>::value;
     return Step{result, std::move(operands),
-                [](const Extended* v) { return detail::callFormula<F>(v, std::make_index_sequence<n>{}); }, n};
+                [](const StepValue* v) { return detail::callFormula<F>(v, std::make_index_sequence<n>{}); }, n};
 }
 
 // The reciprocal of a double, rounded to extended precision, for a division by a constant
 // that is carried out as a multiplication.
-inline Extended reciprocal(double divisor) { return Extended(1.0) / Extended(divisor); }
+inline StepValue reciprocal(double divisor) { return StepValue(1.0) / StepValue(divisor); }
 
 // The fixed sequence of steps that one button runs.
 struct Chain {

@@ -6,7 +6,7 @@ namespace varnesk {
 
 namespace {
 
-using X = Extended;
+using X = StepValue;
 constexpr auto in = FieldKind::input;
 constexpr auto res = FieldKind::result;
 constexpr FontSpec sansSerif11{"MS Sans Serif", 11};
