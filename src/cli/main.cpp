@@ -1,1 +1,124 @@
-int main() { return 0; }
+// varnesk-cli: the calculator pages on the command line, one design or a CSV batch.
+
+#include "action.h"
+#include "batch.h"
+#include "help.h"
+#include "report.h"
+#include "usageerror.h"
+#include "utf8text.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+#ifndef VARNESK_VERSION
+#define VARNESK_VERSION "unknown"
+#endif
+
+namespace varnesk::cli {
+namespace {
+
+constexpr std::string_view programName = "varnesk-cli";
+
+std::string pageList() {
+    std::string list;
+    for (const PageSpec* p : allPages())
+        list += (list.empty() ? "" : ", ") + std::string(p->key);
+    return list;
+}
+
+const PageSpec& pageFor(std::string_view key) {
+    if (const PageSpec* page = findPage(key))
+        return *page;
+    throw UsageError("unknown page '" + validUtf8(key) + "' (pages: " + pageList() + ")");
+}
+
+// One character, not one that the number texts themselves use.
+DecimalSymbol decimalSymbolFrom(std::string_view text) {
+    const DecimalSymbol symbol = DecimalSymbol::fromText(text);
+    const char32_t c = symbol.codePoint();
+    const bool oneCharacter = !text.empty() && symbol.utf8() == text && (c != U'.' || text == ".");
+    const bool clashes = (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'e' || c == U'E' ||
+                         c == U' ' || c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0);
+    if (!oneCharacter || clashes)
+        throw UsageError("bad --decimal-symbol '" + validUtf8(text) +
+                         "': give one character that is not a digit, sign, 'e', 'E', blank or control character");
+    return symbol;
+}
+
+void writeOut(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+int runSingle(const PageSpec& page, DecimalSymbol symbol, bool json, const std::vector<Action>& actions) {
+    FieldArray texts(page);
+    resetToDefaults(page, texts, symbol);
+    std::vector<Stop> stops;
+    for (const Action& a : actions)
+        runAction(page, texts, a, symbol, stops);
+    writeOut(json ? dumpJson(pageJson(page, symbol, texts, stops), 2) + '\n' : fieldTable(page, texts));
+    for (const Stop& s : stops)
+        std::cerr << programName << ": " << s.action << " stopped at " << s.field << ": " << s.message << '\n';
+    return stops.empty() ? 0 : 3;
+}
+
+int run(int argc, char** argv) {
+    CLI::App app{"Computes flyback transformer designs on the pages of the Varnesk calculator: sets the "
+                 "texts of number fields, presses the clear, design and verification buttons, and prints "
+                 "every field of the page.",
+                 std::string(programName)};
+    app.formatter(std::make_shared<HelpFormatter>());
+    app.footer(helpFooter());
+    app.set_version_flag("--version", std::string(programName) + " " + VARNESK_VERSION,
+                         "Print the version and exit");
+    app.set_help_flag("-h,--help", "Print this help and exit");
+
+    std::string pageKey;
+    std::vector<std::string> items;
+    std::string symbolText;
+    bool json = false;
+    bool batch = false;
+    app.add_option("PAGE", pageKey, "The page: psr or ssr")->required();
+    app.add_option("ITEM", items, "NAME=TEXT, clear, design or verify; in batch mode only the words");
+    app.add_option("--decimal-symbol", symbolText, "The decimal separator, one character (default: the locale's)")
+        ->type_name("C");
+    app.add_flag("--json", json, "Print JSON instead of a table (batch mode: one object a line)");
+    app.add_flag("--batch", batch, "Read designs as CSV from standard input, one a row, and write CSV");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
+            return app.exit(e); // --help, --version
+        std::cerr << programName << ": " << validUtf8(e.what()) << "\nTry '" << programName
+                  << " --help' for more information.\n";
+        return 2;
+    }
+
+    try {
+        const PageSpec& page = pageFor(pageKey);
+        const DecimalSymbol symbol =
+            app.count("--decimal-symbol") > 0 ? decimalSymbolFrom(symbolText) : systemDecimalSymbol();
+        std::vector<Action> actions;
+        for (const std::string& item : items)
+            actions.push_back(parseItem(page, item, !batch));
+        return batch ? runBatch(page, symbol, json, actions) : runSingle(page, symbol, json, actions);
+    } catch (const UsageError& e) {
+        std::cerr << programName << ": " << e.what() << '\n';
+        return 2;
+    }
+}
+
+} // namespace
+} // namespace varnesk::cli
+
+int main(int argc, char** argv) {
+    try {
+        return varnesk::cli::run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "varnesk-cli: " << varnesk::cli::validUtf8(e.what()) << '\n';
+        return 1;
+    }
+}

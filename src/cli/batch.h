@@ -1,0 +1,14 @@
+#pragma once
+
+#include "action.h"
+
+#include <vector>
+
+namespace varnesk::cli {
+
+// Reads designs as CSV from standard input, one row each, and writes every field of each
+// design (CSV with a stops column, or one JSON object a line) to standard output as the rows
+// come. Returns the exit status: 0, 3 when a chain stopped in some row, 2 for bad input.
+int runBatch(const PageSpec& page, DecimalSymbol symbol, bool json, const std::vector<Action>& actions);
+
+} // namespace varnesk::cli

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "action.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace varnesk::cli {
+
+// {"page", "decimalSymbol", "fields": {NAME: TEXT, ...} in panel order, "stops": [...]}.
+nlohmann::ordered_json pageJson(const PageSpec& page, DecimalSymbol symbol, const FieldArray& texts,
+                                const std::vector<Stop>& stops);
+
+// One JSON stop: {"action", "field", "reason"}.
+nlohmann::ordered_json stopJson(const Stop& stop);
+
+// Serialises without throwing on text that is not UTF-8.
+std::string dumpJson(const nlohmann::ordered_json& json, int indent = -1);
+
+// Every field a line in panel order: name, text, unit and caption in aligned columns.
+std::string fieldTable(const PageSpec& page, const FieldArray& texts);
+
+// The unit as its label reads, with a raised part ("mm" and "2" make "mm²").
+std::string unitText(const FieldSpec& field);
+
+} // namespace varnesk::cli
