@@ -1,0 +1,68 @@
+#include "application.h"
+
+#include "fontsetup.h"
+#include "tformmain.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QMessageBox>
+
+#include <exception>
+
+namespace varnesk {
+
+namespace {
+
+QString messageOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return {}; // an error of no known kind is shown with an empty message
+    }
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Varnesk"));
+    setApplicationVersion(QStringLiteral("1.2.0"));
+    setDesktopFileName(QStringLiteral("org.varnesk.Varnesk"));
+    // The icon is compiled into the program when the packaging provides one.
+    const QString icon = QStringLiteral(":/icons/org.varnesk.Varnesk.svg");
+    if (QFile::exists(icon))
+        setWindowIcon(QIcon(icon));
+    installFontSubstitutions();
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showError(messageOf(std::current_exception()));
+        return false;
+    }
+}
+
+int Application::run(const std::function<std::unique_ptr<TformMain>()>& createMainWindow) {
+    std::unique_ptr<TformMain> window;
+    try {
+        window = createMainWindow();
+        window->show();
+        if (window->startupError())
+            std::rethrow_exception(window->startupError());
+    } catch (...) {
+        const QString message = messageOf(std::current_exception());
+        window.reset();
+        showError(message);
+        return 1; // a failed start is no success
+    }
+    return exec();
+}
+
+void Application::showError(const QString& message) {
+    QMessageBox::critical(nullptr, applicationDisplayName(), message);
+}
+
+} // namespace varnesk

@@ -1,0 +1,245 @@
+#include "calculatorform.h"
+
+#include "fontsetup.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMetaMethod>
+#include <QPushButton>
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace varnesk {
+
+namespace {
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QByteArray latin(std::string_view text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
+
+const QColor aqua(0, 255, 255);
+const QColor staleText(128, 128, 128);
+
+// Row labels are 13 pixels high in the description.
+constexpr int rowLabelHeight = 13;
+
+// An auto-sized label centred vertically on the box the description gives it: the CJK faces
+// have a taller line than the fonts the form was drawn with, and would otherwise sit lower.
+QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent, int left, int top,
+                  int height = rowLabelHeight) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // captions such as "(Bmax<3500)" are not markup
+    label->setFont(font);
+    label->adjustSize();
+    label->move(left, top + (height - label->height()) / 2);
+    return label;
+}
+
+} // namespace
+
+CalculatorForm::CalculatorForm(const PageSpec& page, QWidget* parent)
+    : QWidget(parent, parent ? Qt::Widget : Qt::FramelessWindowHint), page_(page),
+      stale_(page.fields.size(), false), symbol_(systemDecimalSymbol()) {
+    setObjectName(qs(page.formClass));
+    setFont(toQFont(page.formFont));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Button));
+    setPalette(p);
+
+    // Panels first, so that a button of the form that overlaps a panel lies on top of it.
+    buildPanels();
+    buildRows();
+    buildHeadings();
+    buildButtons();
+    applyFocusOrder();
+    resetToDefaults(page_, *this, symbol_);
+}
+
+DecimalSymbol CalculatorForm::systemDecimalSymbol() {
+    return DecimalSymbol::fromText(QLocale::system().decimalPoint().toStdString());
+}
+
+void CalculatorForm::buildPanels() {
+    for (const PanelSpec& spec : page_.panels) {
+        auto* frame = new QFrame(this);
+        frame->setObjectName(qs(spec.name));
+        frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        frame->setLineWidth(1);
+        frame->setGeometry(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height);
+        panels_.push_back(frame);
+    }
+}
+
+void CalculatorForm::buildRows() {
+    const QFont font = toQFont(page_.fieldFont);
+    edits_.reserve(page_.fields.size());
+    for (std::size_t i = 0; i < page_.fields.size(); ++i) {
+        const auto id = static_cast<FieldId>(i);
+        const FieldSpec& spec = page_.fields[i];
+        QFrame* parent = panel(page_.column(spec.area).panel);
+        const int labelTop = rowLabelTop(spec.row);
+        const QString name = qs(spec.name);
+
+        QLabel* caption = makeLabel(qs(spec.caption), font, parent, page_.captionLeft(id), labelTop);
+        caption->setObjectName(name + QStringLiteral("_caption"));
+
+        auto* edit = new QLineEdit(parent);
+        edit->setObjectName(name);
+        edit->setFont(font);
+        edit->setMaxLength(std::numeric_limits<int>::max());
+        const Rect r = page_.fieldBounds(id);
+        edit->setGeometry(r.left, r.top, r.width, r.height);
+        edit->setAccessibleName(qs(spec.caption));
+        if (!spec.placeholder.empty())
+            edit->setPlaceholderText(qs(spec.placeholder));
+        if (spec.kind != FieldKind::input) {
+            QPalette p = edit->palette();
+            p.setColor(QPalette::Base, aqua);
+            edit->setPalette(p);
+        }
+        edit->setReadOnly(spec.kind == FieldKind::result);
+        caption->setBuddy(edit);
+        // Typing is a write too: it ends a stale mark.
+        connect(edit, &QLineEdit::textEdited, this, [this, id] { setStale(id, false); });
+        edits_.push_back(edit);
+
+        if (!spec.unit.empty()) {
+            QLabel* unit = makeLabel(qs(spec.unit), font, parent, page_.unitLeft(id), labelTop);
+            unit->setObjectName(name + QStringLiteral("_unit"));
+        }
+        if (!spec.superscript.empty()) {
+            QLabel* sup = makeLabel(qs(spec.superscript), font, parent, spec.superscriptLeft, spec.superscriptTop);
+            sup->setObjectName(name + QStringLiteral("_superscript"));
+        }
+    }
+}
+
+void CalculatorForm::buildHeadings() {
+    for (const LabelSpec& spec : page_.headings) {
+        QLabel* label =
+            makeLabel(qs(spec.text), toQFont(spec.font), this, spec.bounds.left, spec.bounds.top, spec.bounds.height);
+        label->setObjectName(qs(spec.name));
+    }
+}
+
+void CalculatorForm::buildButtons() {
+    for (const ButtonSpec& spec : page_.buttons) {
+        QWidget* parent = spec.parent.empty() ? static_cast<QWidget*>(this) : panel(spec.parent);
+        if (!parent)
+            throw std::logic_error("button " + std::string(spec.name) + " names no panel");
+        auto* b = new QPushButton(qs(spec.caption), parent);
+        b->setObjectName(qs(spec.name));
+        b->setFont(toQFont(spec.font));
+        if (spec.font.black) {
+            QPalette p = b->palette();
+            p.setColor(QPalette::ButtonText, Qt::black);
+            b->setPalette(p);
+        }
+        b->setAutoDefault(false);
+        b->setGeometry(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height);
+        buttons_.push_back(b);
+    }
+}
+
+void CalculatorForm::applyFocusOrder() {
+    QWidget* previous = nullptr;
+    for (std::string_view name : page_.focusOrder) {
+        QWidget* w = namedWidget(name);
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void CalculatorForm::bindHandlers() {
+    const QMetaObject* meta = metaObject();
+    const QMetaMethod clicked = QMetaMethod::fromSignal(&QPushButton::clicked);
+    for (std::size_t i = 0; i < page_.buttons.size(); ++i) {
+        const ButtonSpec& spec = page_.buttons[i];
+        const int slot = meta->indexOfSlot(latin(spec.handler) + "()");
+        if (slot < 0)
+            throw std::logic_error(std::string(page_.formClass) + " has no handler " + std::string(spec.handler));
+        connect(buttons_[i], clicked, this, meta->method(slot));
+    }
+}
+
+QWidget* CalculatorForm::namedWidget(std::string_view name) const {
+    if (auto id = page_.find(name))
+        return edits_[*id];
+    if (QPushButton* b = button(name))
+        return b;
+    throw std::logic_error("no control " + std::string(name));
+}
+
+QLineEdit* CalculatorForm::field(std::string_view name) const {
+    const auto id = page_.find(name);
+    return id ? edits_[*id] : nullptr;
+}
+
+QPushButton* CalculatorForm::button(std::string_view name) const {
+    for (std::size_t i = 0; i < page_.buttons.size(); ++i)
+        if (page_.buttons[i].name == name)
+            return buttons_[i];
+    return nullptr;
+}
+
+QFrame* CalculatorForm::panel(std::string_view name) const {
+    for (std::size_t i = 0; i < page_.panels.size(); ++i)
+        if (page_.panels[i].name == name)
+            return panels_[i];
+    return nullptr;
+}
+
+std::string CalculatorForm::text(FieldId id) const { return edits_[id]->text().toStdString(); }
+
+void CalculatorForm::setText(FieldId id, std::string_view text) {
+    QLineEdit* edit = edits_[id];
+    edit->setText(qs(text));
+    edit->setCursorPosition(0); // show a long number from its first digit
+    setStale(id, false);
+}
+
+void CalculatorForm::setStale(FieldId id, bool stale, const QString& reason) {
+    if (!stale && !stale_[id])
+        return;
+    stale_[id] = stale;
+    QLineEdit* edit = edits_[id];
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Text, stale ? staleText : palette().color(QPalette::Text));
+    edit->setPalette(p);
+    edit->setToolTip(stale ? reason : QString());
+}
+
+void CalculatorForm::clear() { clearPage(page_, *this); }
+
+void CalculatorForm::runChainOf(std::string_view button) {
+    for (const ResolvedChain& chain : page_.resolvedChains()) {
+        if (chain.chain().button != button)
+            continue;
+        const ChainOutcome outcome = chain.run(*this, symbol_);
+        if (!outcome.stop)
+            return;
+        // The texts stay as they are; only their look says that this click did not write them.
+        const QString reason = QString::fromStdString(outcome.stop->message);
+        for (FieldId id : chain.results())
+            if (std::find(outcome.written.begin(), outcome.written.end(), id) == outcome.written.end())
+                setStale(id, true, id == outcome.stop->field ? reason : QString());
+        return;
+    }
+}
+
+void CalculatorForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange)
+        symbol_ = systemDecimalSymbol();
+    QWidget::changeEvent(event);
+}
+
+} // namespace varnesk

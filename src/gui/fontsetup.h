@@ -1,0 +1,15 @@
+#pragma once
+
+#include "page.h"
+
+#include <QFont>
+
+namespace varnesk {
+
+// The forms name Windows fonts ("宋体", "MS Sans Serif", "Tahoma"); these map them to faces
+// that exist here, at the same pixel heights, with CJK glyphs available for the Chinese texts.
+void installFontSubstitutions();
+
+QFont toQFont(const FontSpec& spec);
+
+} // namespace varnesk

@@ -1,0 +1,111 @@
+#include "tformmain.h"
+
+#include "fontsetup.h"
+#include "page.h"
+#include "tformpsr.h"
+#include "tformssr.h"
+
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace varnesk {
+
+namespace {
+
+QWidget* makeSheet(QTabWidget* tabs, const char* name, std::string_view title) {
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QLatin1String(name));
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    tabs->addTab(sheet, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    return sheet;
+}
+
+} // namespace
+
+TformMain::TformMain(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("formMain"));
+    const std::string_view caption = mainWindowCaption();
+    setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    setFont(toQFont(FontSpec{"Tahoma", 11}));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Button));
+    setPalette(p);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setUsesScrollButtons(false);
+    TabSheet1 = makeSheet(PageControl1, "TabSheet1", psrPage().title);
+    TabSheet2 = makeSheet(PageControl1, "TabSheet2", ssrPage().title);
+    PageControl1->setCurrentIndex(0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PageControl1);
+
+    resize(clientWidth, clientHeight);
+    setMaximumHeight(maxWindowHeight);
+}
+
+void TformMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_)
+        return; // restoring from the taskbar shows the window again
+    shown_ = true;
+    if (QScreen* s = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    try {
+        FormShow(this);
+    } catch (...) {
+        startupError_ = std::current_exception();
+    }
+    updateHeightLimit();
+}
+
+void TformMain::FormShow(QObject*) {
+    auto psr = std::make_unique<TformPSR>();
+    auto ssr = std::make_unique<TformSSR>();
+    // Once parented, each form is a borderless child owned by its page.
+    psr->setParent(TabSheet1);
+    psrForm = psr.release();
+    ssr->setParent(TabSheet2);
+    ssrForm = ssr.release();
+    // The pages' layouts stretch each form over its page.
+    TabSheet1->layout()->addWidget(psrForm);
+    TabSheet2->layout()->addWidget(ssrForm);
+    psrForm->show();
+    ssrForm->show();
+}
+
+void TformMain::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    updateHeightLimit();
+}
+
+void TformMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateHeightLimit();
+}
+
+// The limit counts the frame, which the window manager reveals only once the window is up.
+void TformMain::updateHeightLimit() {
+    if (!isVisible())
+        return;
+    const int frame = frameGeometry().height() - height();
+    if (frame == frameHeight_)
+        return;
+    frameHeight_ = frame;
+    setMaximumHeight(maxWindowHeight - frame);
+}
+
+} // namespace varnesk

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+#include <exception>
+
+class QTabWidget;
+
+namespace varnesk {
+
+class TformPSR;
+class TformSSR;
+
+// The main window: a tab control with the pages "PSR" and "SSR", each holding its calculator
+// once the window has first been shown.
+class TformMain : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int clientWidth = 772;
+    static constexpr int clientHeight = 749;
+    static constexpr int maxWindowHeight = 900; // frame included
+
+    explicit TformMain(QWidget* parent = nullptr);
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    TformPSR* psrForm = nullptr;
+    TformSSR* ssrForm = nullptr;
+
+    // What FormShow raised, if anything; start-up reports it once show() has returned, so no
+    // exception has to unwind through Qt's event delivery.
+    std::exception_ptr startupError() const { return startupError_; }
+
+    void FormShow(QObject* sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateHeightLimit();
+
+    bool shown_ = false;
+    int frameHeight_ = -1;
+    std::exception_ptr startupError_;
+};
+
+} // namespace varnesk

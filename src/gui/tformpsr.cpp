@@ -1,0 +1,11 @@
+#include "tformpsr.h"
+
+namespace varnesk {
+
+TformPSR::TformPSR(QWidget* parent) : CalculatorForm(psrPage(), parent) { bindHandlers(); }
+
+void TformPSR::zeroClick() { clear(); }
+void TformPSR::countClick() { runChainOf("count"); }
+void TformPSR::count3Click() { runChainOf("count3"); }
+
+} // namespace varnesk

@@ -1,0 +1,11 @@
+#include "tformssr.h"
+
+namespace varnesk {
+
+TformSSR::TformSSR(QWidget* parent) : CalculatorForm(ssrPage(), parent) { bindHandlers(); }
+
+void TformSSR::zeroClick() { clear(); }
+void TformSSR::count1Click() { runChainOf("count1"); }
+void TformSSR::count3Click() { runChainOf("count3"); }
+
+} // namespace varnesk
