@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Bounded fuzzing: builds the libFuzzer targets with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer on), checks the exact references on the documented texts,
+# replays the regression corpus and runs each target for a fixed number of inputs from the
+# committed seeds. About a minute of fuzzing in all; scripts/fuzz-long is the long run.
+set -euo pipefail
+root=${VARNESK_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
+build=$root/build-rel-fuzz
+fuzz=$root/fuzz
+
+cmake -S "$fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+cmake --build "$build" -j2
+"$build/reference_check"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# fuzz TARGET CORPUS RUNS [libFuzzer options]: new inputs go to a scratch copy of the seeds,
+# so the committed corpus never changes; the regression inputs are read with them.
+fuzz_target() {
+    local target=$1 corpus=$2 runs=$3
+    shift 3
+    mkdir -p "$work/$target"
+    cp "$fuzz/corpus/$corpus"/* "$work/$target/"
+    local log=$work/$target.log
+    if ! "$build/$target" -runs="$runs" -seed=1 -timeout=10 -print_final_stats=1 \
+        -artifact_prefix="$work/$target-" "$@" "$work/$target" "$fuzz/regression/$corpus" >"$log" 2>&1; then
+        tail -n 60 "$log"
+        for artifact in "$work/$target"-*; do
+            [ -e "$artifact" ] && echo "failing input $(basename "$artifact"): $(base64 -w0 "$artifact")"
+        done
+        echo "fuzz target $target failed"
+        return 1
+    fi
+    echo "$target: $(grep -m1 -o 'Done [0-9]* runs in [0-9]* second(s)' "$log"), $(grep 'cov:' "$log" | tail -n1 | grep -o 'cov: [0-9]*' || true)"
+}
+
+fuzz_target fuzz_read read 200000 -max_len=256 -dict="$fuzz/read.dict"
+fuzz_target fuzz_write write 150000 -max_len=32
+fuzz_target fuzz_chain chain 60000 -max_len=4096
+fuzz_target fuzz_chain_mpfr chain 25000 -max_len=4096
