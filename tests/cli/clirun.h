@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnesk::test {
+
+struct CliRun {
+    int status = -1; // exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs the built varnesk-cli with the arguments and standard input. The locale variables
+// of the test's environment are dropped and `locale` set as LC_ALL, so the default decimal
+// symbol does not depend on the machine.
+CliRun runCli(const std::vector<std::string>& args, std::string_view input = {},
+              std::string_view locale = "C");
+
+// Whether the C library knows the locale (the comma tests need de_DE.UTF-8).
+bool localeAvailable(const char* name);
+
+} // namespace varnesk::test
