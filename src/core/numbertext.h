@@ -28,11 +28,11 @@ ReadResult parseNumber(std::string_view text, DecimalSymbol symbol) noexcept;
 
 // The error raised when a field's text cannot be read as a number.
 class NumberTextError : public std::runtime_error {
-public:
+  public:
     explicit NumberTextError(std::string_view text);
     const std::string& text() const { return text_; }
 
-private:
+  private:
     std::string text_;
 };
 
@@ -47,6 +47,25 @@ double readNumber(std::string_view text, DecimalSymbol symbol);
 // 0.0001 <= |value| < 1E15, scientific ("1.5E-10") otherwise, "0" for both zeros.
 // Independent of the process locale.
 std::string writeNumber(double value, DecimalSymbol symbol);
+
+namespace detail {
+
+// The exact routine that rounds a decimal which the fast path (at most 19 significant digits
+// and a power of ten within ±27) does not take. Both give the same values.
+enum class ExactReader {
+    strtold, // the C library's strtold under a pinned "C" locale, where long double is the x87 format
+    mpfr,    // GNU MPFR
+};
+
+// parseNumber with a chosen exact routine, and with the fast path optionally switched off, so
+// the routines can be checked against each other.
+ReadResult parseNumberWith(std::string_view text, DecimalSymbol symbol, ExactReader exact,
+                           bool fastPath) noexcept;
+
+// Whether ExactReader::strtold is available; elsewhere it falls back to MPFR.
+bool haveStrtoldReader();
+
+} // namespace detail
 
 // A default text of a page, which is written with a full stop, in the notation of the given
 // decimal symbol.
