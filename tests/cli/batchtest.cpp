@@ -1,0 +1,287 @@
+// Batch mode: CSV in, every field of each design out, streamed; bad input; and the same
+// results as one design at a time.
+
+#include "clirun.h"
+
+#include "page.h"
+
+#include <csv.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <sstream>
+
+namespace varnesk::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string header(const PageSpec& page) {
+    std::string line;
+    for (const FieldSpec& f : page.fields)
+        line.append(f.name).append(",");
+    line += "stops\r\n";
+    return line;
+}
+
+// A psr output row: the defaults with some cells replaced (given as they appear in the
+// CSV, quotes included) and the stops cell.
+std::string row(const std::map<std::string, std::string>& cells, const std::string& stops = "") {
+    std::string line;
+    for (const FieldSpec& f : psrPage().fields) {
+        const auto it = cells.find(std::string(f.name));
+        line.append(it != cells.end() ? it->second : std::string(f.defaultText)).append(",");
+    }
+    line += stops;
+    line += "\r\n";
+    return line;
+}
+
+std::string clearedRow(std::map<std::string, std::string> cells, const std::string& stops = "") {
+    for (std::string_view name : psrPage().clearList)
+        cells.insert_or_assign(std::string(name), std::string(1, '0'));
+    return row(cells, stops);
+}
+
+std::vector<std::vector<std::string>> parseCsv(const std::string& text) {
+    struct Collect {
+        std::vector<std::vector<std::string>> rows;
+        std::vector<std::string> current;
+    } collect;
+    csv_parser parser;
+    csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
+    csv_set_space_func(&parser, [](unsigned char) { return 0; });
+    auto onCell = [](void* data, std::size_t size, void* c) {
+        static_cast<Collect*>(c)->current.emplace_back(data ? static_cast<const char*>(data) : "", size);
+    };
+    auto onRow = [](int, void* c) {
+        auto* collect = static_cast<Collect*>(c);
+        collect->rows.push_back(std::move(collect->current));
+        collect->current.clear();
+    };
+    EXPECT_EQ(csv_parse(&parser, text.data(), text.size(), onCell, onRow, &collect), text.size());
+    EXPECT_EQ(csv_fini(&parser, onCell, onRow, &collect), 0);
+    csv_free(&parser);
+    return collect.rows;
+}
+
+struct BatchCase {
+    std::string what;
+    std::vector<std::string> actions;
+    std::string input;
+    std::string out; // after the header
+    int status = 0;
+};
+
+TEST(CliBatch, CsvInputGivesExactlyThisOutput) {
+    const BatchCase cases[] = {
+        {"quoted cells and doubled quotes", {}, "Vo,Io\n\"12\",\"say \"\"hi\"\"\"\n",
+         row({{"Vo", "12"}, {"Io", "\"say \"\"hi\"\"\""}})},
+        {"commas and line breaks inside quotes, CRLF", {}, "Vo,Io\r\n\"1,5\",\"a\r\nb\"\r\n",
+         row({{"Vo", "\"1,5\""}, {"Io", "\"a\r\nb\""}})},
+        {"last line without a line break", {}, "Io,Vo\n1,7", row({{"Vo", "7"}, {"Io", "1"}})},
+        {"empty cell sets an empty text; blank lines skipped", {}, "Vo,Io\n\n,3\n\r\n\n4,\n",
+         row({{"Vo", ""}, {"Io", "3"}}) + row({{"Vo", "4"}, {"Io", ""}})},
+        {"blanks belong to the cell", {}, "Vo\n 12 \n", row({{"Vo", "\" 12 \""}})},
+        {"header alone", {"design"}, "Vo,Io\n", ""},
+        {"byte order mark", {}, "\xEF\xBB\xBFVo\n5\n", row({{"Vo", "5"}})},
+        {"UTF-8 kept, other bytes replaced", {}, "Vo,Io\n中文,\xff\n", row({{"Vo", "中文"}, {"Io", "\xEF\xBF\xBD"}})},
+        {"each row starts at the defaults", {}, "Vo,Io\n1,2\n3,\"4\"\n", row({{"Vo", "1"}, {"Io", "2"}}) +
+                                                                              row({{"Vo", "3"}, {"Io", "4"}})},
+        {"cells first, then the actions", {"clear"}, "Vo,C\n12,0.5\n", clearedRow({{"C", "0.5"}})},
+        {"a stop", {"design"}, "Vo,Vf\n0,0\n", row({{"Vo", "0"}, {"Vf", "0"}}, "design:n division by zero"), 3},
+        {"two stops joined", {"design", "verify"}, "Vo,Vf,zNs\n0,0,0\n",
+         row({{"Vo", "0"}, {"Vf", "0"}, {"zNs", "0"}}, "design:n division by zero; verify:zRup zero divided by zero"), 3},
+        {"a stop naming an unreadable text, quoted", {"design"}, "Vo\n\"a,b\"\n",
+         row({{"Vo", "\"a,b\""}}, "\"design:n 'a,b' is not a valid floating point value\""), 3},
+        {"a stop in every row", {"clear", "design"}, "Vo\n1\n2\n",
+         clearedRow({}, "design:n zero divided by zero") + clearedRow({}, "design:n zero divided by zero"), 3},
+    };
+    for (const BatchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args{"psr", "--batch"};
+        args.insert(args.end(), c.actions.begin(), c.actions.end());
+        const CliRun run = runCli(args, c.input);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.out, header(psrPage()) + c.out);
+        if (c.status == 3) {
+            EXPECT_NE(run.err.find("a calculation stopped early in"), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "");
+        }
+    }
+}
+
+TEST(CliBatch, DesignResultsAndCommaSymbolAreQuotedWhereNeeded) {
+    const CliRun dot = runCli({"psr", "--batch", "design"}, "Io\n0.45\n");
+    ASSERT_EQ(dot.status, 0) << dot.err;
+    const auto rows = parseCsv(dot.out);
+    ASSERT_EQ(rows.size(), 2u);
+    const auto column = [&](std::string_view name) { return std::find(rows[0].begin(), rows[0].end(), name) - rows[0].begin(); };
+    EXPECT_EQ(rows[1][column("n")], "3.19548872180451");
+    EXPECT_EQ(rows[1][column("Ipeak")], "0.625882352941177");
+
+    const CliRun comma = runCli({"psr", "--batch", "--decimal-symbol=,", "design"}, "Vo\n\"26,5\"\n");
+    ASSERT_EQ(comma.status, 0) << comma.err;
+    EXPECT_NE(comma.out.find("\r\n90,264,\"26,5\",\"0,45\",85,44,\"0,1\","), std::string::npos) << comma.out;
+    const auto commaRows = parseCsv(comma.out);
+    ASSERT_EQ(commaRows.size(), 2u);
+    EXPECT_EQ(commaRows[1][column("n")], "3,19548872180451");
+}
+
+TEST(CliBatch, JsonGivesOneObjectALine) {
+    const CliRun run = runCli({"psr", "--batch", "--json", "design"}, "Vo,Vf\n26.5,0.1\n0,0\n");
+    EXPECT_EQ(run.status, 3);
+    std::istringstream lines(run.out);
+    std::vector<Json> objects;
+    for (std::string line; std::getline(lines, line);)
+        objects.push_back(Json::parse(line));
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]["page"], "psr");
+    EXPECT_EQ(objects[0]["fields"]["n"], "3.19548872180451");
+    EXPECT_EQ(objects[0]["stops"], Json::array());
+    EXPECT_EQ(objects[1]["stops"],
+              Json::array({{{"action", "design"}, {"field", "n"}, {"reason", "division by zero"}}}));
+}
+
+struct BadInputCase {
+    std::string what;
+    std::string input;
+    std::string out;   // after the header; none at all when the header is at fault
+    std::string error; // the start of standard error
+    bool headerWritten = true;
+};
+
+TEST(CliBatch, BadInputNamesItsLineKeepsEarlierRowsAndStopsThere) {
+    const BadInputCase cases[] = {
+        {"unknown column", "Vo,Bogus\n1,2\n", "",
+         "varnesk-cli: line 1: unknown column 'Bogus': page psr has no such field\n", false},
+        {"column named twice", "Vo,Io,Vo\n", "", "varnesk-cli: line 1: column 'Vo' appears twice\n", false},
+        {"empty input", "", "", "varnesk-cli: line 1: the input is empty", false},
+        {"quote open in the header", "Vo,\"Io\n", "", "varnesk-cli: line 1: a quoted cell is still open", false},
+        {"more cells than the header", "Vo\n1\n2,3\n4\n", row({{"Vo", "1"}}),
+         "varnesk-cli: line 3: 2 cells where the header has 1\n"},
+        {"fewer cells than the header", "Vo,Io\n1,2\n3\n5,6\n", row({{"Vo", "1"}, {"Io", "2"}}),
+         "varnesk-cli: line 3: 1 cell where the header has 2\n"},
+        {"lines inside quotes and blank lines count", "Vo\n\"a\nb\"\n\n1,2\n", row({{"Vo", "\"a\nb\""}}),
+         "varnesk-cli: line 5: 2 cells where the header has 1\n"},
+        {"quote left open at the end", "Vo\n1\n\"2\n3\n", row({{"Vo", "1"}}),
+         "varnesk-cli: line 3: a quoted cell is still open at the end of the input\n"},
+        {"quote inside an unquoted cell", "Vo\n1\nx\"y\n4\n", row({{"Vo", "1"}}), "varnesk-cli: line 3: misplaced quote"},
+        {"text after a closing quote", "Vo\n\"1\"x\n", "", "varnesk-cli: line 2: misplaced quote"},
+    };
+    for (const BadInputCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliRun run = runCli({"psr", "--batch"}, c.input);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.err.starts_with(c.error)) << run.err;
+        EXPECT_EQ(run.out, c.headerWritten ? header(psrPage()) + c.out : "");
+    }
+}
+
+// Random texts of every kind a spreadsheet may hold.
+std::string randomText(std::mt19937& rng, char symbol) {
+    static const char* const odd[] = {"", "0", " 5 ", "abc", "1E400", "1e-5", "a,b", "q\"uote", "two\nlines",
+                                      "中文", ".", "-0", "1e", "\t1", "=1"};
+    std::uniform_int_distribution<int> kind(0, 3);
+    if (kind(rng) == 0)
+        return odd[std::uniform_int_distribution<std::size_t>(0, std::size(odd) - 1)(rng)];
+    std::ostringstream number;
+    number.precision(std::uniform_int_distribution<int>(1, 8)(rng));
+    number << std::uniform_real_distribution<double>(-50, 500)(rng);
+    std::string text = number.str();
+    std::replace(text.begin(), text.end(), '.', symbol);
+    return text;
+}
+
+std::string csvCell(const std::string& text) {
+    std::string cell = "\"";
+    for (const char c : text)
+        cell += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return cell + "\"";
+}
+
+TEST(CliBatch, EachRowGivesWhatOneDesignGivesWithTheSameTextsAndActions) {
+    std::mt19937 rng(20261217);
+    const std::vector<std::string> words{"clear", "design", "verify"};
+    for (const PageSpec* page : allPages()) {
+        for (int file = 0; file < 3; ++file) {
+            const char symbol = file == 1 ? ',' : '.';
+            const std::string eol = file == 2 ? "\r\n" : "\n";
+            std::vector<std::string> names;
+            for (const FieldSpec& f : page->fields)
+                names.emplace_back(f.name);
+            std::shuffle(names.begin(), names.end(), rng);
+            names.resize(std::uniform_int_distribution<std::size_t>(1, 10)(rng));
+            std::vector<std::string> actions(std::uniform_int_distribution<std::size_t>(0, 4)(rng));
+            for (std::string& a : actions)
+                a = words[std::uniform_int_distribution<std::size_t>(0, 2)(rng)];
+
+            std::string input;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (i > 0)
+                    input += ',';
+                input += names[i];
+            }
+            input += eol;
+            std::vector<std::vector<std::string>> rows(10);
+            for (auto& r : rows) {
+                for (std::size_t i = 0; i < names.size(); ++i) {
+                    r.push_back(randomText(rng, symbol));
+                    if (i > 0)
+                        input += ',';
+                    input += csvCell(r.back());
+                }
+                input += eol;
+            }
+
+            std::vector<std::string> args{std::string(page->key), "--batch", std::string("--decimal-symbol=") + symbol};
+            args.insert(args.end(), actions.begin(), actions.end());
+            const CliRun csv = runCli(args, input);
+            args.push_back("--json");
+            const CliRun json = runCli(args, input);
+            SCOPED_TRACE(input);
+            ASSERT_NE(csv.status, 2) << csv.err;
+            EXPECT_EQ(csv.status, json.status);
+            const auto csvRows = parseCsv(csv.out);
+            ASSERT_EQ(csvRows.size(), rows.size() + 1);
+            std::istringstream jsonLines(json.out);
+
+            bool anyStop = false;
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                std::vector<std::string> single{std::string(page->key), std::string("--decimal-symbol=") + symbol,
+                                                "--json"};
+                for (std::size_t i = 0; i < names.size(); ++i)
+                    single.push_back(names[i] + "=" + rows[r][i]);
+                single.insert(single.end(), actions.begin(), actions.end());
+                const CliRun one = runCli(single);
+                const Json expected = Json::parse(one.out);
+                anyStop = anyStop || one.status == 3;
+
+                std::string line;
+                ASSERT_TRUE(std::getline(jsonLines, line));
+                EXPECT_EQ(Json::parse(line), expected) << "row " << r;
+
+                std::vector<std::string> cells;
+                for (const auto& item : expected["fields"].items())
+                    cells.push_back(item.value());
+                std::string stops;
+                for (const Json& s : expected["stops"]) {
+                    if (!stops.empty())
+                        stops += "; ";
+                    stops += s["action"].get<std::string>() + ":" + s["field"].get<std::string>() + " " +
+                             s["reason"].get<std::string>();
+                }
+                cells.push_back(stops);
+                EXPECT_EQ(csvRows[r + 1], cells) << "row " << r;
+            }
+            EXPECT_EQ(csv.status, anyStop ? 3 : 0);
+        }
+    }
+}
+
+} // namespace
+} // namespace varnesk::test
