@@ -1,0 +1,143 @@
+# Sourced: drives the Varnesk window with real X events and reads it back from screenshots.
+# Positions are the known layout of the pages, in pixels of the page, plus the page origin
+# inside the window, which is measured once (varnesk_find_page_origin).
+
+# Field names of each panel column, top row first.
+PSR_PANEL1=(ACVmin ACVmax Vo Io efficiency f Vf Vor Bm Ae Vcc Vthoc Kt Vref C)
+PSR_PANEL2=(n Ipeak Rs Lp Np Ns Nf Vmosds Vccd Vod Rocc Rup Rdown Vocc Lg)
+PSR_PANEL4_LEFT=(zNp zNs zNf zLp zRs zRdown zRup zRocc zLg)
+PSR_PANEL4_RIGHT=(zn zVor zIpeak zIo zf zBm zVds zVccd zVod)
+SSR_PANEL1=(Vacmin Vacmax Vacuvp Vo Vovp Io Iocp Vf ef Vor f Bmax Ae Vcc Vth_oc Krf)
+SSR_PANEL2=(n Ipeak Rs Lp Np Ns Nf Vmosds Vccd Vod Dmax Rup Rdown Vauxovp Vauxuvp Bmocp)
+SSR_PANEL4_LEFT=(zNp zNs zNf zLp zRs zRdown zRup zVacuvp zVovp zLg)
+SSR_PANEL4_RIGHT=(zn zVor zIpeak zDmax zIocp zBmax zBmocp zVds zVccd zVod zKrf)
+
+# Buttons: left top width height, in page pixels.
+declare -A BUTTON=(
+    [psr.zero]="320 0 49 25" [psr.count]="392 0 49 25" [psr.count3]="360 528 49 41"
+    [ssr.zero]="320 0 49 25" [ssr.count1]="392 0 49 25" [ssr.count3]="360 558 49 41"
+)
+
+ORIGIN_X=0
+ORIGIN_Y=0
+
+# field_rect PAGE NAME: prints "left top width height" of the field in window pixels.
+field_rect() {
+    local page=$1 name=$2 panel_top4 column left width panel_top row i
+    [ "$page" = psr ] && panel_top4=432 || panel_top4=454
+    for column in PANEL1 PANEL2 PANEL4_LEFT PANEL4_RIGHT; do
+        local -n names="${page^^}_$column"
+        for i in "${!names[@]}"; do
+            [ "${names[$i]}" = "$name" ] || continue
+            case $column in
+            PANEL1) left=224 width=81 panel_top=31 ;;
+            PANEL2) left=616 width=81 panel_top=31 ;;
+            PANEL4_LEFT) left=224 width=73 panel_top=$panel_top4 ;;
+            PANEL4_RIGHT) left=616 width=73 panel_top=$panel_top4 ;;
+            esac
+            row=$((i + 1))
+            local top=$((panel_top + 24 * row - 20))
+            # The one field of the SSR verification panel that sits off the row grid.
+            [ "$page.$column.$name" = ssr.PANEL4_LEFT.zRup ] && top=$((panel_top + 151))
+            echo "$((ORIGIN_X + left)) $((ORIGIN_Y + top)) $width 21"
+            return 0
+        done
+    done
+    echo "field_rect: no field $name on page $page" >&2
+    return 1
+}
+
+# button_rect PAGE NAME: prints "left top width height" in window pixels.
+button_rect() {
+    local r=(${BUTTON[$1.$2]})
+    echo "$((ORIGIN_X + r[0])) $((ORIGIN_Y + r[1])) ${r[2]} ${r[3]}"
+}
+
+# varnesk_wait_window PID: prints the id of the program's visible main window once it is mapped.
+varnesk_wait_window() {
+    local pid=$1 id i
+    for i in $(seq 200); do
+        id=$(xdotool search --onlyvisible --pid "$pid" --name '^Varnesk' 2>/dev/null | head -n1) || true
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing its window" >&2; return 1; }
+        sleep 0.1
+    done
+    echo "no window with the caption Varnesk appeared" >&2
+    return 1
+}
+
+# client_size WINDOW: prints "width height" of the client area.
+client_size() {
+    xwininfo -id "$1" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}'
+}
+
+# shot WINDOW FILE: a screenshot of the client area, taken once two in a row agree,
+# so a half-finished repaint is never compared.
+shot() {
+    local window=$1 file=$2 i
+    import -window "$window" "$file"
+    for i in $(seq 30); do
+        sleep 0.15
+        import -window "$window" "$file.next.png"
+        if [ "$(pixels_differing "$file" "$file.next.png")" = 0 ]; then
+            rm -f "$file.next.png"
+            return 0
+        fi
+        mv "$file.next.png" "$file"
+    done
+    echo "the window did not settle for $file" >&2
+    return 1
+}
+
+# pixels_differing A B: prints how many pixels differ.
+pixels_differing() {
+    compare -metric AE "$1" "$2" null: 2>&1 || true
+}
+
+# region_differing A B LEFT TOP WIDTH HEIGHT: the same, for one rectangle.
+region_differing() {
+    local a=$1 b=$2 crop="${5}x${6}+${3}+${4}"
+    compare -metric AE <(convert "$a" -crop "$crop" +repage png:-) <(convert "$b" -crop "$crop" +repage png:-) null: 2>&1 || true
+}
+
+# aqua_box FILE: prints "left top right bottom" of everything drawn in the result colour.
+aqua_box() {
+    convert "$1" -fuzz 15% -fill black +opaque '#00FFFF' -format '%@' info: |
+        awk -F'[x+]' '{print $3, $4, $3 + $1 - 1, $4 + $2 - 1}'
+}
+
+# varnesk_find_page_origin FILE: sets ORIGIN_X/Y from a screenshot of the page "PSR":
+# its leftmost result fields start at page x 224, its topmost (n) at page y 35,
+# each inside a frame one pixel wide.
+varnesk_find_page_origin() {
+    local box
+    box=($(aqua_box "$1"))
+    ORIGIN_X=$((box[0] - 1 - 224))
+    ORIGIN_Y=$((box[1] - 1 - 35))
+}
+
+# click_at WINDOW X Y: a real pointer click at window pixel X, Y.
+click_at() {
+    xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 click 1
+}
+
+# click_rect WINDOW LEFT TOP WIDTH HEIGHT: clicks the middle of a rectangle.
+click_rect() {
+    click_at "$1" $(($2 + $4 / 2)) $(($3 + $5 / 2))
+}
+
+# pointer_away: moves the pointer off the window, so no hover highlight is in a screenshot.
+pointer_away() {
+    xdotool mousemove 0 0
+}
+
+# tab_middle FILE: prints "x y" of the middle of the tab that is not selected, found by
+# the darker face that unselected tabs have in the tab row.
+tab_middle() {
+    local y=$((ORIGIN_Y - 17))
+    convert "$1" -crop "400x1+0+$y" +repage -colorspace gray txt:- |
+        awk -v y="$((ORIGIN_Y - 12))" '
+            NR > 1 { x = $1; sub(/,.*/, "", x); g = $NF; gsub(/[^0-9]/, "", g); g += 0 }
+            NR > 1 && g >= 225 && g <= 236 { if (first == "") first = x; last = x }
+            END { if (first == "") exit 1; print int((first + last) / 2), y }'
+}
