@@ -94,16 +94,18 @@ motif_functions=$(xprop -id "$window" _MOTIF_WM_HINTS | awk -F'[=,]' '{print $3 
 check "no maximise function" [ $((motif_functions & 0x10)) -eq 0 ]
 
 # Height limit: ask for 1200 pixels; the frame counts towards the 900.
+taller() { [ "$2" -gt 749 ]; }
+at_start_size() { [ "$1 $2" = "772 749" ]; }
 xdotool windowsize "$window" 772 1200
-sleep 0.5
+read -r _ grown_height < <(wait_client_size "$window" taller)
+sleep 0.3 # the program may shrink it once more to make room for the frame
 read -r _ grown_height < <(client_size "$window")
 frame=($(xprop -id "$window" _NET_FRAME_EXTENTS | awk -F'[=,]' '{print $2, $3, $4, $5}'))
 total=$((grown_height + frame[2] + frame[3]))
 check "the window grows when asked (client height $grown_height)" [ "$grown_height" -gt 749 ]
 check "the window with its frame is at most 900 pixels tall ($total)" [ "$total" -le 900 ]
 xdotool windowsize "$window" 772 749
-sleep 0.5
-check "back at 772 x 749" [ "$(client_size "$window")" = "772 749" ]
+check "back at 772 x 749" [ "$(wait_client_size "$window" at_start_size)" = "772 749" ]
 
 shot "$window" "$out/01-psr-start.png"
 varnesk_find_page_origin "$out/01-psr-start.png"
@@ -115,14 +117,14 @@ xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 50 12
 click_rect "$window" $(button_rect psr count)
 pointer_away
-shot "$window" "$out/02-psr-design.png"
+shot "$window" "$out/02-psr-design.png" "$out/01-psr-start.png"
 expected=$(changed_fields "psr" "psr Vo=12 design")
 check "the design changes Vo and results (${expected//$'\n'/ })" grep -q '^Lg$' <<<"$expected"
 expect_changes psr "$out/01-psr-start.png" "$out/02-psr-design.png" $expected -- count
 
 click_rect "$window" $(button_rect psr count3)
 pointer_away
-shot "$window" "$out/03-psr-verify.png"
+shot "$window" "$out/03-psr-verify.png" "$out/02-psr-design.png"
 expected=$(changed_fields "psr Vo=12 design" "psr Vo=12 design verify")
 check "the verification changes results (${expected//$'\n'/ })" grep -q '^zVod$' <<<"$expected"
 expect_changes psr "$out/02-psr-design.png" "$out/03-psr-verify.png" $expected -- count count3
@@ -131,11 +133,11 @@ expect_changes psr "$out/02-psr-design.png" "$out/03-psr-verify.png" $expected -
 ssr_tab=($(tab_middle "$out/03-psr-verify.png"))
 click_at "$window" "${ssr_tab[@]}"
 pointer_away
-shot "$window" "$out/04-ssr-start.png"
+shot "$window" "$out/04-ssr-start.png" "$out/03-psr-verify.png"
 check "the tab switches to the page SSR" [ "$(region_differing "$out/03-psr-verify.png" "$out/04-ssr-start.png" $(field_rect ssr Bmocp))" != 0 ]
 click_rect "$window" $(button_rect ssr count1)
 pointer_away
-shot "$window" "$out/05-ssr-design.png"
+shot "$window" "$out/05-ssr-design.png" "$out/04-ssr-start.png"
 expected=$(changed_fields "ssr" "ssr design")
 check "the SSR design changes results (${expected//$'\n'/ })" grep -q '^Bmocp$' <<<"$expected"
 # Showing the page put the keyboard focus into its first box, Vacmin; the click takes it away.
@@ -145,7 +147,7 @@ expect_changes ssr "$out/04-ssr-start.png" "$out/05-ssr-design.png" $expected --
 psr_tab=($(tab_middle "$out/05-ssr-design.png"))
 click_at "$window" "${psr_tab[@]}"
 pointer_away
-shot "$window" "$out/06-psr-again.png"
+shot "$window" "$out/06-psr-again.png" "$out/05-ssr-design.png"
 expect_changes psr "$out/03-psr-verify.png" "$out/06-psr-again.png" -- count count3
 
 close_and_wait "$window" "$pid"

@@ -71,11 +71,19 @@ client_size() {
     xwininfo -id "$1" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}'
 }
 
-# shot WINDOW FILE: a screenshot of the client area, taken once two in a row agree,
-# so a half-finished repaint is never compared.
+# shot WINDOW FILE [BEFORE]: a screenshot of the client area, taken once two in a row agree,
+# so a half-finished repaint is never compared. With BEFORE, first waits until the window
+# no longer looks like that file, so a slow machine cannot hand back the old picture.
 shot() {
-    local window=$1 file=$2 i
+    local window=$1 file=$2 before=${3:-} i
     import -window "$window" "$file"
+    if [ -n "$before" ]; then
+        for i in $(seq 50); do
+            [ "$(pixels_differing "$before" "$file")" != 0 ] && break
+            sleep 0.2
+            import -window "$window" "$file"
+        done
+    fi
     for i in $(seq 30); do
         sleep 0.15
         import -window "$window" "$file.next.png"
@@ -87,6 +95,18 @@ shot() {
     done
     echo "the window did not settle for $file" >&2
     return 1
+}
+
+# wait_client_size WINDOW TEST: polls client_size until "TEST W H" succeeds, for up to 5 s;
+# prints the last size either way.
+wait_client_size() {
+    local window=$1 test=$2 size i
+    for i in $(seq 25); do
+        size=$(client_size "$window")
+        $test $size && break
+        sleep 0.2
+    done
+    echo "$size"
 }
 
 # pixels_differing A B: prints how many pixels differ.
