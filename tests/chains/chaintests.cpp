@@ -275,7 +275,9 @@ TEST(DecimalSymbol, AFullStopDefaultIsUnreadableWithACommaButTheLocalisedDefault
         for (const char* action : {"design", "verify"}) {
             const ChainOutcome outcome = raw.press(action, comma);
             ASSERT_FALSE(outcome.completed());
-            EXPECT_EQ(outcome.stop->step, 0u);
+            // The SSR verification starts from whole numbers; its second step reads Vf.
+            const bool startsWhole = page->key == "ssr" && std::string_view(action) == "verify";
+            EXPECT_EQ(outcome.stop->step, startsWhole ? 1u : 0u) << page->key << " " << action;
             EXPECT_EQ(outcome.stop->reason, StopReason::unreadable);
         }
 
