@@ -72,7 +72,12 @@ if [ "$(id -u)" -eq 0 ] && ! dpkg-query -W -f='${Status}' varnesk 2>/dev/null | 
     trap 'dpkg --purge varnesk >/dev/null 2>&1 || true' EXIT
     dpkg -i "$deb" >/dev/null || fail "dpkg -i failed"
     check_installed_tool /usr/bin/varnesk-cli
-    ldd /usr/bin/varnesk /usr/bin/varnesk-cli | grep -q 'not found' && fail "a library of the installed programs is missing"
+    libraries=$(ldd /usr/bin/varnesk /usr/bin/varnesk-cli)
+    ! grep 'not found' <<<"$libraries" || fail "a library of the installed programs is missing"
+    # The window program starts from the installed paths and keeps running until stopped.
+    status=0
+    QT_QPA_PLATFORM=offscreen timeout 3 /usr/bin/varnesk >/dev/null 2>&1 || status=$?
+    [ "$status" -eq 124 ] || fail "the installed window program ended early with status $status"
     dpkg --purge varnesk >/dev/null || fail "dpkg --purge failed"
     trap - EXIT
     [ ! -e /usr/bin/varnesk-cli ] && [ ! -e "/usr/share/applications/$app_id.desktop" ] \
