@@ -174,19 +174,36 @@ ReadResult parseNumberWith(std::string_view text, DecimalSymbol symbol, ExactRea
         negative = *p == '-';
         ++p;
     }
+    // Up to 19 significant digits are gathered while scanning, for the fast path.
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    bool tooMany = false;
+    auto gather = [&](char c) {
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (significant == 0 && digit == 0)
+            return;
+        if (significant < fastDigits) {
+            mantissa = mantissa * 10 + digit;
+            ++significant;
+        } else {
+            tooMany = true;
+        }
+    };
     const char* const intBegin = p;
     while (p != end && isDigit(*p))
-        ++p;
+        gather(*p++);
     const char* const intEnd = p;
     const char* fracBegin = p;
     const char* fracEnd = p;
     bool hasSymbol = false;
-    if (static_cast<std::size_t>(end - p) >= sym.size() && std::memcmp(p, sym.data(), sym.size()) == 0) {
+    if (p != end && *p == sym[0] &&
+        (sym.size() == 1 || (static_cast<std::size_t>(end - p) >= sym.size() &&
+                             std::memcmp(p + 1, sym.data() + 1, sym.size() - 1) == 0))) {
         hasSymbol = true;
         p += sym.size();
         fracBegin = p;
         while (p != end && isDigit(*p))
-            ++p;
+            gather(*p++);
         fracEnd = p;
     }
     if (intBegin == intEnd && !hasSymbol)
@@ -212,28 +229,16 @@ ReadResult parseNumberWith(std::string_view text, DecimalSymbol symbol, ExactRea
     if (p != end)
         return {ReadStatus::notANumber, 0.0};
 
-    const MantissaDigits digits(intBegin, static_cast<std::size_t>(intEnd - intBegin), fracBegin,
-                                static_cast<std::size_t>(fracEnd - fracBegin));
-    std::size_t first = 0;
-    std::size_t last = 0;
-    if (!digits.bounds(first, last))
-        return {ReadStatus::ok, negative ? -0.0 : 0.0};
-    const auto count = static_cast<std::int64_t>(last - first + 1);
-    // The value is (digits first..last) × 10^power.
-    std::int64_t power = exponent - static_cast<std::int64_t>(digits.fractionSize()) +
-                         static_cast<std::int64_t>(digits.size() - 1 - last);
-    const std::int64_t magnitude = power + count; // 10^(magnitude-1) <= value < 10^magnitude
-    if (magnitude - 1 >= hugeMagnitude)
-        return {ReadStatus::outOfRange, 0.0};
-    if (magnitude <= zeroMagnitude)
-        return {ReadStatus::ok, negative ? -0.0 : 0.0};
-
-    if (fastPath && count <= fastDigits) {
-        std::uint64_t mantissa = 0;
-        for (std::size_t g = first; g <= last; ++g)
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(digits.at(g) - '0');
+    if (fastPath && !tooMany) {
+        if (mantissa == 0)
+            return {ReadStatus::ok, negative ? -0.0 : 0.0};
+        std::int64_t power = exponent - static_cast<std::int64_t>(fracEnd - fracBegin);
+        while (power < -fastPower && mantissa % 10 == 0) {
+            mantissa /= 10;
+            ++power;
+        }
         // Zeros moved from the power into the integer keep it exact ("1E30" is 1000 × 10^27).
-        if (power > fastPower && count + (power - fastPower) <= fastDigits) {
+        if (power > fastPower && significant + (power - fastPower) <= fastDigits) {
             mantissa *= uint64PowerOfTen(static_cast<int>(power - fastPower));
             power = fastPower;
         }
@@ -245,6 +250,22 @@ ReadResult parseNumberWith(std::string_view text, DecimalSymbol symbol, ExactRea
             return finish(v.toDouble(), negative);
         }
     }
+
+    const MantissaDigits digits(intBegin, static_cast<std::size_t>(intEnd - intBegin), fracBegin,
+                                static_cast<std::size_t>(fracEnd - fracBegin));
+    std::size_t first = 0;
+    std::size_t last = 0;
+    if (!digits.bounds(first, last))
+        return {ReadStatus::ok, negative ? -0.0 : 0.0};
+    const auto count = static_cast<std::int64_t>(last - first + 1);
+    // The value is (digits first..last) × 10^power.
+    const std::int64_t power = exponent - static_cast<std::int64_t>(digits.fractionSize()) +
+                               static_cast<std::int64_t>(digits.size() - 1 - last);
+    const std::int64_t magnitude = power + count; // 10^(magnitude-1) <= value < 10^magnitude
+    if (magnitude - 1 >= hugeMagnitude)
+        return {ReadStatus::outOfRange, 0.0};
+    if (magnitude <= zeroMagnitude)
+        return {ReadStatus::ok, negative ? -0.0 : 0.0};
 
     // The exact path reads a normalised copy: at most exactDigits digits, a sticky 1 for the
     // cut ones (the last significant digit is non-zero, so a cut always drops a non-zero
