@@ -99,9 +99,13 @@ void CsvReader::finish() {
 }
 
 void appendCsvCell(std::string& out, std::string_view cell) {
-    const bool needsQuotes = cell.find_first_of(",\"\r\n") != std::string_view::npos ||
-                             (!cell.empty() && (cell.front() == ' ' || cell.front() == '\t' ||
-                                                cell.back() == ' ' || cell.back() == '\t'));
+    // A plain loop: find_first_of runs memchr over the set for every character.
+    bool needsQuotes = !cell.empty() && (cell.front() == ' ' || cell.front() == '\t' || cell.back() == ' ' ||
+                                         cell.back() == '\t');
+    for (std::size_t i = 0; i < cell.size() && !needsQuotes; ++i) {
+        const char c = cell[i];
+        needsQuotes = c == ',' || c == '"' || c == '\r' || c == '\n';
+    }
     if (!needsQuotes) {
         out.append(cell);
         return;
