@@ -46,7 +46,7 @@ QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent, int l
 
 CalculatorForm::CalculatorForm(const PageSpec& page, QWidget* parent)
     : QWidget(parent, parent ? Qt::Widget : Qt::FramelessWindowHint), page_(page),
-      stale_(page.fields.size(), false), symbol_(systemDecimalSymbol()) {
+      stale_(page.fields.size(), false), symbol_(symbolSource_()) {
     setObjectName(qs(page.formClass));
     setFont(toQFont(page.formFont));
     setAutoFillBackground(true);
@@ -237,8 +237,10 @@ void CalculatorForm::runChainOf(std::string_view button) {
 }
 
 void CalculatorForm::changeEvent(QEvent* event) {
+    // Windows and macOS announce changed regional settings this way; Qt then reports the new
+    // symbol. The texts already shown stay as they are.
     if (event->type() == QEvent::LocaleChange)
-        symbol_ = systemDecimalSymbol();
+        symbol_ = symbolSource_();
     QWidget::changeEvent(event);
 }
 

@@ -43,6 +43,10 @@ public:
     // The decimal symbol of the user's regional settings, as Qt reports it.
     static DecimalSymbol systemDecimalSymbol();
 
+    // Where the form reads the decimal symbol at construction and at each locale change.
+    using DecimalSymbolSource = DecimalSymbol (*)();
+    void setDecimalSymbolSource(DecimalSymbolSource source) { symbolSource_ = source; }
+
 protected:
     CalculatorForm(const PageSpec& page, QWidget* parent);
 
@@ -69,6 +73,7 @@ private:
     std::vector<QLineEdit*> edits_;
     std::vector<QPushButton*> buttons_;
     std::vector<bool> stale_;
+    DecimalSymbolSource symbolSource_ = &systemDecimalSymbol;
     DecimalSymbol symbol_;
 };
 

@@ -1,0 +1,67 @@
+// Run with a comma locale (LC_ALL=de_DE.UTF-8): the defaults are shown in the user's notation,
+// so the pages compute from the start.
+
+#include "guitest.h"
+
+#include <QLocale>
+
+namespace varnesk::test {
+namespace {
+
+using CommaLocale = MainWindowTest;
+
+TEST_F(CommaLocale, DefaultsAreShownWithACommaAndEveryChainComputes) {
+    ASSERT_EQ(QLocale::system().decimalPoint(), QStringLiteral(","))
+        << "run with LC_ALL=de_DE.UTF-8";
+    const DecimalSymbol comma(U',');
+    for (const char* key : {"psr", "ssr"}) {
+        SCOPED_TRACE(key);
+        CalculatorForm* form = open(key);
+        EXPECT_EQ(form->decimalSymbol(), comma);
+        const PageSpec& page = form->page();
+        ArrayTexts core(page, comma);
+        EXPECT_EQ(textsOf(*form), core.texts());
+
+        for (const Chain& c : page.chains) {
+            QTest::mouseClick(form->button(c.button), Qt::LeftButton);
+            EXPECT_TRUE(page.chain(c.action)->run(core, comma).completed()) << c.action;
+        }
+        EXPECT_EQ(textsOf(*form), core.texts());
+    }
+    // A few literal texts: defaults and a result, in comma notation.
+    EXPECT_EQ(window->psrForm->field("Vo")->text(), QStringLiteral("26,5"));
+    EXPECT_EQ(window->psrForm->field("n")->text(), QStringLiteral("3,19548872180451"));
+    EXPECT_EQ(window->ssrForm->field("zRs")->text(), QStringLiteral("0,3621"));
+    EXPECT_EQ(window->ssrForm->field("Vf")->text(), QStringLiteral("0,15"));
+}
+
+TEST_F(CommaLocale, AFullStopTextIsNoNumberHere) {
+    CalculatorForm* psr = open("psr");
+    typeInto(psr->field("Vf"), QStringLiteral("0.1"));
+    QTest::mouseClick(psr->button("count"), Qt::LeftButton);
+    EXPECT_EQ(psr->field("n")->text(), QStringLiteral("0"));
+    EXPECT_TRUE(psr->isStale(psr->page().id("n")));
+    EXPECT_EQ(psr->field("n")->toolTip(), QStringLiteral("'0.1' is not a valid floating point value"));
+}
+
+DecimalSymbol announced(U',');
+
+TEST_F(CommaLocale, ALocaleChangeTakesEffectForTheNextClick) {
+    // Linux announces no change of regional settings, so the test announces one itself.
+    CalculatorForm* psr = open("psr");
+    psr->setDecimalSymbolSource([] { return announced; });
+    announced = DecimalSymbol(U'.');
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    EXPECT_EQ(psr->decimalSymbol(), DecimalSymbol(U'.'));
+
+    // The defaults keep their commas, so they no longer read; typed full stops do.
+    EXPECT_EQ(psr->field("Vo")->text(), QStringLiteral("26,5"));
+    for (const char* name : {"Vo", "Vf", "Io", "C"})
+        typeInto(psr->field(name), psr->field(name)->text().replace(QLatin1Char(','), QLatin1Char('.')));
+    QTest::mouseClick(psr->button("count"), Qt::LeftButton);
+    EXPECT_EQ(psr->field("n")->text(), QStringLiteral("3.19548872180451"));
+}
+
+} // namespace
+} // namespace varnesk::test
