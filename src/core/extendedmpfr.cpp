@@ -112,7 +112,9 @@ class ExtendedRange {
 using Operation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
 
 ExtendedBits apply(Operation op, ExtendedBits a, ExtendedBits b) {
-    Temp x, y, r;
+    Temp x;
+    Temp y;
+    Temp r;
     load(x, a);
     load(y, b);
     initResult(r);

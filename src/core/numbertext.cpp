@@ -245,9 +245,13 @@ ReadResult parseNumberWith(std::string_view text, DecimalSymbol symbol, ExactRea
         if (power >= -fastPower && power <= fastPower) {
             const Extended m = Extended::fromUnsigned(mantissa);
             const Extended& scale = powersOfTen()[static_cast<std::size_t>(power < 0 ? -power : power)];
-            // One rounding to extended, then one to double; neither can overflow here.
-            const Extended v = power < 0 ? m / scale : m * scale;
-            return finish(v.toDouble(), negative);
+            // One rounding to extended, then one to double; at most 10^46, so no overflow.
+            try {
+                const Extended v = power < 0 ? m / scale : m * scale;
+                return finish(v.toDouble(), negative);
+            } catch (const ArithmeticError&) {
+                return {ReadStatus::outOfRange, 0.0};
+            }
         }
     }
 
