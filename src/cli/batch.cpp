@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <system_error>
 
@@ -22,16 +20,13 @@ constexpr std::size_t flushSize = 1 << 16;
 class Output {
 public:
     Output() { buffer_.reserve(2 * flushSize); }
-    ~Output() { flush(); }
     std::string& buffer() { return buffer_; }
     void rowDone() {
         if (buffer_.size() >= flushSize)
             flush();
     }
     void flush() {
-        if (!buffer_.empty())
-            std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-        std::fflush(stdout);
+        writeStandardOutput(buffer_);
         buffer_.clear();
     }
 

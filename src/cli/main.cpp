@@ -9,7 +9,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <iostream>
 
 #ifndef VARNESK_VERSION
@@ -47,27 +46,22 @@ DecimalSymbol decimalSymbolFrom(std::string_view text) {
     return symbol;
 }
 
-void writeOut(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
-
 int runSingle(const PageSpec& page, DecimalSymbol symbol, bool json, const std::vector<Action>& actions) {
     FieldArray texts(page);
     resetToDefaults(page, texts, symbol);
     std::vector<Stop> stops;
     for (const Action& a : actions)
         runAction(page, texts, a, symbol, stops);
-    writeOut(json ? dumpJson(pageJson(page, symbol, texts, stops), 2) + '\n' : fieldTable(page, texts));
+    writeStandardOutput(json ? dumpJson(pageJson(page, symbol, texts, stops), 2) + '\n' : fieldTable(page, texts));
     for (const Stop& s : stops)
         std::cerr << programName << ": " << s.action << " stopped at " << s.field << ": " << s.message << '\n';
     return stops.empty() ? 0 : 3;
 }
 
 int run(int argc, char** argv) {
-    CLI::App app{"Computes flyback transformer designs on the pages of the Varnesk calculator: sets the "
-                 "texts of number fields, presses the clear, design and verification buttons, and prints "
-                 "every field of the page.",
+    CLI::App app{"Computes flyback transformer designs on the pages of the Varnesk calculator: sets\n"
+                 "the texts of number fields, presses the clear, design and verification buttons,\n"
+                 "and prints every field of the page.",
                  std::string(programName)};
     app.formatter(std::make_shared<HelpFormatter>());
     app.footer(helpFooter());
@@ -90,8 +84,11 @@ int run(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
-            return app.exit(e); // --help, --version
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            // --help, --version
+            const int status = app.exit(e);
+            return std::cout.flush() ? status : 1;
+        }
         std::cerr << programName << ": " << validUtf8(e.what()) << "\nTry '" << programName
                   << " --help' for more information.\n";
         return 2;

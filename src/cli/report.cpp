@@ -3,6 +3,9 @@
 #include "utf8text.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
 
 namespace varnesk::cli {
 
@@ -28,6 +31,11 @@ nlohmann::ordered_json pageJson(const PageSpec& page, DecimalSymbol symbol, cons
 
 std::string dumpJson(const nlohmann::ordered_json& json, int indent) {
     return json.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void writeStandardOutput(std::string_view text) {
+    if ((!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) || std::fflush(stdout) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot write standard output");
 }
 
 std::string unitText(const FieldSpec& field) {

@@ -22,6 +22,10 @@ std::string dumpJson(const nlohmann::ordered_json& json, int indent = -1);
 // Every field a line in panel order: name, text, unit and caption in aligned columns.
 std::string fieldTable(const PageSpec& page, const FieldArray& texts);
 
+// Writes to standard output and flushes; throws std::system_error when that fails (a full
+// disk), so the exit status tells.
+void writeStandardOutput(std::string_view text);
+
 // The unit as its label reads, with a raised part ("mm" and "2" make "mm²").
 std::string unitText(const FieldSpec& field);
 
