@@ -5,6 +5,7 @@
 #include "tformpsr.h"
 #include "tformssr.h"
 
+#include <QEvent>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -97,12 +98,19 @@ void TformMain::resizeEvent(QResizeEvent* event) {
     updateHeightLimit();
 }
 
+void TformMain::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // By its first activation the window manager has framed the window.
+    if (event->type() == QEvent::ActivationChange)
+        updateHeightLimit();
+}
+
 // The limit counts the frame, which the window manager reveals only once the window is up.
 void TformMain::updateHeightLimit() {
     if (!isVisible())
         return;
     const int frame = frameGeometry().height() - height();
-    if (frame == frameHeight_)
+    if (frame < 0 || frame == frameHeight_)
         return;
     frameHeight_ = frame;
     setMaximumHeight(maxWindowHeight - frame);
