@@ -44,16 +44,18 @@ expect_changes() {
         draw+=(-draw "rectangle $((r[0] - 1)),$((r[1] - 1)) $((r[0] + r[2])),$((r[1] + r[3]))")
     done
     for name in "${fields[@]}"; do
-        [ "$(region_differing "$before" "$after" $(field_rect "$page" "$name"))" != 0 ] ||
+        images_differ "$before" "$after" "$(region_geometry $(field_rect "$page" "$name"))" ||
             fail "$page: box $name did not change ($(basename "$after"))"
     done
     convert "$before" -fill black "${draw[@]}" "$masked_before"
     convert "$after" -fill black "${draw[@]}" "$masked_after"
-    local elsewhere
-    elsewhere=$(pixels_differing "$masked_before" "$masked_after")
-    if [ "$elsewhere" != 0 ]; then
+    local status=0
+    images_differ "$masked_before" "$masked_after" || status=$?
+    if [ "$status" -eq 0 ]; then
         compare "$masked_before" "$masked_after" "$out/unexpected-$(basename "$after")" 2>/dev/null || true
-        fail "$page: $elsewhere pixels changed outside the expected boxes ($(basename "$after"), see unexpected-*)"
+        fail "$page: $(pixels_differing "$masked_before" "$masked_after") pixels changed outside the expected boxes ($(basename "$after"), see unexpected-*)"
+    elif [ "$status" -eq 2 ]; then
+        fail "$page: could not compare $(basename "$before") with $(basename "$after")"
     fi
     rm -f "$masked_before" "$masked_after"
     [ "$problems" -eq "$failures" ] && echo "ok: $(basename "$after"): ${#fields[@]} boxes changed, nothing else"
@@ -134,7 +136,7 @@ ssr_tab=($(tab_middle "$out/03-psr-verify.png"))
 click_at "$window" "${ssr_tab[@]}"
 pointer_away
 shot "$window" "$out/04-ssr-start.png" "$out/03-psr-verify.png"
-check "the tab switches to the page SSR" [ "$(region_differing "$out/03-psr-verify.png" "$out/04-ssr-start.png" $(field_rect ssr Bmocp))" != 0 ]
+check "the tab switches to the page SSR" images_differ "$out/03-psr-verify.png" "$out/04-ssr-start.png" "$(region_geometry $(field_rect ssr Bmocp))"
 click_rect "$window" $(button_rect ssr count1)
 pointer_away
 shot "$window" "$out/05-ssr-design.png" "$out/04-ssr-start.png"

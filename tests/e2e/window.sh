@@ -79,7 +79,7 @@ shot() {
     import -window "$window" "$file"
     if [ -n "$before" ]; then
         for i in $(seq 50); do
-            [ "$(pixels_differing "$before" "$file")" != 0 ] && break
+            images_differ "$before" "$file" && break
             sleep 0.2
             import -window "$window" "$file"
         done
@@ -87,11 +87,12 @@ shot() {
     for i in $(seq 30); do
         sleep 0.15
         import -window "$window" "$file.next.png"
-        if [ "$(pixels_differing "$file" "$file.next.png")" = 0 ]; then
+        if images_differ "$file" "$file.next.png"; then
+            mv "$file.next.png" "$file"
+        else
             rm -f "$file.next.png"
             return 0
         fi
-        mv "$file.next.png" "$file"
     done
     echo "the window did not settle for $file" >&2
     return 1
@@ -109,15 +110,29 @@ wait_client_size() {
     echo "$size"
 }
 
-# pixels_differing A B: prints how many pixels differ.
+# pixels_differing A B [GEOMETRY]: prints how many pixels differ, within GEOMETRY (WxH+X+Y)
+# when given, or "error: ..." when the images cannot be compared.
 pixels_differing() {
-    compare -metric AE "$1" "$2" null: 2>&1 || true
+    local out
+    out=$(compare -metric AE ${3:+-extract "$3"} "$1" "$2" null: 2>&1) || true
+    if [[ $out =~ ^[0-9]+(\.[0-9]+)?(e\+?[0-9]+)?$ ]]; then echo "$out"; else echo "error: $out"; fi
 }
 
-# region_differing A B LEFT TOP WIDTH HEIGHT: the same, for one rectangle.
-region_differing() {
-    local a=$1 b=$2 crop="${5}x${6}+${3}+${4}"
-    compare -metric AE <(convert "$a" -crop "$crop" +repage png:-) <(convert "$b" -crop "$crop" +repage png:-) null: 2>&1 || true
+# images_differ A B [GEOMETRY]: status 0 when they differ, 1 when they are the same,
+# 2 (with a message) when they cannot be compared.
+images_differ() {
+    local count
+    count=$(pixels_differing "$@")
+    case $count in
+    0) return 1 ;;
+    error:*) echo "$count" >&2; return 2 ;;
+    *) return 0 ;;
+    esac
+}
+
+# region_geometry LEFT TOP WIDTH HEIGHT: the same rectangle as ImageMagick geometry.
+region_geometry() {
+    echo "${3}x${4}+${1}+${2}"
 }
 
 # aqua_box FILE: prints "left top right bottom" of everything drawn in the result colour.
