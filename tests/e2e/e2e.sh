@@ -90,7 +90,10 @@ window=$(varnesk_wait_window "$pid")
 check "the window is found by its caption" bash -c "xdotool getwindowname $window | grep -q '^Varnesk变压器设计 V1.2 '"
 check "client area 772 x 749 at start" [ "$(client_size "$window")" = "772 749" ]
 check "the window carries its icon" bash -c "xprop -id $window _NET_WM_ICON | grep -q 'Icon ('"
-check "the window class names the program" bash -c "xprop -id $window WM_CLASS | grep -q '\"varnesk\", \"Varnesk\"'"
+# Taskbars tie the window to its desktop entry by the window class.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$here/../../packaging/org.varnesk.Varnesk.desktop")
+check "the window class is the desktop entry's StartupWMClass ($wm_class)" \
+    bash -c "xprop -id $window WM_CLASS | grep -q ', \"$wm_class\"\$'"
 # Motif functions: bit 0x10 is maximise, which the window does not offer.
 motif_functions=$(xprop -id "$window" _MOTIF_WM_HINTS | awk -F'[=,]' '{print $3 + 0}')
 check "no maximise function" [ $((motif_functions & 0x10)) -eq 0 ]
