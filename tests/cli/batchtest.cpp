@@ -6,6 +6,9 @@
 #include "page.h"
 
 #include <csv.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -180,6 +183,42 @@ TEST(CliBatch, BadInputNamesItsLineKeepsEarlierRowsAndStopsThere) {
         EXPECT_TRUE(run.err.starts_with(c.error)) << run.err;
         EXPECT_EQ(run.out, c.headerWritten ? header(psrPage()) + c.out : "");
     }
+}
+
+TEST(CliBatch, RowsComeOutWhileTheInputIsStillOpen) {
+    int toCli[2], fromCli[2];
+    ASSERT_EQ(pipe(toCli), 0);
+    ASSERT_EQ(pipe(fromCli), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(toCli[0], 0);
+        dup2(fromCli[1], 1);
+        close(toCli[1]);
+        close(fromCli[0]);
+        execl(VARNESK_CLI, VARNESK_CLI, "psr", "--batch", "--json", "design", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(toCli[0]);
+    close(fromCli[1]);
+    const std::string rows = "Vo\n12\n";
+    ASSERT_EQ(write(toCli[1], rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+    // The first row's object must arrive although standard input stays open.
+    std::string received;
+    pollfd ready{fromCli[0], POLLIN, 0};
+    while (received.find('\n') == std::string::npos && poll(&ready, 1, 30000) == 1) {
+        char buffer[4096];
+        const ssize_t n = read(fromCli[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        received.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(toCli[1]);
+    close(fromCli[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_NE(received.find('\n'), std::string::npos) << "no row before the end of the input";
+    EXPECT_EQ(nlohmann::json::parse(received.substr(0, received.find('\n')))["fields"]["Vo"], "12");
 }
 
 // Random texts of every kind a spreadsheet may hold.
