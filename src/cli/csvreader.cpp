@@ -3,6 +3,7 @@
 #include "utf8text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -99,13 +100,17 @@ void CsvReader::finish() {
 }
 
 void appendCsvCell(std::string& out, std::string_view cell) {
-    // A plain loop: find_first_of runs memchr over the set for every character.
+    // A table rather than find_first_of, which runs memchr over the set for every character.
+    static constexpr auto special = [] {
+        std::array<bool, 256> table{};
+        for (const unsigned char c : {',', '"', '\r', '\n'})
+            table[c] = true;
+        return table;
+    }();
     bool needsQuotes = !cell.empty() && (cell.front() == ' ' || cell.front() == '\t' || cell.back() == ' ' ||
                                          cell.back() == '\t');
-    for (std::size_t i = 0; i < cell.size() && !needsQuotes; ++i) {
-        const char c = cell[i];
-        needsQuotes = c == ',' || c == '"' || c == '\r' || c == '\n';
-    }
+    for (const char c : cell)
+        needsQuotes |= special[static_cast<unsigned char>(c)];
     if (!needsQuotes) {
         out.append(cell);
         return;
