@@ -155,6 +155,22 @@ pointer_away
 shot "$window" "$out/06-psr-again.png" "$out/05-ssr-design.png"
 expect_changes psr "$out/03-psr-verify.png" "$out/06-psr-again.png" -- count count3
 
+# The texts themselves, read back through the clipboard, are those varnesk-cli computes.
+cli_text() { cli_fields $1 | awk -v name="$2" '$1 == name { sub(/^[^ ]+ /, ""); print; exit }'; }
+for name in Vo n Lg zn zVod; do
+    want=$(cli_text "psr Vo=12 design verify" "$name")
+    got=$(box_text psr "$name")
+    check "PSR box $name shows '$got', as computed ('$want')" [ "$got" = "$want" ]
+done
+ssr_tab=($(tab_middle "$out/06-psr-again.png"))
+click_at "$window" "${ssr_tab[@]}"
+sleep 0.3
+for name in n Dmax Bmocp; do
+    want=$(cli_text "ssr design" "$name")
+    got=$(box_text ssr "$name")
+    check "SSR box $name shows '$got', as computed ('$want')" [ "$got" = "$want" ]
+done
+
 close_and_wait "$window" "$pid"
 
 # High DPI: at scale factor 2 the window and every box are twice the size.
