@@ -1,6 +1,7 @@
 #include "numbertext.h"
 
 #include "extended.h"
+#include "extendedx87.h" // for VARNESK_HAVE_X87: strtold reads the x87 format on either backend
 
 #include <array>
 #include <bit>
