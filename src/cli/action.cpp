@@ -36,8 +36,8 @@ Action parseItem(const PageSpec& page, std::string_view item, bool allowSetText)
         const std::string_view name = item.substr(0, eq);
         const auto field = page.find(name);
         if (!field)
-            throw UsageError("page " + std::string(page.key) + " has no field '" + validUtf8(name) + "' (in '" +
-                             shown + "')");
+            throw UsageError("page " + std::string(page.key) + " has no field '" + validUtf8(name) +
+                             "' (in '" + shown + "')");
         return Action{Action::Kind::setText, *field, validUtf8(item.substr(eq + 1)), nullptr};
     }
     if (item == "clear")
@@ -46,7 +46,8 @@ Action parseItem(const PageSpec& page, std::string_view item, bool allowSetText)
         return Action{Action::Kind::chain, 0, {}, chain};
     for (std::string_view w : knownChainWords)
         if (item == w)
-            throw UsageError("page " + std::string(page.key) + " has no " + std::string(w) + " calculation yet");
+            throw UsageError("page " + std::string(page.key) + " has no " + std::string(w) +
+                             " calculation yet");
     throw UsageError("unknown item '" + shown + "': expected NAME=TEXT or one of " + wordList(page));
 }
 

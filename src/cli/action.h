@@ -12,8 +12,8 @@ namespace varnesk::cli {
 struct Action {
     enum class Kind { setText, clear, chain };
     Kind kind = Kind::clear;
-    FieldId field = 0;                   // setText
-    std::string text;                    // setText, valid UTF-8
+    FieldId field = 0;                    // setText
+    std::string text;                     // setText, valid UTF-8
     const ResolvedChain* chain = nullptr; // chain
 };
 

@@ -18,7 +18,7 @@ constexpr std::size_t flushSize = 1 << 16;
 // Output collected in one buffer and written in large pieces: a write per row would cost
 // more than the row's calculation.
 class Output {
-public:
+  public:
     Output() { buffer_.reserve(2 * flushSize); }
     std::string& buffer() { return buffer_; }
     void rowDone() {
@@ -30,14 +30,14 @@ public:
         buffer_.clear();
     }
 
-private:
+  private:
     std::string buffer_;
 };
 
 // The same object as the single form prints, built once; each row only replaces the texts
 // in place so that their strings keep their buffers.
 class JsonRow {
-public:
+  public:
     JsonRow(const PageSpec& page, DecimalSymbol symbol, const FieldArray& texts)
         : json_(pageJson(page, symbol, texts, {})) {
         for (auto& item : json_["fields"].items())
@@ -54,7 +54,7 @@ public:
         out += '\n';
     }
 
-private:
+  private:
     nlohmann::ordered_json json_;
     std::vector<std::string*> slots_;
     nlohmann::ordered_json* stops_ = nullptr;
@@ -150,7 +150,8 @@ int runBatch(const PageSpec& page, DecimalSymbol symbol, bool json, const std::v
     output.flush();
     if (stoppedRows > 0) {
         std::cerr << "varnesk-cli: a calculation stopped early in " << stoppedRows << " of " << rows
-                  << (rows == 1 ? " row" : " rows") << " (see the stops " << (json ? "lists" : "column") << ")\n";
+                  << (rows == 1 ? " row" : " rows") << " (see the stops " << (json ? "lists" : "column")
+                  << ")\n";
         return 3;
     }
     return 0;

@@ -13,7 +13,9 @@ namespace {
 constexpr std::size_t readSize = 1 << 16;
 
 // Every character of a cell counts: RFC 4180 keeps spaces.
-int noSpace(unsigned char) { return 0; }
+int noSpace(unsigned char) {
+    return 0;
+}
 } // namespace
 
 CsvReader::CsvReader(Source source) : source_(std::move(source)), buffer_(readSize) {
@@ -22,7 +24,9 @@ CsvReader::CsvReader(Source source) : source_(std::move(source)), buffer_(readSi
     csv_set_space_func(&parser_, noSpace);
 }
 
-CsvReader::~CsvReader() { csv_free(&parser_); }
+CsvReader::~CsvReader() {
+    csv_free(&parser_);
+}
 
 void CsvReader::onCell(void* data, std::size_t size, void* self) {
     CsvRow& row = static_cast<CsvReader*>(self)->current_;
@@ -80,8 +84,9 @@ void CsvReader::feedNextPiece() {
     atLineStart_ = false;
     if (csv_parse(&parser_, start, size, onCell, onRecordEnd, this) != size) {
         if (csv_error(&parser_) == CSV_EPARSE)
-            throw CsvError(line_, "misplaced quote: a quoted cell must end right before a comma or line break, "
-                                  "and an unquoted cell may hold no quote");
+            throw CsvError(line_,
+                           "misplaced quote: a quoted cell must end right before a comma or line break, "
+                           "and an unquoted cell may hold no quote");
         throw std::bad_alloc();
     }
     if (std::count(start, start + size, '"') % 2 != 0)

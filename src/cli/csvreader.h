@@ -12,12 +12,12 @@ namespace varnesk::cli {
 
 // Bad CSV input, with the line it was found on (counted from 1).
 class CsvError : public std::runtime_error {
-public:
+  public:
     CsvError(long line, const std::string& message)
         : std::runtime_error("line " + std::to_string(line) + ": " + message), line_(line) {}
     long line() const { return line_; }
 
-private:
+  private:
     long line_;
 };
 
@@ -33,7 +33,7 @@ struct CsvRow {
 // taken as they stand (spaces kept), text that is not UTF-8 is mended, and a byte order
 // mark at the start is dropped. Holds one record at a time, whatever the input's length.
 class CsvReader {
-public:
+  public:
     // Fills the buffer with up to `size` bytes; 0 at the end of the input.
     using Source = std::function<std::size_t(char* buffer, std::size_t size)>;
 
@@ -45,7 +45,7 @@ public:
     // The next record, valid until the next call; null at the end. Throws CsvError.
     const CsvRow* next();
 
-private:
+  private:
     static void onCell(void* data, std::size_t size, void* self);
     static void onRecordEnd(int terminator, void* self);
     void feedNextPiece();
@@ -60,7 +60,7 @@ private:
     bool finished_ = false;
     bool started_ = false;
 
-    long line_ = 1;            // physical line of the next byte fed
+    long line_ = 1; // physical line of the next byte fed
     bool atLineStart_ = true;
     bool insideQuotes_ = false; // by the parity of the quotes fed so far
     long recordLine_ = 1;

@@ -10,7 +10,7 @@ namespace varnesk::cli {
 
 // The texts of a page's fields in a plain array, indexed by FieldId.
 class FieldArray final : public FieldTexts {
-public:
+  public:
     explicit FieldArray(const PageSpec& page) : texts_(page.fields.size()) {}
 
     std::string text(FieldId field) const override { return texts_[field]; }
@@ -24,7 +24,7 @@ public:
             texts_[i].assign(texts[i]);
     }
 
-private:
+  private:
     std::vector<std::string> texts_;
 };
 

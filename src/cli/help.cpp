@@ -2,11 +2,13 @@
 
 namespace varnesk::cli {
 
-std::string HelpFormatter::make_description(const CLI::App*) const { return {}; }
+std::string HelpFormatter::make_description(const CLI::App*) const {
+    return {};
+}
 
 std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) const {
-    return "Usage: " + name + " PAGE [--decimal-symbol=C] [--json] [ITEM ...]\n" +
-           "  or:  " + name + " PAGE --batch [--decimal-symbol=C] [--json] [ACTION ...] < designs.csv\n\n" +
+    return "Usage: " + name + " PAGE [--decimal-symbol=C] [--json] [ITEM ...]\n" + "  or:  " + name +
+           " PAGE --batch [--decimal-symbol=C] [--json] [ACTION ...] < designs.csv\n\n" +
            app->get_description() + "\n";
 }
 

@@ -7,7 +7,7 @@ namespace varnesk::cli {
 // Help in the shape help2man reads: the usage lines first, then the description, the
 // option list and sections of their own (a line ending in ':' starts one).
 class HelpFormatter : public CLI::Formatter {
-public:
+  public:
     std::string make_description(const CLI::App* app) const override;
     std::string make_usage(const CLI::App* app, std::string name) const override;
 };

@@ -41,8 +41,9 @@ DecimalSymbol decimalSymbolFrom(std::string_view text) {
     const bool clashes = (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'e' || c == U'E' ||
                          c == U' ' || c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0);
     if (!oneCharacter || clashes)
-        throw UsageError("bad --decimal-symbol '" + validUtf8(text) +
-                         "': give one character that is not a digit, sign, 'e', 'E', blank or control character");
+        throw UsageError(
+            "bad --decimal-symbol '" + validUtf8(text) +
+            "': give one character that is not a digit, sign, 'e', 'E', blank or control character");
     return symbol;
 }
 
@@ -52,9 +53,11 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, bool json, const std::
     std::vector<Stop> stops;
     for (const Action& a : actions)
         runAction(page, texts, a, symbol, stops);
-    writeStandardOutput(json ? dumpJson(pageJson(page, symbol, texts, stops), 2) + '\n' : fieldTable(page, texts));
+    writeStandardOutput(json ? dumpJson(pageJson(page, symbol, texts, stops), 2) + '\n'
+                             : fieldTable(page, texts));
     for (const Stop& s : stops)
-        std::cerr << programName << ": " << s.action << " stopped at " << s.field << ": " << s.message << '\n';
+        std::cerr << programName << ": " << s.action << " stopped at " << s.field << ": " << s.message
+                  << '\n';
     return stops.empty() ? 0 : 3;
 }
 
@@ -76,7 +79,8 @@ int run(int argc, char** argv) {
     bool batch = false;
     app.add_option("PAGE", pageKey, "The page: psr or ssr")->required();
     app.add_option("ITEM", items, "NAME=TEXT, clear, design or verify; in batch mode only the words");
-    app.add_option("--decimal-symbol", symbolText, "The decimal separator, one character (default: the locale's)")
+    app.add_option("--decimal-symbol", symbolText,
+                   "The decimal separator, one character (default: the locale's)")
         ->type_name("C");
     app.add_flag("--json", json, "Print JSON instead of a table (batch mode: one object a line)");
     app.add_flag("--batch", batch, "Read designs as CSV from standard input, one a row, and write CSV");

@@ -34,12 +34,14 @@ std::string dumpJson(const nlohmann::ordered_json& json, int indent) {
 }
 
 void writeStandardOutput(std::string_view text) {
-    if ((!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) || std::fflush(stdout) != 0)
+    if ((!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) ||
+        std::fflush(stdout) != 0)
         throw std::system_error(errno, std::generic_category(), "cannot write standard output");
 }
 
 std::string unitText(const FieldSpec& field) {
-    static constexpr std::string_view superscriptDigits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    static constexpr std::string_view superscriptDigits[] = {"⁰", "¹", "²", "³", "⁴",
+                                                             "⁵", "⁶", "⁷", "⁸", "⁹"};
     std::string unit(field.unit);
     for (const char c : field.superscript) {
         if (c >= '0' && c <= '9')

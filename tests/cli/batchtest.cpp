@@ -6,11 +6,11 @@
 #include "page.h"
 
 #include <csv.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <map>
@@ -81,27 +81,52 @@ struct BatchCase {
 
 TEST(CliBatch, CsvInputGivesExactlyThisOutput) {
     const BatchCase cases[] = {
-        {"quoted cells and doubled quotes", {}, "Vo,Io\n\"12\",\"say \"\"hi\"\"\"\n",
+        {"quoted cells and doubled quotes",
+         {},
+         "Vo,Io\n\"12\",\"say \"\"hi\"\"\"\n",
          row({{"Vo", "12"}, {"Io", "\"say \"\"hi\"\"\""}})},
-        {"commas and line breaks inside quotes, CRLF", {}, "Vo,Io\r\n\"1,5\",\"a\r\nb\"\r\n",
+        {"commas and line breaks inside quotes, CRLF",
+         {},
+         "Vo,Io\r\n\"1,5\",\"a\r\nb\"\r\n",
          row({{"Vo", "\"1,5\""}, {"Io", "\"a\r\nb\""}})},
         {"last line without a line break", {}, "Io,Vo\n1,7", row({{"Vo", "7"}, {"Io", "1"}})},
-        {"empty cell sets an empty text; blank lines skipped", {}, "Vo,Io\n\n,3\n\r\n\n4,\n",
+        {"empty cell sets an empty text; blank lines skipped",
+         {},
+         "Vo,Io\n\n,3\n\r\n\n4,\n",
          row({{"Vo", ""}, {"Io", "3"}}) + row({{"Vo", "4"}, {"Io", ""}})},
         {"blanks belong to the cell", {}, "Vo\n 12 \n", row({{"Vo", "\" 12 \""}})},
         {"header alone", {"design"}, "Vo,Io\n", ""},
         {"byte order mark", {}, "\xEF\xBB\xBFVo\n5\n", row({{"Vo", "5"}})},
-        {"UTF-8 kept, other bytes replaced", {}, "Vo,Io\n中文,\xff\n", row({{"Vo", "中文"}, {"Io", "\xEF\xBF\xBD"}})},
-        {"each row starts at the defaults", {}, "Vo,Io\n1,2\n3,\"4\"\n", row({{"Vo", "1"}, {"Io", "2"}}) +
-                                                                              row({{"Vo", "3"}, {"Io", "4"}})},
+        {"UTF-8 kept, other bytes replaced",
+         {},
+         "Vo,Io\n中文,\xff\n",
+         row({{"Vo", "中文"}, {"Io", "\xEF\xBF\xBD"}})},
+        {"each row starts at the defaults",
+         {},
+         "Vo,Io\n1,2\n3,\"4\"\n",
+         row({{"Vo", "1"}, {"Io", "2"}}) + row({{"Vo", "3"}, {"Io", "4"}})},
         {"cells first, then the actions", {"clear"}, "Vo,C\n12,0.5\n", clearedRow({{"C", "0.5"}})},
-        {"a stop", {"design"}, "Vo,Vf\n0,0\n", row({{"Vo", "0"}, {"Vf", "0"}}, "design:n division by zero"), 3},
-        {"two stops joined", {"design", "verify"}, "Vo,Vf,zNs\n0,0,0\n",
-         row({{"Vo", "0"}, {"Vf", "0"}, {"zNs", "0"}}, "design:n division by zero; verify:zRup zero divided by zero"), 3},
-        {"a stop naming an unreadable text, quoted", {"design"}, "Vo\n\"a,b\"\n",
-         row({{"Vo", "\"a,b\""}}, "\"design:n 'a,b' is not a valid floating point value\""), 3},
-        {"a stop in every row", {"clear", "design"}, "Vo\n1\n2\n",
-         clearedRow({}, "design:n zero divided by zero") + clearedRow({}, "design:n zero divided by zero"), 3},
+        {"a stop",
+         {"design"},
+         "Vo,Vf\n0,0\n",
+         row({{"Vo", "0"}, {"Vf", "0"}}, "design:n division by zero"),
+         3},
+        {"two stops joined",
+         {"design", "verify"},
+         "Vo,Vf,zNs\n0,0,0\n",
+         row({{"Vo", "0"}, {"Vf", "0"}, {"zNs", "0"}},
+             "design:n division by zero; verify:zRup zero divided by zero"),
+         3},
+        {"a stop naming an unreadable text, quoted",
+         {"design"},
+         "Vo\n\"a,b\"\n",
+         row({{"Vo", "\"a,b\""}}, "\"design:n 'a,b' is not a valid floating point value\""),
+         3},
+        {"a stop in every row",
+         {"clear", "design"},
+         "Vo\n1\n2\n",
+         clearedRow({}, "design:n zero divided by zero") + clearedRow({}, "design:n zero divided by zero"),
+         3},
     };
     for (const BatchCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,7 +148,9 @@ TEST(CliBatch, DesignResultsAndCommaSymbolAreQuotedWhereNeeded) {
     ASSERT_EQ(dot.status, 0) << dot.err;
     const auto rows = parseCsv(dot.out);
     ASSERT_EQ(rows.size(), 2u);
-    const auto column = [&](std::string_view name) { return std::find(rows[0].begin(), rows[0].end(), name) - rows[0].begin(); };
+    const auto column = [&](std::string_view name) {
+        return std::find(rows[0].begin(), rows[0].end(), name) - rows[0].begin();
+    };
     EXPECT_EQ(rows[1][column("n")], "3.19548872180451");
     EXPECT_EQ(rows[1][column("Ipeak")], "0.625882352941177");
 
@@ -164,7 +191,8 @@ TEST(CliBatch, BadInputNamesItsLineKeepsEarlierRowsAndStopsThere) {
          "varnesk-cli: line 1: unknown column 'Bogus': page psr has no such field\n", false},
         {"column named twice", "Vo,Io,Vo\n", "", "varnesk-cli: line 1: column 'Vo' appears twice\n", false},
         {"empty input", "", "", "varnesk-cli: line 1: the input is empty", false},
-        {"quote open in the header", "Vo,\"Io\n", "", "varnesk-cli: line 1: a quoted cell is still open", false},
+        {"quote open in the header", "Vo,\"Io\n", "", "varnesk-cli: line 1: a quoted cell is still open",
+         false},
         {"more cells than the header", "Vo\n1\n2,3\n4\n", row({{"Vo", "1"}}),
          "varnesk-cli: line 3: 2 cells where the header has 1\n"},
         {"fewer cells than the header", "Vo,Io\n1,2\n3\n5,6\n", row({{"Vo", "1"}, {"Io", "2"}}),
@@ -173,7 +201,8 @@ TEST(CliBatch, BadInputNamesItsLineKeepsEarlierRowsAndStopsThere) {
          "varnesk-cli: line 5: 2 cells where the header has 1\n"},
         {"quote left open at the end", "Vo\n1\n\"2\n3\n", row({{"Vo", "1"}}),
          "varnesk-cli: line 3: a quoted cell is still open at the end of the input\n"},
-        {"quote inside an unquoted cell", "Vo\n1\nx\"y\n4\n", row({{"Vo", "1"}}), "varnesk-cli: line 3: misplaced quote"},
+        {"quote inside an unquoted cell", "Vo\n1\nx\"y\n4\n", row({{"Vo", "1"}}),
+         "varnesk-cli: line 3: misplaced quote"},
         {"text after a closing quote", "Vo\n\"1\"x\n", "", "varnesk-cli: line 2: misplaced quote"},
     };
     for (const BadInputCase& c : cases) {
@@ -223,8 +252,8 @@ TEST(CliBatch, RowsComeOutWhileTheInputIsStillOpen) {
 
 // Random texts of every kind a spreadsheet may hold.
 std::string randomText(std::mt19937& rng, char symbol) {
-    static const char* const odd[] = {"", "0", " 5 ", "abc", "1E400", "1e-5", "a,b", "q\"uote", "two\nlines",
-                                      "中文", ".", "-0", "1e", "\t1", "=1"};
+    static const char* const odd[] = {"",           "0",    " 5 ", "abc", "1E400", "1e-5", "a,b", "q\"uote",
+                                      "two\nlines", "中文", ".",   "-0",  "1e",    "\t1",  "=1"};
     std::uniform_int_distribution<int> kind(0, 3);
     if (kind(rng) == 0)
         return odd[std::uniform_int_distribution<std::size_t>(0, std::size(odd) - 1)(rng)];
@@ -277,7 +306,8 @@ TEST(CliBatch, EachRowGivesWhatOneDesignGivesWithTheSameTextsAndActions) {
                 input += eol;
             }
 
-            std::vector<std::string> args{std::string(page->key), "--batch", std::string("--decimal-symbol=") + symbol};
+            std::vector<std::string> args{std::string(page->key), "--batch",
+                                          std::string("--decimal-symbol=") + symbol};
             args.insert(args.end(), actions.begin(), actions.end());
             const CliRun csv = runCli(args, input);
             args.push_back("--json");
@@ -291,8 +321,8 @@ TEST(CliBatch, EachRowGivesWhatOneDesignGivesWithTheSameTextsAndActions) {
 
             bool anyStop = false;
             for (std::size_t r = 0; r < rows.size(); ++r) {
-                std::vector<std::string> single{std::string(page->key), std::string("--decimal-symbol=") + symbol,
-                                                "--json"};
+                std::vector<std::string> single{std::string(page->key),
+                                                std::string("--decimal-symbol=") + symbol, "--json"};
                 for (std::size_t i = 0; i < names.size(); ++i)
                     single.push_back(names[i] + "=" + rows[r][i]);
                 single.insert(single.end(), actions.begin(), actions.end());

@@ -110,26 +110,36 @@ struct StopCase {
 TEST(CliSingle, StopsAreListedSaidOnStandardErrorAndGiveStatus3) {
     const StopCase cases[] = {
         {{"psr", "design", "verify"}, 0, Json::array()},
-        {{"psr", "Vo=0", "Vf=0", "design"}, 3,
+        {{"psr", "Vo=0", "Vf=0", "design"},
+         3,
          Json::array({{{"action", "design"}, {"field", "n"}, {"reason", "division by zero"}}})},
-        {{"psr", "Vor=0", "Vo=0", "Vf=0", "design"}, 3,
+        {{"psr", "Vor=0", "Vo=0", "Vf=0", "design"},
+         3,
          Json::array({{{"action", "design"}, {"field", "n"}, {"reason", "zero divided by zero"}}})},
-        {{"psr", "Vor=1E300", "Vo=1E-300", "Vf=0", "design"}, 3,
+        {{"psr", "Vor=1E300", "Vo=1E-300", "Vf=0", "design"},
+         3,
          Json::array({{{"action", "design"}, {"field", "n"}, {"reason", "overflow"}}})},
-        {{"psr", "Vo=abc", "design"}, 3,
+        {{"psr", "Vo=abc", "design"},
+         3,
          Json::array({{{"action", "design"},
                        {"field", "n"},
                        {"reason", "'abc' is not a valid floating point value"}}})},
         // Cleared inputs read 0: 0 ÷ (0 + 0).
-        {{"psr", "clear", "design"}, 3,
+        {{"psr", "clear", "design"},
+         3,
          Json::array({{{"action", "design"}, {"field", "n"}, {"reason", "zero divided by zero"}}})},
         // Each pressed chain that stops is listed, in order; a later complete one is not.
-        {{"psr", "zNs=0", "verify", "Vo=0", "Vf=0", "design", "Vo=5", "design"}, 3,
+        {{"psr", "zNs=0", "verify", "Vo=0", "Vf=0", "design", "Vo=5", "design"},
+         3,
          Json::array({{{"action", "verify"}, {"field", "zRup"}, {"reason", "division by zero"}},
                       {{"action", "design"}, {"field", "n"}, {"reason", "division by zero"}}})},
-        {{"ssr", "Vo=x", "design", "verify"}, 3,
-         Json::array({{{"action", "design"}, {"field", "n"}, {"reason", "'x' is not a valid floating point value"}},
-                      {{"action", "verify"}, {"field", "zVor"}, {"reason", "'x' is not a valid floating point value"}}})},
+        {{"ssr", "Vo=x", "design", "verify"},
+         3,
+         Json::array(
+             {{{"action", "design"}, {"field", "n"}, {"reason", "'x' is not a valid floating point value"}},
+              {{"action", "verify"},
+               {"field", "zVor"},
+               {"reason", "'x' is not a valid floating point value"}}})},
     };
     for (const StopCase& c : cases) {
         std::vector<std::string> args = c.args;
@@ -140,7 +150,8 @@ TEST(CliSingle, StopsAreListedSaidOnStandardErrorAndGiveStatus3) {
         EXPECT_EQ(parseJson(run)["stops"], c.stops);
         for (const Json& stop : c.stops)
             EXPECT_NE(run.err.find(stop["action"].get<std::string>() + " stopped at " +
-                                   stop["field"].get<std::string>() + ": " + stop["reason"].get<std::string>()),
+                                   stop["field"].get<std::string>() + ": " +
+                                   stop["reason"].get<std::string>()),
                       std::string::npos)
                 << run.err;
         if (c.stops.empty()) {
@@ -217,15 +228,21 @@ TEST(CliSingle, DecimalSymbolComesFromTheLocale) {
     EXPECT_EQ(json["decimalSymbol"], ",");
     EXPECT_EQ(json["fields"]["n"], "3,19548872180451");
     // The option wins over the locale.
-    EXPECT_EQ(parseJson(runCli({"psr", "--decimal-symbol=.", "--json"}, {}, "de_DE.UTF-8"))["decimalSymbol"], ".");
+    EXPECT_EQ(parseJson(runCli({"psr", "--decimal-symbol=.", "--json"}, {}, "de_DE.UTF-8"))["decimalSymbol"],
+              ".");
 }
 
 TEST(CliSingle, InvalidUtf8IsReplacedSoTheJsonStaysValid) {
-    const CliRun run = runCli({"psr", "Vo=\xff" "1\xe4\xb8", "design", "--json"});
+    const CliRun run = runCli({"psr",
+                               "Vo=\xff"
+                               "1\xe4\xb8",
+                               "design", "--json"});
     EXPECT_EQ(run.status, 3);
     const Json json = parseJson(run);
-    EXPECT_EQ(json["fields"]["Vo"], "\xEF\xBF\xBD" "1\xEF\xBF\xBD\xEF\xBF\xBD");
-    EXPECT_EQ(json["stops"][0]["reason"], "'\xEF\xBF\xBD" "1\xEF\xBF\xBD\xEF\xBF\xBD' is not a valid floating point value");
+    EXPECT_EQ(json["fields"]["Vo"], "\xEF\xBF\xBD"
+                                    "1\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(json["stops"][0]["reason"], "'\xEF\xBF\xBD"
+                                          "1\xEF\xBF\xBD\xEF\xBF\xBD' is not a valid floating point value");
     const CliRun table = runCli({"psr", "Vo=\xc3"});
     EXPECT_EQ(table.status, 0);
     EXPECT_NE(table.out.find("\nVo          \xEF\xBF\xBD  "), std::string::npos) << table.out;
@@ -281,8 +298,9 @@ TEST(CliSingle, HelpAndVersionAreWellFormed) {
     EXPECT_TRUE(help.out.starts_with("Usage: varnesk-cli PAGE [--decimal-symbol=C] [--json] [ITEM ...]\n"
                                      "  or:  varnesk-cli PAGE --batch"))
         << help.out;
-    for (const char* part : {"\nOptions:\n", "--decimal-symbol", "--json", "--batch", "--version", "NAME=TEXT",
-                             "clear", "design", "verify", "\nExit status:\n", "\nBatch mode:\n", "stops"})
+    for (const char* part :
+         {"\nOptions:\n", "--decimal-symbol", "--json", "--batch", "--version", "NAME=TEXT", "clear",
+          "design", "verify", "\nExit status:\n", "\nBatch mode:\n", "stops"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
 }
 
