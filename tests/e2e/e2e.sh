@@ -159,7 +159,7 @@ expect_changes psr "$out/03-psr-verify.png" "$out/06-psr-again.png" -- count cou
 cli_text() { cli_fields $1 | awk -v name="$2" '$1 == name { sub(/^[^ ]+ /, ""); print; exit }'; }
 for name in Vo n Lg zn zVod; do
     want=$(cli_text "psr Vo=12 design verify" "$name")
-    got=$(box_text psr "$name")
+    got=$(box_text "$window" psr "$name")
     check "PSR box $name shows '$got', as computed ('$want')" [ "$got" = "$want" ]
 done
 ssr_tab=($(tab_middle "$out/06-psr-again.png"))
@@ -167,7 +167,7 @@ click_at "$window" "${ssr_tab[@]}"
 sleep 0.3
 for name in n Dmax Bmocp; do
     want=$(cli_text "ssr design" "$name")
-    got=$(box_text ssr "$name")
+    got=$(box_text "$window" ssr "$name")
     check "SSR box $name shows '$got', as computed ('$want')" [ "$got" = "$want" ]
 done
 

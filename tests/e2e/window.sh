@@ -177,12 +177,12 @@ tab_middle() {
             END { if (first == "") exit 1; print int((first + last) / 2), y }'
 }
 
-# box_text PAGE NAME: the text of a box as a user reads it: click into it, select all, copy,
+# box_text WINDOW PAGE NAME: the text of a box as a user reads it: click into it, select all, copy,
 # then read the clipboard. Changes the keyboard focus, never the text.
 box_text() {
     # A stand-in owner first, so a copy that does not happen cannot pass for the old text.
     printf '%s' '<nothing copied>' | xclip -selection clipboard -i
-    click_rect "$window" $(field_rect "$1" "$2")
+    click_rect "$1" $(field_rect "$2" "$3")
     xdotool key --clearmodifiers ctrl+a ctrl+c
     sleep 0.2
     xclip -selection clipboard -o
