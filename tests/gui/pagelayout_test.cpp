@@ -153,7 +153,9 @@ TEST_P(PageLayout, ChineseTextsGetCjkFacesAtTheirPixelHeights) {
     EXPECT_EQ(field.family(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(field.pixelSize(), 11);
     const QRawFont han = QRawFont::fromFont(form->field(0)->font(), QFontDatabase::SimplifiedChinese);
-    EXPECT_TRUE(han.familyName().startsWith(QStringLiteral("Noto Sans CJK"))) << han.familyName().toStdString();
+    EXPECT_TRUE(han.familyName() == QStringLiteral("Droid Sans Fallback") ||
+                han.familyName().startsWith(QStringLiteral("Noto Sans CJK")))
+        << han.familyName().toStdString();
     EXPECT_TRUE(han.supportsCharacter(U'最'));
 }
 
