@@ -70,6 +70,12 @@ TEST(WriteNumber, TextsOfResults) {
         EXPECT_EQ(writeNumber(c.value, point), c.text) << "value " << c.value;
 }
 
+TEST(WriteNumber, NamesValuesThatNoStepProduces) {
+    EXPECT_EQ(writeNumber(std::numeric_limits<double>::infinity(), point), "INF");
+    EXPECT_EQ(writeNumber(-std::numeric_limits<double>::infinity(), point), "-INF");
+    EXPECT_EQ(writeNumber(std::numeric_limits<double>::quiet_NaN(), point), "NAN");
+}
+
 TEST(WriteNumber, PutsTheDecimalSymbolInPlaceOfThePoint) {
     EXPECT_EQ(writeNumber(2.0 / 3.0, comma), "0,666666666666667");
     EXPECT_EQ(writeNumber(-1.5e-10, comma), "-1,5E-10");
