@@ -3,8 +3,10 @@
 #include "fontsetup.h"
 #include "tformmain.h"
 
-#include <QFile>
+#include <QDir>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QMessageBox>
 
 #include <exception>
@@ -29,10 +31,22 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Varnesk"));
     setApplicationVersion(QStringLiteral("1.2.0"));
     setDesktopFileName(QStringLiteral("org.varnesk.Varnesk"));
-    // The icon is compiled into the program when the packaging provides one.
-    const QString icon = QStringLiteral(":/icons/org.varnesk.Varnesk.svg");
-    if (QFile::exists(icon))
-        setWindowIcon(QIcon(icon));
+    // The icon is compiled into the program when the packaging provides one: drawn sizes when
+    // the build could draw them, else the SVG itself.
+    QIcon icon;
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString& name : icons.entryList(QDir::Files)) {
+        if (!name.endsWith(QStringLiteral(".png"))) {
+            icon.addFile(icons.filePath(name));
+            continue;
+        }
+        // Named as PNG, so that no image plugin is loaded to guess the format.
+        QImageReader reader(icons.filePath(name), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    if (!icon.isNull())
+        setWindowIcon(icon);
     installFontSubstitutions();
 }
 
