@@ -88,17 +88,16 @@ ExtendedBits store(Temp& t) {
 }
 
 // Narrows MPFR's exponent range to the extended format's for one operation, then puts back
-// the range and flags that any other MPFR user of this thread had set.
+// the range that any other MPFR user of this thread had set.
 class ExtendedRange {
   public:
-    ExtendedRange() : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()), flags_(mpfr_flags_save()) {
+    ExtendedRange() : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
         mpfr_set_emin(subnormalMinExponent);
         mpfr_set_emax(maxExponent);
     }
     ~ExtendedRange() {
         mpfr_set_emin(emin_);
         mpfr_set_emax(emax_);
-        mpfr_flags_restore(flags_, MPFR_FLAGS_ALL);
     }
     ExtendedRange(const ExtendedRange&) = delete;
     ExtendedRange& operator=(const ExtendedRange&) = delete;
@@ -106,6 +105,17 @@ class ExtendedRange {
   private:
     mpfr_exp_t emin_;
     mpfr_exp_t emax_;
+};
+
+// Puts back the thread's MPFR flags, which the operations would otherwise raise.
+class KeptFlags {
+  public:
+    KeptFlags() : flags_(mpfr_flags_save()) {}
+    ~KeptFlags() { mpfr_flags_restore(flags_, MPFR_FLAGS_ALL); }
+    KeptFlags(const KeptFlags&) = delete;
+    KeptFlags& operator=(const KeptFlags&) = delete;
+
+  private:
     mpfr_flags_t flags_;
 };
 
@@ -118,8 +128,20 @@ ExtendedBits apply(Operation op, ExtendedBits a, ExtendedBits b) {
     load(x, a);
     load(y, b);
     initResult(r);
-    {
-        ExtendedRange range;
+    const KeptFlags flags;
+    // Where the thread's range holds every extended value, a result that lands in the normal
+    // range or is exactly zero is already rounded as the extended format rounds it; only
+    // the others need the narrowed range, which costs more than the operation.
+    bool rounded = false;
+    if (mpfr_get_emin() <= subnormalMinExponent && mpfr_get_emax() >= maxExponent) {
+        const int ternary = op(r.get(), x.get(), y.get(), MPFR_RNDN);
+        if (mpfr_regular_p(r.get()))
+            rounded = mpfr_get_exp(r.get()) >= normalMinExponent && mpfr_get_exp(r.get()) <= maxExponent;
+        else
+            rounded = mpfr_zero_p(r.get()) && ternary == 0;
+    }
+    if (!rounded) {
+        const ExtendedRange range;
         int ternary = op(r.get(), x.get(), y.get(), MPFR_RNDN);
         ternary = mpfr_check_range(r.get(), ternary, MPFR_RNDN);
         mpfr_subnormalize(r.get(), ternary, MPFR_RNDN);

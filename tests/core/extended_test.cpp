@@ -58,6 +58,11 @@ TEST(Extended, RoundsToNearestEvenWithSubnormals) {
     EXPECT_EQ((smallest * Extended(1.5)).bits(), (ExtendedBits{0x0000, 2})); // a tie: to even 2
     EXPECT_EQ((leastNormal - smallest).bits(), (ExtendedBits{0x0000, ~std::uint64_t{0} >> 1}));
     EXPECT_EQ((-smallest * smallest).bits(), (ExtendedBits{0x8000, 0}));
+    // Half a subnormal unit below the least normal value: a tie that rounds up to it.
+    const Extended belowOne = Extended::fromBits({0x3FFE, ~std::uint64_t{0}}); // 1 − 2^-64
+    EXPECT_EQ((leastNormal * belowOne).bits(), leastNormal.bits());
+    const Extended aboveOne = Extended::fromBits({0x3FFF, (std::uint64_t{1} << 63) | 1}); // 1 + 2^-63
+    EXPECT_EQ((-leastNormal / aboveOne).bits(), (ExtendedBits{0x8000, ~std::uint64_t{0} >> 1}));
     // 2^64 − 1 needs all 64 bits; one more rounds to 2^64.
     const Extended all = Extended::fromUnsigned(~std::uint64_t{0});
     EXPECT_EQ(all.bits(), (ExtendedBits{16383 + 63, ~std::uint64_t{0}}));
