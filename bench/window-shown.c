@@ -1,6 +1,7 @@
-/* Starts a program and reports, as "MILLISECONDS PEAK_RSS_KB", the time until it maps a
- * top-level window whose title contains a text, and its peak resident memory once it has had
- * a second to paint. Event-driven, so the figure is not rounded to a polling interval.
+/* Starts a program and reports, as "MILLISECONDS PEAK_RSS_KB CPU_MILLISECONDS", the time until
+ * it maps a top-level window whose title contains a text, and its peak resident memory and the
+ * processor time it used once it has had a second to paint. Event-driven, so the figure is not
+ * rounded to a polling interval.
  *   window-shown TITLE PROGRAM [ARG...]                 (needs a running X server) */
 #define _GNU_SOURCE
 #include <X11/Xatom.h>
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
     int status;
     struct rusage usage;
     wait4(child, &status, 0, &usage);
-    printf("%.0f %ld\n", shown - start, usage.ru_maxrss);
+    const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    printf("%.0f %ld %.0f\n", shown - start, usage.ru_maxrss, cpu);
     return 0;
 }

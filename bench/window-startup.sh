@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Time until the window is shown and peak resident memory of build/bin/varnesk, beside
+# Time until the window is shown, peak resident memory and processor time (the steadier figure
+# on a busy machine) of build/bin/varnesk, beside
 # Debian's SpeedCrunch in the same run, under Xvfb; median of several runs. Not a test: it
 # reports.
 #   bench/window-startup.sh [path/to/varnesk]        RUNS=9 by default
@@ -33,8 +34,9 @@ report() { # name title program...
     "$work/window-shown" "$title" "$@" >/dev/null 2>&1 # warm the caches
     : >"$work/$name"
     for _ in $(seq "$runs"); do "$work/window-shown" "$title" "$@" >>"$work/$name" 2>/dev/null; done
-    printf '%-12s shown after %5s ms   peak RSS %7s kB   (median of %d)\n' "$name" \
-        "$(cut -d' ' -f1 "$work/$name" | median)" "$(cut -d' ' -f2 "$work/$name" | median)" "$runs"
+    printf '%-12s shown after %5s ms   peak RSS %7s kB   processor time %5s ms   (median of %d)\n' "$name" \
+        "$(cut -d' ' -f1 "$work/$name" | median)" "$(cut -d' ' -f2 "$work/$name" | median)" \
+        "$(cut -d' ' -f3 "$work/$name" | median)" "$runs"
 }
 
 report varnesk Varnesk "$app"
