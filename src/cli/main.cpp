@@ -37,7 +37,8 @@ const PageSpec& pageFor(std::string_view key) {
 DecimalSymbol decimalSymbolFrom(std::string_view text) {
     const DecimalSymbol symbol = DecimalSymbol::fromText(text);
     const char32_t c = symbol.codePoint();
-    const bool oneCharacter = !text.empty() && symbol.utf8() == text && (c != U'.' || text == ".");
+    // fromText falls back to "." for a text it cannot read, so only an exact match is one character.
+    const bool oneCharacter = symbol.utf8() == text;
     const bool clashes = (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'e' || c == U'E' ||
                          c == U' ' || c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0);
     if (!oneCharacter || clashes)
