@@ -4,7 +4,8 @@
 # Debian's SpeedCrunch in the same run, under Xvfb; median of several runs. Not a test: it
 # reports.
 #   bench/window-startup.sh [path/to/varnesk]        RUNS=9 by default
-# Needs xvfb (xvfb-run), a C compiler with libx11-dev, and speedcrunch for the comparison.
+# Needs xvfb (xvfb-run), a C compiler with libx11-dev, and speedcrunch for the comparison;
+# runs in a session bus of its own when dbus-run-session is there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 app=$(realpath -m "${1:-${VARNESK_BUILD:-$root/build}/bin/varnesk}")
@@ -13,7 +14,12 @@ runs=${RUNS:-9}
 if [ -z "${VARNESK_STARTUP_INNER:-}" ]; then
     [ -x "$app" ] || { echo "no window program at $app; build it first" >&2; exit 1; }
     command -v xvfb-run >/dev/null || { echo "needs xvfb-run (apt-get install xvfb xauth)" >&2; exit 1; }
-    VARNESK_STARTUP_INNER=1 exec xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$app"
+    # A desktop has a session bus; without one, each Qt program first tries to start one.
+    session=()
+    command -v dbus-run-session >/dev/null && session=(dbus-run-session --)
+    # The bus daemon's complaint about its file limit is no concern of the measurement.
+    VARNESK_STARTUP_INNER=1 exec xvfb-run -a -s '-screen 0 1280x1024x24' "${session[@]}" "$0" "$app" \
+        2> >(grep -v 'Failed to set fd limit' >&2)
 fi
 
 work=$(mktemp -d)
