@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QIcon>
 #include <QImageReader>
-#include <QPixmap>
 #include <QMessageBox>
+#include <QPixmap>
 
 #include <exception>
 

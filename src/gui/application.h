@@ -14,7 +14,7 @@ class TformMain;
 class Application : public QApplication {
     Q_OBJECT
 
-public:
+  public:
     Application(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;

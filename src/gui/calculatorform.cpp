@@ -22,7 +22,9 @@ QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QByteArray latin(std::string_view text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
+QByteArray latin(std::string_view text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 const QColor aqua(0, 255, 255);
 const QColor staleText(128, 128, 128);
@@ -116,7 +118,8 @@ void CalculatorForm::buildRows() {
             unit->setObjectName(name + QStringLiteral("_unit"));
         }
         if (!spec.superscript.empty()) {
-            QLabel* sup = makeLabel(qs(spec.superscript), font, parent, spec.superscriptLeft, spec.superscriptTop);
+            QLabel* sup =
+                makeLabel(qs(spec.superscript), font, parent, spec.superscriptLeft, spec.superscriptTop);
             sup->setObjectName(name + QStringLiteral("_superscript"));
         }
     }
@@ -124,8 +127,8 @@ void CalculatorForm::buildRows() {
 
 void CalculatorForm::buildHeadings() {
     for (const LabelSpec& spec : page_.headings) {
-        QLabel* label =
-            makeLabel(qs(spec.text), toQFont(spec.font), this, spec.bounds.left, spec.bounds.top, spec.bounds.height);
+        QLabel* label = makeLabel(qs(spec.text), toQFont(spec.font), this, spec.bounds.left, spec.bounds.top,
+                                  spec.bounds.height);
         label->setObjectName(qs(spec.name));
     }
 }
@@ -166,7 +169,8 @@ void CalculatorForm::bindHandlers() {
         const ButtonSpec& spec = page_.buttons[i];
         const int slot = meta->indexOfSlot(latin(spec.handler) + "()");
         if (slot < 0)
-            throw std::logic_error(std::string(page_.formClass) + " has no handler " + std::string(spec.handler));
+            throw std::logic_error(std::string(page_.formClass) + " has no handler " +
+                                   std::string(spec.handler));
         connect(buttons_[i], clicked, this, meta->method(slot));
     }
 }
@@ -198,7 +202,9 @@ QFrame* CalculatorForm::panel(std::string_view name) const {
     return nullptr;
 }
 
-std::string CalculatorForm::text(FieldId id) const { return edits_[id]->text().toStdString(); }
+std::string CalculatorForm::text(FieldId id) const {
+    return edits_[id]->text().toStdString();
+}
 
 void CalculatorForm::setText(FieldId id, std::string_view text) {
     QLineEdit* edit = edits_[id];
@@ -218,7 +224,9 @@ void CalculatorForm::setStale(FieldId id, bool stale, const QString& reason) {
     edit->setToolTip(stale ? reason : QString());
 }
 
-void CalculatorForm::clear() { clearPage(page_, *this); }
+void CalculatorForm::clear() {
+    clearPage(page_, *this);
+}
 
 void CalculatorForm::runChainOf(std::string_view button) {
     for (const ResolvedChain& chain : page_.resolvedChains()) {

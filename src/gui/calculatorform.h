@@ -23,7 +23,7 @@ namespace varnesk {
 class CalculatorForm : public QWidget, public FieldTexts {
     Q_OBJECT
 
-public:
+  public:
     const PageSpec& page() const { return page_; }
 
     QLineEdit* field(FieldId id) const { return edits_[id]; }
@@ -47,7 +47,7 @@ public:
     using DecimalSymbolSource = DecimalSymbol (*)();
     void setDecimalSymbolSource(DecimalSymbolSource source) { symbolSource_ = source; }
 
-protected:
+  protected:
     CalculatorForm(const PageSpec& page, QWidget* parent);
 
     // Connects each button to the slot its description names; call once the subclass exists,
@@ -59,7 +59,7 @@ protected:
 
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void buildPanels();
     void buildRows();
     void buildHeadings();

@@ -16,7 +16,7 @@ class TformSSR;
 class TformMain : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int clientWidth = 772;
     static constexpr int clientHeight = 749;
     static constexpr int maxWindowHeight = 900; // frame included
@@ -35,13 +35,13 @@ public:
 
     void FormShow(QObject* sender);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void updateHeightLimit();
 
     bool shown_ = false;

@@ -2,10 +2,18 @@
 
 namespace varnesk {
 
-TformPSR::TformPSR(QWidget* parent) : CalculatorForm(psrPage(), parent) { bindHandlers(); }
+TformPSR::TformPSR(QWidget* parent) : CalculatorForm(psrPage(), parent) {
+    bindHandlers();
+}
 
-void TformPSR::zeroClick() { clear(); }
-void TformPSR::countClick() { runChainOf("count"); }
-void TformPSR::count3Click() { runChainOf("count3"); }
+void TformPSR::zeroClick() {
+    clear();
+}
+void TformPSR::countClick() {
+    runChainOf("count");
+}
+void TformPSR::count3Click() {
+    runChainOf("count3");
+}
 
 } // namespace varnesk

@@ -8,10 +8,10 @@ namespace varnesk {
 class TformPSR : public CalculatorForm {
     Q_OBJECT
 
-public:
+  public:
     explicit TformPSR(QWidget* parent = nullptr);
 
-public slots:
+  public slots:
     void zeroClick();
     void countClick();
     void count3Click();

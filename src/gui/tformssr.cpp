@@ -2,10 +2,18 @@
 
 namespace varnesk {
 
-TformSSR::TformSSR(QWidget* parent) : CalculatorForm(ssrPage(), parent) { bindHandlers(); }
+TformSSR::TformSSR(QWidget* parent) : CalculatorForm(ssrPage(), parent) {
+    bindHandlers();
+}
 
-void TformSSR::zeroClick() { clear(); }
-void TformSSR::count1Click() { runChainOf("count1"); }
-void TformSSR::count3Click() { runChainOf("count3"); }
+void TformSSR::zeroClick() {
+    clear();
+}
+void TformSSR::count1Click() {
+    runChainOf("count1");
+}
+void TformSSR::count3Click() {
+    runChainOf("count3");
+}
 
 } // namespace varnesk

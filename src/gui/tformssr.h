@@ -8,10 +8,10 @@ namespace varnesk {
 class TformSSR : public CalculatorForm {
     Q_OBJECT
 
-public:
+  public:
     explicit TformSSR(QWidget* parent = nullptr);
 
-public slots:
+  public slots:
     void zeroClick();
     void count1Click();
     void count3Click();

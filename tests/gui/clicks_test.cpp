@@ -22,11 +22,16 @@ struct ClickCase {
     std::vector<const char*> buttons;
 };
 
-void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const ClickCase clickCases[] = {
     {"psr_defaults", "psr", {}, {"count", "count3"}},
-    {"psr_new_inputs", "psr", {{"Vo", "12"}, {"Io", "1.5"}, {"zNs", "8"}, {"zLp", "0.9"}}, {"count3", "count"}},
+    {"psr_new_inputs",
+     "psr",
+     {{"Vo", "12"}, {"Io", "1.5"}, {"zNs", "8"}, {"zLp", "0.9"}},
+     {"count3", "count"}},
     {"psr_vocc_zero", "psr", {{"Vocc", "0"}}, {"count"}},
     {"psr_unreadable_vor", "psr", {{"Vor", "85 V"}}, {"count", "count3"}},
     {"psr_cleared", "psr", {}, {"zero", "count", "count3"}},
@@ -111,7 +116,8 @@ TEST_F(MainWindowTest, ClearWritesZeroIntoItsListAndLeavesTheRest) {
         std::set<std::string_view> kept;
         for (std::size_t i = 0; i < page.fields.size(); ++i) {
             const auto id = static_cast<FieldId>(i);
-            const bool cleared = std::find(page.clearIds().begin(), page.clearIds().end(), id) != page.clearIds().end();
+            const bool cleared =
+                std::find(page.clearIds().begin(), page.clearIds().end(), id) != page.clearIds().end();
             EXPECT_EQ(form->text(id), cleared ? std::string("0") : marker(i)) << page.fields[i].name;
             if (!cleared)
                 kept.insert(page.fields[i].name);
@@ -120,10 +126,9 @@ TEST_F(MainWindowTest, ClearWritesZeroIntoItsListAndLeavesTheRest) {
             EXPECT_TRUE(kept.empty());
         } else {
             // C, Lg and the whole verification panel keep their texts.
-            const std::set<std::string_view> psrKept{"C",     "Lg",     "zNp",  "zNs",  "zNf",  "zLp",
-                                                     "zRs",   "zRdown", "zRup", "zRocc", "zLg", "zn",
-                                                     "zVor",  "zIpeak", "zIo",  "zf",   "zBm",  "zVds",
-                                                     "zVccd", "zVod"};
+            const std::set<std::string_view> psrKept{
+                "C",   "Lg", "zNp",  "zNs",    "zNf", "zLp", "zRs", "zRdown", "zRup",  "zRocc",
+                "zLg", "zn", "zVor", "zIpeak", "zIo", "zf",  "zBm", "zVds",   "zVccd", "zVod"};
             EXPECT_EQ(kept, psrKept);
         }
     }
@@ -193,14 +198,16 @@ TEST_F(MainWindowTest, AStoppedChainMarksItsOlderResultsUntilTheyAreWrittenAgain
     QTest::mouseClick(psr->button("count"), Qt::LeftButton);
     for (FieldId id : design.results()) {
         SCOPED_TRACE(std::string(page.fields[id].name));
-        const bool written = std::find(outcome.written.begin(), outcome.written.end(), id) != outcome.written.end();
+        const bool written =
+            std::find(outcome.written.begin(), outcome.written.end(), id) != outcome.written.end();
         QLineEdit* edit = psr->field(id);
         EXPECT_EQ(psr->isStale(id), !written);
         EXPECT_EQ(edit->palette().color(QPalette::Text), written ? normal : QColor(128, 128, 128));
         if (!written) {
             EXPECT_EQ(psr->text(id), before[id]) << "a mark changes no text";
         }
-        EXPECT_EQ(edit->toolTip(), id == outcome.stop->field ? QString::fromStdString(outcome.stop->message) : QString());
+        EXPECT_EQ(edit->toolTip(),
+                  id == outcome.stop->field ? QString::fromStdString(outcome.stop->message) : QString());
     }
     EXPECT_FALSE(psr->field(outcome.stop->field)->toolTip().isEmpty());
 

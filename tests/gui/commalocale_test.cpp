@@ -11,8 +11,7 @@ namespace {
 using CommaLocale = MainWindowTest;
 
 TEST_F(CommaLocale, DefaultsAreShownWithACommaAndEveryChainComputes) {
-    ASSERT_EQ(QLocale::system().decimalPoint(), QStringLiteral(","))
-        << "run with LC_ALL=de_DE.UTF-8";
+    ASSERT_EQ(QLocale::system().decimalPoint(), QStringLiteral(",")) << "run with LC_ALL=de_DE.UTF-8";
     const DecimalSymbol comma(U',');
     for (const char* key : {"psr", "ssr"}) {
         SCOPED_TRACE(key);

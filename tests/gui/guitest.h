@@ -21,16 +21,20 @@
 #include <vector>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace varnesk::test {
 
-inline QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // A page's texts in a plain array: what the core computes without any window.
 class ArrayTexts : public FieldTexts {
-public:
+  public:
     ArrayTexts(const PageSpec& page, DecimalSymbol symbol) : texts_(page.fields.size()) {
         resetToDefaults(page, *this, symbol);
     }
@@ -38,7 +42,7 @@ public:
     void setText(FieldId id, std::string_view text) override { texts_[id] = std::string(text); }
     const std::vector<std::string>& texts() const { return texts_; }
 
-private:
+  private:
     std::vector<std::string> texts_;
 };
 
@@ -60,7 +64,7 @@ inline void typeInto(QLineEdit* edit, const QString& text) {
 
 // The main window, shown, with both calculators in place.
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         window = std::make_unique<TformMain>();
         window->show();

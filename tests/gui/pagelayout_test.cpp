@@ -18,7 +18,7 @@ namespace {
 const QColor aqua(0, 255, 255);
 
 class PageLayout : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
-protected:
+  protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         form = open(GetParam());
@@ -91,7 +91,8 @@ TEST_P(PageLayout, PanelsHeadingsAndButtonsFollowTheDescription) {
         QFrame* panel = form->findChild<QFrame*>(qs(spec.name));
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->parentWidget(), form);
-        EXPECT_EQ(panel->geometry(), QRect(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height));
+        EXPECT_EQ(panel->geometry(),
+                  QRect(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height));
         EXPECT_EQ(panel->frameShape(), QFrame::Panel);
         EXPECT_EQ(panel->frameShadow(), QFrame::Raised);
         EXPECT_EQ(panel->lineWidth(), 1);
@@ -111,7 +112,8 @@ TEST_P(PageLayout, PanelsHeadingsAndButtonsFollowTheDescription) {
         ASSERT_NE(button, nullptr);
         QWidget* parent = spec.parent.empty() ? static_cast<QWidget*>(form) : form->panel(spec.parent);
         EXPECT_EQ(button->parentWidget(), parent);
-        EXPECT_EQ(button->geometry(), QRect(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height));
+        EXPECT_EQ(button->geometry(),
+                  QRect(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height));
         EXPECT_EQ(button->text(), qs(spec.caption));
         EXPECT_EQ(button->font().pixelSize(), spec.font.pixelSize);
         EXPECT_TRUE(button->font().bold());
@@ -145,7 +147,8 @@ TEST_P(PageLayout, TabWalksTheFocusOrderAndSelectsTheWholeText) {
 TEST_P(PageLayout, ChineseTextsGetCjkFacesAtTheirPixelHeights) {
     // 宋体 becomes a serif CJK face; the sans captions keep their own face with CJK behind it.
     const QFontInfo heading(label(QStringLiteral("Label1"))->font());
-    EXPECT_TRUE(heading.family().startsWith(QStringLiteral("Noto Serif CJK"))) << heading.family().toStdString();
+    EXPECT_TRUE(heading.family().startsWith(QStringLiteral("Noto Serif CJK")))
+        << heading.family().toStdString();
     EXPECT_EQ(heading.pixelSize(), 21);
     EXPECT_TRUE(heading.bold());
 
@@ -177,7 +180,8 @@ TEST_F(MainWindowTest, LayoutExceptionsOfBothPages) {
     EXPECT_EQ(psr->button("count3")->geometry(), QRect(360, 96, 49, 41));
     EXPECT_EQ(psr->button("count3")->text(), QStringLiteral("计算   "));
     for (const char* name : {"Kt", "C", "n", "zn"})
-        EXPECT_EQ(psr->findChild<QLabel*>(QString::fromLatin1(name) + QStringLiteral("_unit")), nullptr) << name;
+        EXPECT_EQ(psr->findChild<QLabel*>(QString::fromLatin1(name) + QStringLiteral("_unit")), nullptr)
+            << name;
     EXPECT_FALSE(psr->field("Rdown")->isReadOnly());
     EXPECT_EQ(psr->field("Rdown")->palette().color(QPalette::Base), QColor(Qt::white));
 
