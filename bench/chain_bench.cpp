@@ -23,6 +23,11 @@ class MemoryTexts : public FieldTexts {
             reads_.push_back(texts_[field]);
         return texts_[field];
     }
+    std::string_view textView(FieldId field, std::string&) const override {
+        if (recording_)
+            reads_.push_back(texts_[field]);
+        return texts_[field];
+    }
     void setText(FieldId field, std::string_view text) override {
         if (recording_)
             writes_.emplace_back(text);

@@ -14,6 +14,7 @@ class FieldArray final : public FieldTexts {
     explicit FieldArray(const PageSpec& page) : texts_(page.fields.size()) {}
 
     std::string text(FieldId field) const override { return texts_[field]; }
+    std::string_view textView(FieldId field, std::string&) const override { return texts_[field]; }
     void setText(FieldId field, std::string_view text) override { texts_[field].assign(text); }
 
     const std::string& operator[](FieldId field) const { return texts_[field]; }

@@ -61,6 +61,7 @@ ChainOutcome ResolvedChain::run(FieldTexts& fields, DecimalSymbol symbol) const 
     ChainOutcome outcome;
     outcome.written.reserve(steps_.size());
     StepValue operands[maxOperands];
+    std::string scratch;
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         const ResolvedStep& s = steps_[i];
         auto stop = [&](StopReason reason, std::string message) {
@@ -69,7 +70,7 @@ ChainOutcome ResolvedChain::run(FieldTexts& fields, DecimalSymbol symbol) const 
         // All reads come first: an unreadable operand fails the step before any arithmetic.
         bool readable = true;
         for (std::size_t k = 0; k < s.operands.size(); ++k) {
-            const std::string text = fields.text(s.operands[k]);
+            const std::string_view text = fields.textView(s.operands[k], scratch);
             const ReadResult r = parseNumber(text, symbol);
             if (r.status != ReadStatus::ok) {
                 stop(StopReason::unreadable, invalidNumberMessage(text));

@@ -27,6 +27,13 @@ public:
     virtual ~FieldTexts() = default;
     virtual std::string text(FieldId field) const = 0;
     virtual void setText(FieldId field, std::string_view text) = 0;
+
+    // The text without a copy where it is kept as UTF-8 already; others convert it into
+    // `scratch`. Valid until the field or `scratch` changes.
+    virtual std::string_view textView(FieldId field, std::string& scratch) const {
+        scratch = text(field);
+        return scratch;
+    }
 };
 
 // A number inside a step: an extended value, or the fault that the first failing operation

@@ -16,6 +16,7 @@ public:
         resetToDefaults(page, *this, symbol);
     }
     std::string text(FieldId field) const override { return texts_.at(field); }
+    std::string_view textView(FieldId field, std::string&) const override { return texts_.at(field); }
     void setText(FieldId field, std::string_view text) override { texts_.at(field) = std::string(text); }
 
     const std::string& operator[](std::string_view name) const { return texts_.at(page_.id(name)); }
