@@ -42,7 +42,7 @@ TformMain::TformMain(QWidget* parent)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setUsesScrollButtons(false);
+    PageControl1->setUsesScrollButtons(false); // two short captions always fit
     TabSheet1 = makeSheet(PageControl1, "TabSheet1", psrPage().title);
     TabSheet2 = makeSheet(PageControl1, "TabSheet2", ssrPage().title);
     PageControl1->setCurrentIndex(0);

@@ -88,18 +88,21 @@ TEST_F(MainWindow, SwitchingPagesKeepsTheTextsOfBoth) {
     EXPECT_EQ(ssr->field("Vo")->text(), QStringLiteral("5"));
 }
 
-// Closes the modal box that is open once the event loop runs, and records what it said.
+// Closes the next modal box once it is open, and records what it said.
 struct BoxCloser {
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    void arm() {
-        QTimer::singleShot(0, [this] {
+    QObject context; // its timers end with it
+    void arm(int attempts = 100) {
+        QTimer::singleShot(10, &context, [this, attempts] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 title = box->windowTitle();
                 text = box->text();
                 icon = box->icon();
                 box->accept();
+            } else if (attempts > 0) {
+                arm(attempts - 1);
             }
         });
     }
@@ -122,6 +125,34 @@ TEST(StartUp, AnErrorIsShownInTheErrorBoxAndTheStatusSaysFailure) {
     EXPECT_NE(app->run([]() -> std::unique_ptr<TformMain> { throw 42; }), 0);
     EXPECT_EQ(second.title, QStringLiteral("Varnesk"));
     EXPECT_EQ(second.text, QString());
+}
+
+// A widget whose handler fails, as a programming error would.
+class FailingWidget : public QWidget {
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("handler failed");
+        return QWidget::event(e);
+    }
+};
+
+TEST(StartUp, AnErrorWhileAnEventIsHandledIsShownAndTheLoopCarriesOn) {
+    FailingWidget widget;
+    BoxCloser closer;
+    closer.arm();
+    QEvent event(QEvent::User);
+    // The box is modal: its own loop runs the closer.
+    QTimer::singleShot(0, [&] { QCoreApplication::sendEvent(&widget, &event); });
+    for (int i = 0; i < 200 && closer.title.isEmpty(); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(closer.title, QStringLiteral("Varnesk"));
+    EXPECT_EQ(closer.text, QStringLiteral("handler failed"));
+    // Events are still handled after it.
+    bool later = false;
+    QTimer::singleShot(0, [&] { later = true; });
+    QTest::qWait(20);
+    EXPECT_TRUE(later);
 }
 
 TEST(StartUp, ClosingTheWindowEndsTheRunWithStatusZero) {
