@@ -162,7 +162,8 @@ TEST_P(PageLayout, ChineseTextsGetCjkFacesAtTheirPixelHeights) {
     EXPECT_TRUE(han.supportsCharacter(U'最'));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, PageLayout, ::testing::Values("psr", "ssr"));
+INSTANTIATE_TEST_SUITE_P(Pages, PageLayout, ::testing::Values("psr", "ssr"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // The points of the description where a row leaves the rule, checked against literal values so
 // a slip in the page tables shows.
