@@ -22,6 +22,9 @@ CsvReader::CsvReader(Source source) : source_(std::move(source)), buffer_(readSi
     if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI) != 0)
         throw std::bad_alloc();
     csv_set_space_func(&parser_, noSpace);
+    // libcsv grows a cell's buffer by this much at a time (128 bytes by default): where realloc
+    // copies, as under AddressSanitizer, a 10 MB cell would take quadratic time.
+    csv_set_blk_size(&parser_, readSize);
 }
 
 CsvReader::~CsvReader() {
