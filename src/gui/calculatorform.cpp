@@ -236,7 +236,11 @@ void CalculatorForm::runChainOf(std::string_view button) {
         if (!outcome.stop)
             return;
         // The texts stay as they are; only their look says that this click did not write them.
-        const QString reason = QString::fromStdString(outcome.stop->message);
+        QString reason = QString::fromStdString(outcome.stop->message);
+        // A pasted text of megabytes would make a tooltip nobody can read or lay out quickly.
+        constexpr qsizetype longest = 300;
+        if (reason.size() > longest)
+            reason = reason.left(longest - 61) + QStringLiteral("…") + reason.right(60);
         for (FieldId id : chain.results())
             if (std::find(outcome.written.begin(), outcome.written.end(), id) == outcome.written.end())
                 setStale(id, true, id == outcome.stop->field ? reason : QString());

@@ -241,5 +241,15 @@ TEST_F(MainWindowTest, ClearingOrTypingEndsAMark) {
     EXPECT_EQ(ssr->field(ipeak)->toolTip(), QString());
 }
 
+TEST_F(MainWindowTest, APastedTextOfAnyLengthGivesAShortTooltip) {
+    CalculatorForm* psr = open("psr");
+    psr->field("Vo")->setText(QString(100000, QLatin1Char('1')) + QLatin1Char('x'));
+    QTest::mouseClick(psr->button("count"), Qt::LeftButton);
+    const QString tip = psr->field("n")->toolTip();
+    EXPECT_LE(tip.size(), 300);
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("'111"))) << tip.toStdString();
+    EXPECT_TRUE(tip.endsWith(QStringLiteral("1x' is not a valid floating point value"))) << tip.toStdString();
+}
+
 } // namespace
 } // namespace varnesk::test
