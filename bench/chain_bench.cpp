@@ -73,7 +73,8 @@ void conversionsFloor(benchmark::State& state, const char* page, const char* act
             benchmark::DoNotOptimize(r);
         }
         for (double v : results) {
-            std::string s = writeNumber(v, DecimalSymbol());
+            // The form the chains write with: the text in a buffer of its own.
+            NumberText s = formatNumber(v, DecimalSymbol());
             benchmark::DoNotOptimize(s);
         }
     }

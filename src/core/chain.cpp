@@ -96,7 +96,7 @@ ChainOutcome ResolvedChain::run(FieldTexts& fields, DecimalSymbol symbol) const 
             stop(StopReason::overflow, e.what());
             break;
         }
-        fields.setText(s.result, writeNumber(value, symbol));
+        fields.setText(s.result, formatNumber(value, symbol).view());
         outcome.written.push_back(s.result);
     }
     return outcome;

@@ -317,11 +317,16 @@ double readNumber(std::string_view text, DecimalSymbol symbol) {
     return r.value;
 }
 
-std::string writeNumber(double value, DecimalSymbol symbol) {
-    if (value == 0.0)
-        return "0";
-    if (!std::isfinite(value))
-        return std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
+NumberText formatNumber(double value, DecimalSymbol symbol) {
+    NumberText out;
+    if (value == 0.0) {
+        out.append('0');
+        return out;
+    }
+    if (!std::isfinite(value)) {
+        out.append(std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF"));
+        return out;
+    }
 
     // The exact decimal value rounded to 18 significant digits: "d.ddddddddddddddddde±x".
     char sci[40];
@@ -353,37 +358,37 @@ std::string writeNumber(double value, DecimalSymbol symbol) {
         --n;
     const int E = exp10 + 1; // the value is 0.d1d2…dn × 10^E
 
-    std::string out;
-    out.reserve(24 + 4);
     if (value < 0)
-        out += '-';
+        out.append('-');
     if (E > 15 || E < -3) {
-        out += d[0];
+        out.append(d[0]);
         if (n > 1) {
             out.append(symbol.utf8());
             out.append(d + 1, static_cast<std::size_t>(n - 1));
         }
-        out += 'E';
+        out.append('E');
         char exp[8];
         const auto x = std::to_chars(exp, exp + sizeof exp, E - 1);
-        out.append(exp, x.ptr);
+        out.append(exp, static_cast<std::size_t>(x.ptr - exp));
     } else if (E >= 1) {
         if (n <= E) {
             out.append(d, static_cast<std::size_t>(n));
-            out.append(static_cast<std::size_t>(E - n), '0');
+            out.appendZeros(static_cast<std::size_t>(E - n));
         } else {
             out.append(d, static_cast<std::size_t>(E));
             out.append(symbol.utf8());
             out.append(d + E, static_cast<std::size_t>(n - E));
         }
     } else {
-        out += '0';
+        out.append('0');
         out.append(symbol.utf8());
-        out.append(static_cast<std::size_t>(-E), '0');
+        out.appendZeros(static_cast<std::size_t>(-E));
         out.append(d, static_cast<std::size_t>(n));
     }
     return out;
 }
+
+std::string writeNumber(double value, DecimalSymbol symbol) { return std::string(formatNumber(value, symbol).view()); }
 
 std::string localizeDefaultText(std::string_view text, DecimalSymbol symbol) {
     std::string out;

@@ -48,6 +48,30 @@ double readNumber(std::string_view text, DecimalSymbol symbol);
 // Independent of the process locale.
 std::string writeNumber(double value, DecimalSymbol symbol);
 
+// The same text in a buffer of its own, for callers that copy it on anyway.
+class NumberText {
+public:
+    std::string_view view() const { return {data_, size_}; }
+
+private:
+    friend NumberText formatNumber(double value, DecimalSymbol symbol);
+    void append(char c) { data_[size_++] = c; }
+    void append(const char* s, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            data_[size_++] = s[i];
+    }
+    void append(std::string_view s) { append(s.data(), s.size()); }
+    void appendZeros(std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            data_[size_++] = '0';
+    }
+    // The longest text: a sign, 15 digits, three leading zeros, "0", a 4-byte symbol, "E-324".
+    char data_[40] = {};
+    std::size_t size_ = 0;
+};
+
+NumberText formatNumber(double value, DecimalSymbol symbol);
+
 namespace detail {
 
 // The exact routine that rounds a decimal which the fast path (at most 19 significant digits
