@@ -39,3 +39,4 @@ fuzz_target fuzz_read read 200000 -max_len=256 -dict="$fuzz/read.dict"
 fuzz_target fuzz_write write 150000 -max_len=32
 fuzz_target fuzz_chain chain 60000 -max_len=4096
 fuzz_target fuzz_chain_mpfr chain 25000 -max_len=4096
+fuzz_target fuzz_extended extended 200000 -max_len=28

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,9 @@ std::vector<Hostile> hostileTexts() {
          "3.33333333333333333333333333"},
     };
 }
+
+// Names the case instead of dumping ten megabytes.
+void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
 
 class HostileInput : public ::testing::TestWithParam<Hostile> {};
 
@@ -160,6 +164,41 @@ INSTANTIATE_TEST_SUITE_P(Texts, HostileInput, ::testing::ValuesIn(hostileTexts()
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+// A regional setting is outside text too: anything that is not one valid UTF-8 character at
+// its start falls back to the full stop, and a symbol of any length reads and writes.
+TEST(HostileRegionalSetting, DecimalSymbolFromAnyText) {
+    const struct {
+        const char* name;
+        std::string text;
+        char32_t symbol;
+    } cases[] = {
+        {"empty", "", U'.'},
+        {"comma", ",", U','},
+        {"comma and more", ",x", U','},
+        {"Arabic decimal separator", "\u066B", U'\u066B'},
+        {"three bytes", "\u2396", U'\u2396'},
+        {"four bytes", "\U0001D15F", U'\U0001D15F'},
+        {"lone continuation byte", "\x80", U'.'},
+        {"byte never in UTF-8", "\xFF", U'.'},
+        {"cut short", "\xD9", U'.'},
+        {"cut short, three bytes", "\xE2\x8E", U'.'},
+        {"bad continuation", "\xD9\x41", U'.'},
+        {"overlong", "\xC0\xAE", U'.'},
+        {"surrogate", "\xED\xA0\x80", U'.'},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", U'.'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecimalSymbol symbol = DecimalSymbol::fromText(c.text);
+        EXPECT_EQ(symbol.codePoint(), c.symbol);
+        std::string half = "0";
+        half.append(symbol.utf8());
+        half += '5';
+        EXPECT_EQ(writeNumber(0.5, symbol), half);
+        EXPECT_EQ(parseNumber(half, symbol).value, 0.5);
+    }
+}
 
 } // namespace
 } // namespace varnesk
