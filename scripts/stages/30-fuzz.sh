@@ -35,8 +35,8 @@ fuzz_target() {
     echo "$target: $(grep -m1 -o 'Done [0-9]* runs in [0-9]* second(s)' "$log"), $(grep 'cov:' "$log" | tail -n1 | grep -o 'cov: [0-9]*' || true)"
 }
 
-fuzz_target fuzz_read read 200000 -max_len=256 -dict="$fuzz/read.dict"
-fuzz_target fuzz_write write 150000 -max_len=32
-fuzz_target fuzz_chain chain 60000 -max_len=4096
-fuzz_target fuzz_chain_mpfr chain 25000 -max_len=4096
-fuzz_target fuzz_extended extended 200000 -max_len=28
+fuzz_target fuzz_read read 600000 -max_len=256 -dict="$fuzz/read.dict"
+fuzz_target fuzz_write write 300000 -max_len=32
+fuzz_target fuzz_chain chain 150000 -max_len=4096
+fuzz_target fuzz_chain_mpfr chain 60000 -max_len=4096
+fuzz_target fuzz_extended extended 600000 -max_len=28
