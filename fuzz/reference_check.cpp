@@ -61,6 +61,11 @@ int main() {
     expectWrite(0.0, "0");
     expectWrite(-0.0, "0");
     expectWrite(0.05, "0.05");
+    // The 18-digit figure ends in 499|5…, rounds up to 500 and the cut then carries: one more
+    // than the value rounded straight to 15 digits (204199.850237948).
+    expectWrite(204199.8502379485, "204199.850237949");
+    expectWrite(73316.52872996105, "73316.5287299611");
+    expectWrite(984849.6039387075, "984849.603938708");
 
     using S = reference::Status;
     expectRead("85", S::ok, 85);
