@@ -14,7 +14,7 @@ find "$build" -name '*.gcda' -delete
 ctest --test-dir "$build" --output-on-failure -j2
 
 # Branches the compiler adds for exceptions and unreachable code are not the core's own.
-common=(--root "$root" --filter "$root/src/core/" --object-directory "$build" --gcov-exclude '.*CompilerId.*'
+common=(--root "$root" --filter "$root/src/core/" --object-directory "$build" --exclude-directories "$build/CMakeFiles"
         --exclude-throw-branches --exclude-unreachable-branches)
 echo "== lines not run (file, lines, missing)"
 gcovr "${common[@]}" --txt "$build/coverage-lines.txt" --print-summary
