@@ -18,6 +18,8 @@ std::string_view reasonName(StopReason reason) {
         return "zero divided by zero";
     case StopReason::overflow:
         return "overflow";
+    case StopReason::otherFailure:
+        break;
     }
     return "failure";
 }
@@ -31,7 +33,7 @@ StopReason toReason(ArithmeticFault fault) {
     case ArithmeticFault::invalidOperation:
         return StopReason::invalidOperation;
     case ArithmeticFault::overflow:
-        return StopReason::overflow;
+        break;
     }
     return StopReason::overflow;
 }
@@ -45,8 +47,8 @@ ResolvedChain::ResolvedChain(const PageSpec& page, const Chain& chain) : chain_(
     for (const Step& s : chain.steps) {
         if (s.operands.size() != s.arity)
             throw std::logic_error("step " + std::string(s.result) + " of " + std::string(chain.action) +
-                                   " names " + std::to_string(s.operands.size()) + " operands for a formula of " +
-                                   std::to_string(s.arity));
+                                   " names " + std::to_string(s.operands.size()) +
+                                   " operands for a formula of " + std::to_string(s.arity));
         if (s.operands.size() > maxOperands)
             throw std::logic_error("step " + std::string(s.result) + " has too many operands");
         ResolvedStep r{page.id(s.result), {}, s.formula};
@@ -93,7 +95,7 @@ ChainOutcome ResolvedChain::run(FieldTexts& fields, DecimalSymbol symbol) const 
             break;
         } catch (const std::exception& e) {
             // Anything else a step meets ends the chain the same silent way.
-            stop(StopReason::overflow, e.what());
+            stop(StopReason::otherFailure, e.what());
             break;
         }
         fields.setText(s.result, formatNumber(value, symbol).view());

@@ -23,7 +23,7 @@ using FieldId = std::uint16_t;
 // Where the texts of a page's fields live: the edit boxes of a window, or a plain array.
 // A chain reads and writes nothing else.
 class FieldTexts {
-public:
+  public:
     virtual ~FieldTexts() = default;
     virtual std::string text(FieldId field) const = 0;
     virtual void setText(FieldId field, std::string_view text) = 0;
@@ -41,7 +41,7 @@ public:
 // is the one met first in left-to-right order, whatever order the compiler evaluates
 // the operands of a sum in.
 class StepValue {
-public:
+  public:
     StepValue() = default;
     StepValue(double value) : value_(value) {} // exact
     StepValue(Extended value) : value_(value) {}
@@ -63,7 +63,7 @@ public:
         return apply(a, b, [](const Extended& x, const Extended& y) { return x / y; });
     }
 
-private:
+  private:
     template <class Op> static StepValue apply(const StepValue& a, const StepValue& b, Op op) {
         if (a.failed_)
             return a;
@@ -112,12 +112,15 @@ struct Step {
 template <class F> Step step(std::string_view result, std::vector<std::string_view> operands, F) {
     constexpr std::size_t n = detail::FormulaArity<F>::value;
     return Step{result, std::move(operands),
-                [](const StepValue* v) { return detail::callFormula<F>(v, std::make_index_sequence<n>{}); }, n};
+                [](const StepValue* v) { return detail::callFormula<F>(v, std::make_index_sequence<n>{}); },
+                n};
 }
 
 // The reciprocal of a double, rounded to extended precision, for a division by a constant
 // that is carried out as a multiplication.
-inline StepValue reciprocal(double divisor) { return StepValue(1.0) / StepValue(divisor); }
+inline StepValue reciprocal(double divisor) {
+    return StepValue(1.0) / StepValue(divisor);
+}
 
 // The fixed sequence of steps that one button runs.
 struct Chain {
@@ -132,13 +135,14 @@ enum class StopReason {
     divisionByZero,   // a non-zero number divided by zero
     invalidOperation, // zero divided by zero
     overflow,         // a result beyond the range of the extended format or of a double
+    otherFailure,     // anything else a step met, such as memory running out
 };
 
 struct ChainStop {
-    std::size_t step = 0;    // index of the failing step in its chain
-    FieldId field = 0;       // the failing step's result field
+    std::size_t step = 0; // index of the failing step in its chain
+    FieldId field = 0;    // the failing step's result field
     StopReason reason = StopReason::unreadable;
-    std::string message;     // what went wrong, for a tooltip or standard error
+    std::string message; // what went wrong, for a tooltip or standard error
 };
 
 struct ChainOutcome {
@@ -147,15 +151,15 @@ struct ChainOutcome {
     bool completed() const { return !stop.has_value(); }
 };
 
-// The words for a reason: "division by zero", "zero divided by zero", "overflow", or for an
-// unreadable text the message naming it.
+// The words for a reason: "unreadable text", "division by zero", "zero divided by zero",
+// "overflow", "failure". A stop's message names an unreadable text itself.
 std::string_view reasonName(StopReason reason);
 
 class PageSpec;
 
 // A chain whose field names have been resolved against its page.
 class ResolvedChain {
-public:
+  public:
     ResolvedChain(const PageSpec& page, const Chain& chain);
 
     // Runs the steps in order. A failing step writes nothing and ends the chain silently;
@@ -167,7 +171,7 @@ public:
     // Result fields of the steps, in order.
     const std::vector<FieldId>& results() const { return results_; }
 
-private:
+  private:
     struct ResolvedStep {
         FieldId result;
         std::vector<FieldId> operands;

@@ -29,8 +29,8 @@ TEST_P(Description, HasItsFieldsClearListAndChains) {
     const PageSpec& page = *findPage(shape.key);
     EXPECT_EQ(page.fields.size(), shape.fields);
     const auto count = [&](FieldKind kind) {
-        return static_cast<std::size_t>(
-            std::count_if(page.fields.begin(), page.fields.end(), [&](const FieldSpec& f) { return f.kind == kind; }));
+        return static_cast<std::size_t>(std::count_if(page.fields.begin(), page.fields.end(),
+                                                      [&](const FieldSpec& f) { return f.kind == kind; }));
     };
     EXPECT_EQ(count(FieldKind::input), shape.inputs);
     EXPECT_EQ(count(FieldKind::editableResult), shape.editableResults);
@@ -70,7 +70,8 @@ TEST_P(Description, ChainsReadOnlyInputsAndTheirOwnEarlierResults) {
             for (std::string_view op : s.operands) {
                 const FieldSpec& f = page.field(page.id(op));
                 if (f.kind != FieldKind::input) {
-                    EXPECT_TRUE(written.contains(op)) << chain.action << " reads " << op << " before writing it";
+                    EXPECT_TRUE(written.contains(op))
+                        << chain.action << " reads " << op << " before writing it";
                 }
                 if (chain.action == "verify") {
                     EXPECT_EQ(std::count(designResults.begin(), designResults.end(), page.id(op)), 0) << op;
@@ -95,7 +96,8 @@ TEST(Clear, PsrClearsAllButCLgAndTheVerificationPanel) {
     clearPage(psrPage(), texts);
     for (std::size_t i = 0; i < before.size(); ++i) {
         const FieldSpec& f = psrPage().fields[i];
-        const bool kept = f.name == "C" || f.name == "Lg" || f.area == Area::panel4Left || f.area == Area::panel4Right;
+        const bool kept =
+            f.name == "C" || f.name == "Lg" || f.area == Area::panel4Left || f.area == Area::panel4Right;
         EXPECT_EQ(texts.all()[i], kept ? before[i] : "0") << f.name;
     }
     EXPECT_EQ(texts["Lg"], "0.210247438647886");

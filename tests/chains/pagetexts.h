@@ -10,7 +10,7 @@ namespace varnesk::testing {
 
 // A page's field texts in a plain array, as the command-line tool keeps them.
 class PageTexts : public FieldTexts {
-public:
+  public:
     explicit PageTexts(const PageSpec& page, DecimalSymbol symbol = DecimalSymbol())
         : page_(page), texts_(page.fields.size()) {
         resetToDefaults(page, *this, symbol);
@@ -28,7 +28,7 @@ public:
         return page_.chain(action)->run(*this, symbol);
     }
 
-private:
+  private:
     const PageSpec& page_;
     std::vector<std::string> texts_;
 };

@@ -1,0 +1,130 @@
+// A page description is checked when it is finished: a fault in the table is a start-up
+// error, never a wrong text later.
+
+#include "pagetexts.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace varnesk::testing {
+namespace {
+
+using X = StepValue;
+
+// A page of one input and one result, with a chain that squares the input.
+PageSpec tinyPage() {
+    PageSpec p;
+    p.key = "tiny";
+    p.title = "Tiny";
+    p.formClass = "Ttiny";
+    p.fields = {
+        {"a", "甲：(a)", "V", "3", FieldKind::input, Area::panel1, 1},
+        {"b", "乙：(b)", "V", "0", FieldKind::result, Area::panel2, 1},
+    };
+    p.columns = {{Area::panel1, "Panel1", 8, 224, 81, 21, 320, 1},
+                 {Area::panel2, "Panel2", 8, 224, 81, 21, 320, 1}};
+    p.buttons = {{"go", "算", "", {0, 0, 49, 25}, {}, "goClick"}};
+    p.chains.push_back(Chain{"design", "go", "goClick", {step("b", {"a"}, [](X a) { return a * a; })}});
+    p.focusOrder = {"a", "b", "go"};
+    p.clearList = {"a", "b"};
+    return p;
+}
+
+struct Fault {
+    const char* name;
+    std::function<void(PageSpec&)> spoil;
+};
+
+void PrintTo(const Fault& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class DescriptionFaults : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(DescriptionFaults, AreFoundWhenThePageIsFinished) {
+    PageSpec page = tinyPage();
+    GetParam().spoil(page);
+    EXPECT_ANY_THROW(page.finish());
+}
+
+const Fault faults[] = {
+    {"field_twice", [](PageSpec& p) { p.fields.push_back(p.fields[0]); }},
+    {"button_named_like_a_field", [](PageSpec& p) { p.buttons[0].name = "a"; }},
+    {"clear_list_unknown_field", [](PageSpec& p) { p.clearList.push_back("c"); }},
+    {"chain_writes_an_input", [](PageSpec& p) { p.chains[0].steps[0].result = "a"; }},
+    {"chain_reads_unknown_field", [](PageSpec& p) { p.chains[0].steps[0].operands = {"c"}; }},
+    {"operands_and_formula_disagree",
+     [](PageSpec& p) {
+         p.chains[0].steps[0].operands = {"a", "a"};
+     }},
+    {"chain_without_its_button", [](PageSpec& p) { p.chains[0].button = "stop"; }},
+    {"focus_order_unknown_control", [](PageSpec& p) { p.focusOrder.push_back("zz"); }},
+    {"field_in_a_column_without_layout", [](PageSpec& p) { p.fields[1].area = Area::panel4Left; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tiny, DescriptionFaults, ::testing::ValuesIn(faults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DescriptionFaults, ASoundTablePassesAndRuns) {
+    PageSpec page = tinyPage();
+    page.finish();
+    PageTexts texts(page);
+    ASSERT_TRUE(texts.press("design").completed());
+    EXPECT_EQ(texts["b"], "9");
+    EXPECT_EQ(page.chain("verify"), nullptr);
+    EXPECT_EQ(page.button("stop"), nullptr);
+    EXPECT_FALSE(page.find("c").has_value());
+    EXPECT_THROW((void)page.id("c"), std::out_of_range);
+    EXPECT_EQ(findPage("tiny"), nullptr); // only the built-in pages are found by key
+}
+
+TEST(StepFailures, AnyOtherErrorInAStepEndsTheChainWithItsMessage) {
+    PageSpec page = tinyPage();
+    page.chains[0].steps[0] = step("b", {"a"}, [](X) -> X { throw std::runtime_error("out of memory"); });
+    page.finish();
+    PageTexts texts(page);
+    const ChainOutcome outcome = texts.press("design");
+    ASSERT_FALSE(outcome.completed());
+    EXPECT_EQ(outcome.stop->reason, StopReason::otherFailure);
+    EXPECT_EQ(outcome.stop->message, "out of memory");
+    EXPECT_EQ(texts["b"], "0");
+}
+
+TEST(StepFailures, AnOverflowOfTheExtendedRangeStopsTheStep) {
+    PageSpec page = tinyPage();
+    page.chains[0].steps[0] = step(
+        "b", {"a"}, [](X a) { return a * a * a * a * a * a * a * a * a * a * a * a * a * a * a * a * a; });
+    page.finish();
+    PageTexts texts(page);
+    texts.set("a", "1E300");
+    const ChainOutcome outcome = texts.press("design");
+    ASSERT_FALSE(outcome.completed());
+    EXPECT_EQ(outcome.stop->reason, StopReason::overflow);
+    EXPECT_EQ(outcome.stop->message, "overflow");
+}
+
+TEST(StopReasons, HaveWordsOfTheirOwn) {
+    const StopReason all[] = {StopReason::unreadable, StopReason::divisionByZero,
+                              StopReason::invalidOperation, StopReason::overflow, StopReason::otherFailure};
+    std::set<std::string_view> words;
+    for (StopReason r : all)
+        words.insert(reasonName(r));
+    EXPECT_EQ(words.size(), std::size(all));
+    EXPECT_EQ(reasonName(StopReason::divisionByZero), "division by zero");
+}
+
+TEST(Backend, NamesTheExtendedFormatItWasBuiltWith) {
+    const std::string name = extendedBackendName();
+#if defined(VARNESK_EXTENDED_MPFR)
+    EXPECT_EQ(name, "mpfr");
+#else
+    EXPECT_EQ(name, "x87");
+#endif
+}
+
+} // namespace
+} // namespace varnesk::testing
