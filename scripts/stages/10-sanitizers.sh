@@ -19,10 +19,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack
 # clang-tidy reads the compile commands of a clang configuration of the same tree.
 cmake -S "$root" -B "$tidy" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++-14 \
     -DVARNESK_BUILD_GUI=OFF -DVARNESK_BUILD_BENCH=OFF -DVARNESK_BUILD_TESTS=OFF >/dev/null
-# Findings fail the stage once the core is clean; until then they are only shown.
 if ! run-clang-tidy-14 -quiet -j 2 -p "$tidy" -clang-tidy-binary clang-tidy-14 "$root/src/core/.*\\.cpp\$" >"$tidy/tidy.log" 2>&1; then
     grep -E '(warning|error):' "$tidy/tidy.log" | sort -u
-    echo "clang-tidy reports findings in the core (not failing yet)"
-else
-    echo "clang-tidy: the core is clean"
+    echo "clang-tidy reports findings in the core"
+    exit 1
 fi
+echo "clang-tidy: the core is clean"

@@ -92,7 +92,7 @@ template <class F> struct FormulaArity : FormulaArity<decltype(&F::operator())> 
 template <class C, class R, class... A> struct FormulaArity<R (C::*)(A...) const> {
     static constexpr std::size_t value = sizeof...(A);
 };
-template <class F, std::size_t... I> StepValue callFormula(const StepValue* v, std::index_sequence<I...>) {
+template <class F, std::size_t... I> StepValue callFormula(const StepValue* v, std::index_sequence<I...> /*indices*/) {
     return F{}(v[I]...);
 }
 } // namespace detail
@@ -109,7 +109,7 @@ struct Step {
 // Makes a step from a captureless lambda whose parameters take the operands in order:
 //   step("n", {"Vor", "Vo", "Vf"}, [](X Vor, X Vo, X Vf) { return Vor / (Vo + Vf); })
 // with X = StepValue.
-template <class F> Step step(std::string_view result, std::vector<std::string_view> operands, F) {
+template <class F> Step step(std::string_view result, std::vector<std::string_view> operands, F /*formula*/) {
     constexpr std::size_t n = detail::FormulaArity<F>::value;
     return Step{result, std::move(operands),
                 [](const StepValue* v) { return detail::callFormula<F>(v, std::make_index_sequence<n>{}); },
