@@ -18,8 +18,10 @@ namespace {
 constexpr std::size_t tenMegabytes = 10'000'000;
 
 class Texts : public FieldTexts {
-public:
-    explicit Texts(const PageSpec& page) : texts(page.fields.size()) { resetToDefaults(page, *this, DecimalSymbol()); }
+  public:
+    explicit Texts(const PageSpec& page) : texts(page.fields.size()) {
+        resetToDefaults(page, *this, DecimalSymbol());
+    }
     std::string text(FieldId field) const override { return texts.at(field); }
     void setText(FieldId field, std::string_view text) override { texts.at(field) = std::string(text); }
     std::vector<std::string> texts;
@@ -30,7 +32,8 @@ double medianMs(const std::function<void()>& work) {
     for (int i = 0; i < 7; ++i) {
         const auto start = std::chrono::steady_clock::now();
         work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];

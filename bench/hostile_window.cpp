@@ -64,8 +64,12 @@ int main(int argc, char** argv) {
             vo->paste();
         });
         const double click = medianMs([] {}, [&] { QTest::mouseClick(design, Qt::LeftButton); });
-        const double key = medianMs([&] { vo->setFocus(); vo->end(false); },
-                                    [&] { QTest::keyClick(vo, Qt::Key_5); });
+        const double key = medianMs(
+            [&] {
+                vo->setFocus();
+                vo->end(false);
+            },
+            [&] { QTest::keyClick(vo, Qt::Key_5); });
         std::printf("%-36s %10.0f %10.0f %10.0f\n", c.name, paste, click, key);
     }
     return 0;

@@ -24,7 +24,7 @@ using namespace varnesk;
 namespace {
 
 class Texts : public FieldTexts {
-public:
+  public:
     explicit Texts(std::size_t count) : texts(count) {}
     std::string text(FieldId field) const override { return texts.at(field); }
     void setText(FieldId field, std::string_view text) override {
@@ -35,9 +35,11 @@ public:
     std::vector<FieldId> writes;
 };
 
-[[noreturn]] void fail(const PageSpec& page, const ResolvedChain& chain, const char* what, std::string_view detail) {
+[[noreturn]] void fail(const PageSpec& page, const ResolvedChain& chain, const char* what,
+                       std::string_view detail) {
     std::fprintf(stderr, "chain %s %s: %s [%.*s]\n", std::string(page.key).c_str(),
-                 std::string(chain.chain().action).c_str(), what, static_cast<int>(detail.size()), detail.data());
+                 std::string(chain.chain().action).c_str(), what, static_cast<int>(detail.size()),
+                 detail.data());
     std::abort();
 }
 
@@ -97,8 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fields.writes != outcome.written)
         fail(page, chain, "the outcome misreports the fields written", "");
     const std::size_t ran = outcome.stop ? outcome.stop->step : results.size();
-    if (ran > results.size() || !std::equal(outcome.written.begin(), outcome.written.end(), results.begin(),
-                                            results.begin() + static_cast<std::ptrdiff_t>(ran)) ||
+    if (ran > results.size() ||
+        !std::equal(outcome.written.begin(), outcome.written.end(), results.begin(),
+                    results.begin() + static_cast<std::ptrdiff_t>(ran)) ||
         outcome.written.size() != ran)
         fail(page, chain, "written fields are not the results of the steps that ran", "");
     if (outcome.stop && outcome.stop->field != results[outcome.stop->step])
@@ -106,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (std::size_t i = 0; i < page.fields.size(); ++i) {
         const auto id = static_cast<FieldId>(i);
-        const bool written = std::find(outcome.written.begin(), outcome.written.end(), id) != outcome.written.end();
+        const bool written =
+            std::find(outcome.written.begin(), outcome.written.end(), id) != outcome.written.end();
         if (!written && fields.texts[i] != before[i])
             fail(page, chain, "a field not written changed", page.fields[i].name);
         if (page.fields[i].kind == FieldKind::input && fields.texts[i] != before[i])

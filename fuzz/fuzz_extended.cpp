@@ -49,20 +49,23 @@ template <class F> Outcome attempt(F f) {
     return o;
 }
 
-void compare(const char* what, const ExtendedBits& a, const ExtendedBits& b, const Outcome& x87, const Outcome& mpfr) {
-    const bool same = x87.fault == mpfr.fault &&
-                      (x87.fault ? x87.which == mpfr.which
-                                 : x87.bits == mpfr.bits && std::memcmp(&x87.value, &mpfr.value, sizeof x87.value) == 0);
+void compare(const char* what, const ExtendedBits& a, const ExtendedBits& b, const Outcome& x87,
+             const Outcome& mpfr) {
+    const bool same =
+        x87.fault == mpfr.fault &&
+        (x87.fault ? x87.which == mpfr.which
+                   : x87.bits == mpfr.bits && std::memcmp(&x87.value, &mpfr.value, sizeof x87.value) == 0);
     if (same)
         return;
-    std::fprintf(stderr,
-                 "backends disagree on %s of %04x:%016llx and %04x:%016llx\n  x87:  fault %d/%d %04x:%016llx %a\n"
-                 "  mpfr: fault %d/%d %04x:%016llx %a\n",
-                 what, a.signExponent, static_cast<unsigned long long>(a.significand), b.signExponent,
-                 static_cast<unsigned long long>(b.significand), x87.fault, static_cast<int>(x87.which),
-                 x87.bits.signExponent, static_cast<unsigned long long>(x87.bits.significand), x87.value, mpfr.fault,
-                 static_cast<int>(mpfr.which), mpfr.bits.signExponent,
-                 static_cast<unsigned long long>(mpfr.bits.significand), mpfr.value);
+    std::fprintf(
+        stderr,
+        "backends disagree on %s of %04x:%016llx and %04x:%016llx\n  x87:  fault %d/%d %04x:%016llx %a\n"
+        "  mpfr: fault %d/%d %04x:%016llx %a\n",
+        what, a.signExponent, static_cast<unsigned long long>(a.significand), b.signExponent,
+        static_cast<unsigned long long>(b.significand), x87.fault, static_cast<int>(x87.which),
+        x87.bits.signExponent, static_cast<unsigned long long>(x87.bits.significand), x87.value, mpfr.fault,
+        static_cast<int>(mpfr.which), mpfr.bits.signExponent,
+        static_cast<unsigned long long>(mpfr.bits.significand), mpfr.value);
     std::abort();
 }
 
@@ -82,11 +85,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         compare(what, *a, *b, attempt([&](Outcome& o) { o.bits = x87Op().bits(); }),
                 attempt([&](Outcome& o) { o.bits = mpfrOp().bits(); }));
     };
-    both("+", [&] { return xa + xb; }, [&] { return ma + mb; });
-    both("-", [&] { return xa - xb; }, [&] { return ma - mb; });
-    both("*", [&] { return xa * xb; }, [&] { return ma * mb; });
-    both("/", [&] { return xa / xb; }, [&] { return ma / mb; });
-    both("negation", [&] { return -xa; }, [&] { return -ma; });
+    both(
+        "+", [&] { return xa + xb; }, [&] { return ma + mb; });
+    both(
+        "-", [&] { return xa - xb; }, [&] { return ma - mb; });
+    both(
+        "*", [&] { return xa * xb; }, [&] { return ma * mb; });
+    both(
+        "/", [&] { return xa / xb; }, [&] { return ma / mb; });
+    both(
+        "negation", [&] { return -xa; }, [&] { return -ma; });
 
     compare("toDouble", *a, *a, attempt([&](Outcome& o) { o.value = xa.toDouble(); }),
             attempt([&](Outcome& o) { o.value = ma.toDouble(); }));
@@ -98,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 attempt([&](Outcome& o) { o.bits = MpfrExtended(d).bits(); }));
         std::uint64_t u = 0;
         std::memcpy(&u, data + 20, sizeof u);
-        compare("from unsigned", *a, *a, attempt([&](Outcome& o) { o.bits = X87Extended::fromUnsigned(u).bits(); }),
+        compare("from unsigned", *a, *a,
+                attempt([&](Outcome& o) { o.bits = X87Extended::fromUnsigned(u).bits(); }),
                 attempt([&](Outcome& o) { o.bits = MpfrExtended::fromUnsigned(u).bits(); }));
     }
     return 0;

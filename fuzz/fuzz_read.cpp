@@ -40,11 +40,14 @@ ReadStatus expectedStatus(reference::Status s) {
     return ReadStatus::notANumber;
 }
 
-[[noreturn]] void disagree(std::string_view text, DecimalSymbol symbol, const char* what, ReadStatus gotStatus,
-                           double got, ReadStatus wantStatus, double want) {
-    std::fprintf(stderr, "readNumber disagrees (%s) for separator U+%04X, text [%.*s] (%zu bytes):\n  core: %s %a\n  exact: %s %a\n",
-                 what, static_cast<unsigned>(symbol.codePoint()), static_cast<int>(text.size() > 200 ? 200 : text.size()),
-                 text.data(), text.size(), statusName(gotStatus), got, statusName(wantStatus), want);
+[[noreturn]] void disagree(std::string_view text, DecimalSymbol symbol, const char* what,
+                           ReadStatus gotStatus, double got, ReadStatus wantStatus, double want) {
+    std::fprintf(stderr,
+                 "readNumber disagrees (%s) for separator U+%04X, text [%.*s] (%zu bytes):\n  core: %s %a\n  "
+                 "exact: %s %a\n",
+                 what, static_cast<unsigned>(symbol.codePoint()),
+                 static_cast<int>(text.size() > 200 ? 200 : text.size()), text.data(), text.size(),
+                 statusName(gotStatus), got, statusName(wantStatus), want);
     std::abort();
 }
 
@@ -74,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             disagree(text, symbol, "readNumber raised", ReadStatus::notANumber, 0.0, got.status, got.value);
         // what() is a C string, so a text with a NUL byte shows only up to it.
         const std::string message = invalidNumberMessage(text);
-        if (e.text() != text || message.compare(1, text.size(), text) != 0 || std::strcmp(e.what(), message.c_str()) != 0)
+        if (e.text() != text || message.compare(1, text.size(), text) != 0 ||
+            std::strcmp(e.what(), message.c_str()) != 0)
             disagree(text, symbol, "error message", got.status, 0.0, got.status, 0.0);
     }
     return 0;

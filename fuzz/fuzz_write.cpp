@@ -24,8 +24,9 @@ void check(double value, DecimalSymbol symbol) {
     const std::string got = writeNumber(value, symbol);
     const std::string want = reference::write(value, symbol.utf8());
     if (got != want) {
-        std::fprintf(stderr, "writeNumber disagrees for %a (%.17g), separator U+%04X:\n  core:  %s\n  exact: %s\n", value,
-                     value, static_cast<unsigned>(symbol.codePoint()), got.c_str(), want.c_str());
+        std::fprintf(stderr,
+                     "writeNumber disagrees for %a (%.17g), separator U+%04X:\n  core:  %s\n  exact: %s\n",
+                     value, value, static_cast<unsigned>(symbol.codePoint()), got.c_str(), want.c_str());
         std::abort();
     }
 }

@@ -10,12 +10,14 @@ namespace varnesk::reference {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Sets an IEEE-style exponent range for the duration of a conversion and puts the caller's
 // range back afterwards, so the core's own MPFR use is not disturbed.
 class ExponentRange {
-public:
+  public:
     ExponentRange(mpfr_exp_t emin, mpfr_exp_t emax) : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
         mpfr_set_emin(emin);
         mpfr_set_emax(emax);
@@ -27,7 +29,7 @@ public:
     ExponentRange(const ExponentRange&) = delete;
     ExponentRange& operator=(const ExponentRange&) = delete;
 
-private:
+  private:
     mpfr_exp_t emin_;
     mpfr_exp_t emax_;
 };

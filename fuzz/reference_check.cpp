@@ -25,7 +25,8 @@ void expectWrite(double value, const char* want, const char* separator = ".") {
 
 void expectRead(const char* text, reference::Status status, double value = 0.0, const char* separator = ".") {
     const reference::Reading got = reference::read(text, separator);
-    if (got.status != status || (status == reference::Status::ok && std::memcmp(&got.value, &value, sizeof value) != 0)) {
+    if (got.status != status ||
+        (status == reference::Status::ok && std::memcmp(&got.value, &value, sizeof value) != 0)) {
         std::printf("read [%s]: got %d %a, want %d %a\n", text, static_cast<int>(got.status), got.value,
                     static_cast<int>(status), value);
         ++failures;

@@ -92,7 +92,8 @@ template <class F> struct FormulaArity : FormulaArity<decltype(&F::operator())> 
 template <class C, class R, class... A> struct FormulaArity<R (C::*)(A...) const> {
     static constexpr std::size_t value = sizeof...(A);
 };
-template <class F, std::size_t... I> StepValue callFormula(const StepValue* v, std::index_sequence<I...> /*indices*/) {
+template <class F, std::size_t... I>
+StepValue callFormula(const StepValue* v, std::index_sequence<I...> /*indices*/) {
     return F{}(v[I]...);
 }
 } // namespace detail

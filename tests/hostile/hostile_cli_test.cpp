@@ -26,7 +26,11 @@ std::vector<CliCase> argumentCases() {
         {"empty", "", ""},
         {"spaces only", "   ", "   "},
         {"a tab", "\t12", "\t12"},
-        {"invalid UTF-8", "\xff" "12", "\uFFFD" "12"},
+        {"invalid UTF-8",
+         "\xff"
+         "12",
+         "\uFFFD"
+         "12"},
         {"right-to-left mark", "\u200F12", "\u200F12"},
         {"full-width digits", "１２", "１２"},
         {"infinity sign", "∞", "∞"},
@@ -70,7 +74,10 @@ TEST(HostileCli, TenMegabyteCellInBatch) {
         return runCli({"psr", "--batch", "--json", "design"}, "Vo\n" + cell + "\n");
     };
 
-    for (const std::string& bad : {digits, digits + "x", std::string("1\0" "2", 3)}) {
+    for (const std::string& bad : {digits, digits + "x",
+                                   std::string("1\0"
+                                               "2",
+                                               3)}) {
         const auto run = batch(bad);
         ASSERT_EQ(run.status, 3) << run.err;
         const auto json = nlohmann::json::parse(run.out);

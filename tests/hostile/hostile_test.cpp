@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t tenMegabytes = 10'000'000;
 
 class Texts : public FieldTexts {
-public:
+  public:
     Texts(const PageSpec& page, DecimalSymbol symbol) : texts(page.fields.size()) {
         resetToDefaults(page, *this, symbol);
     }
@@ -49,9 +49,18 @@ std::vector<Hostile> hostileTexts() {
         {"spaces only", "    ", S::notANumber, {}},
         {"a tab", "\t", S::notANumber, {}},
         {"a tab before a number", "\t12", S::notANumber, {}},
-        {"a NUL byte inside", std::string("1\0" "2", 3), S::notANumber, {}},
+        {"a NUL byte inside",
+         std::string("1\0"
+                     "2",
+                     3),
+         S::notANumber,
+         {}},
         {"a NUL byte at the end", std::string("12\0", 3), S::notANumber, {}},
-        {"invalid UTF-8", "\xff\xfe" "12", S::notANumber, {}},
+        {"invalid UTF-8",
+         "\xff\xfe"
+         "12",
+         S::notANumber,
+         {}},
         {"a lone continuation byte", "1\x80", S::notANumber, {}},
         {"right-to-left mark", "\u200F12", S::notANumber, {}},
         {"right-to-left override", "12\u202E", S::notANumber, {}},
@@ -74,7 +83,9 @@ std::vector<Hostile> hostileTexts() {
 }
 
 // Names the case instead of dumping ten megabytes.
-void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+void PrintTo(const Hostile& h, std::ostream* os) {
+    *os << h.name;
+}
 
 class HostileInput : public ::testing::TestWithParam<Hostile> {};
 
@@ -123,7 +134,8 @@ TEST_P(HostileInput, EveryInputFieldOfEveryChain) {
                 ASSERT_TRUE(texts.texts[f] == h.text);
                 for (std::size_t k = 0; k < page->fields.size(); ++k) {
                     const auto id = static_cast<FieldId>(k);
-                    if (k != f && std::find(got.written.begin(), got.written.end(), id) == got.written.end()) {
+                    if (k != f &&
+                        std::find(got.written.begin(), got.written.end(), id) == got.written.end()) {
                         ASSERT_EQ(texts.texts[k], defaults.texts[k]) << page->fields[k].name;
                     }
                 }

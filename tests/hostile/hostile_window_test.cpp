@@ -19,7 +19,9 @@ std::vector<Pasted> shortTexts() {
         {"empty", ""},
         {"spaces only", "   "},
         {"a tab", "\t12"},
-        {"a NUL byte inside", std::string("1\0" "2", 3)},
+        {"a NUL byte inside", std::string("1\0"
+                                          "2",
+                                          3)},
         {"right-to-left mark", "\u200F12"},
         {"full-width digits", "１２"},
         {"infinity sign", "∞"},
@@ -38,7 +40,7 @@ void paste(QLineEdit* edit, const std::string& text) {
 }
 
 class HostileWindow : public MainWindowTest {
-protected:
+  protected:
     // Pastes into one input, clicks a button and compares with the core over the same texts.
     void pasteAndClick(std::string_view key, const Chain& chain, FieldId id, const std::string& text) {
         CalculatorForm* form = open(key);
