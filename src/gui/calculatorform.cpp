@@ -70,12 +70,12 @@ DecimalSymbol CalculatorForm::systemDecimalSymbol() {
 }
 
 void CalculatorForm::buildPanels() {
-    for (const PanelSpec& spec : page_.panels) {
+    for (const PanelSpec& desc : page_.panels) {
         auto* frame = new QFrame(this);
-        frame->setObjectName(qs(spec.name));
+        frame->setObjectName(qs(desc.name));
         frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
         frame->setLineWidth(1);
-        frame->setGeometry(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height);
+        frame->setGeometry(desc.bounds.left, desc.bounds.top, desc.bounds.width, desc.bounds.height);
         panels_.push_back(frame);
     }
 }
@@ -85,12 +85,12 @@ void CalculatorForm::buildRows() {
     edits_.reserve(page_.fields.size());
     for (std::size_t i = 0; i < page_.fields.size(); ++i) {
         const auto id = static_cast<FieldId>(i);
-        const FieldSpec& spec = page_.fields[i];
-        QFrame* parent = panel(page_.column(spec.area).panel);
-        const int labelTop = rowLabelTop(spec.row);
-        const QString name = qs(spec.name);
+        const FieldSpec& desc = page_.fields[i];
+        QFrame* parent = panel(page_.column(desc.area).panel);
+        const int labelTop = rowLabelTop(desc.row);
+        const QString name = qs(desc.name);
 
-        QLabel* caption = makeLabel(qs(spec.caption), font, parent, page_.captionLeft(id), labelTop);
+        QLabel* caption = makeLabel(qs(desc.caption), font, parent, page_.captionLeft(id), labelTop);
         caption->setObjectName(name + QStringLiteral("_caption"));
 
         auto* edit = new QLineEdit(parent);
@@ -99,55 +99,55 @@ void CalculatorForm::buildRows() {
         edit->setMaxLength(std::numeric_limits<int>::max());
         const Rect r = page_.fieldBounds(id);
         edit->setGeometry(r.left, r.top, r.width, r.height);
-        edit->setAccessibleName(qs(spec.caption));
-        if (!spec.placeholder.empty())
-            edit->setPlaceholderText(qs(spec.placeholder));
-        if (spec.kind != FieldKind::input) {
+        edit->setAccessibleName(qs(desc.caption));
+        if (!desc.placeholder.empty())
+            edit->setPlaceholderText(qs(desc.placeholder));
+        if (desc.kind != FieldKind::input) {
             QPalette p = edit->palette();
             p.setColor(QPalette::Base, aqua);
             edit->setPalette(p);
         }
-        edit->setReadOnly(spec.kind == FieldKind::result);
+        edit->setReadOnly(desc.kind == FieldKind::result);
         caption->setBuddy(edit);
         // Typing is a write too: it ends a stale mark.
         connect(edit, &QLineEdit::textEdited, this, [this, id] { setStale(id, false); });
         edits_.push_back(edit);
 
-        if (!spec.unit.empty()) {
-            QLabel* unit = makeLabel(qs(spec.unit), font, parent, page_.unitLeft(id), labelTop);
+        if (!desc.unit.empty()) {
+            QLabel* unit = makeLabel(qs(desc.unit), font, parent, page_.unitLeft(id), labelTop);
             unit->setObjectName(name + QStringLiteral("_unit"));
         }
-        if (!spec.superscript.empty()) {
+        if (!desc.superscript.empty()) {
             QLabel* sup =
-                makeLabel(qs(spec.superscript), font, parent, spec.superscriptLeft, spec.superscriptTop);
+                makeLabel(qs(desc.superscript), font, parent, desc.superscriptLeft, desc.superscriptTop);
             sup->setObjectName(name + QStringLiteral("_superscript"));
         }
     }
 }
 
 void CalculatorForm::buildHeadings() {
-    for (const LabelSpec& spec : page_.headings) {
-        QLabel* label = makeLabel(qs(spec.text), toQFont(spec.font), this, spec.bounds.left, spec.bounds.top,
-                                  spec.bounds.height);
-        label->setObjectName(qs(spec.name));
+    for (const LabelSpec& desc : page_.headings) {
+        QLabel* label = makeLabel(qs(desc.text), toQFont(desc.font), this, desc.bounds.left, desc.bounds.top,
+                                  desc.bounds.height);
+        label->setObjectName(qs(desc.name));
     }
 }
 
 void CalculatorForm::buildButtons() {
-    for (const ButtonSpec& spec : page_.buttons) {
-        QWidget* parent = spec.parent.empty() ? static_cast<QWidget*>(this) : panel(spec.parent);
+    for (const ButtonSpec& desc : page_.buttons) {
+        QWidget* parent = desc.parent.empty() ? static_cast<QWidget*>(this) : panel(desc.parent);
         if (!parent)
-            throw std::logic_error("button " + std::string(spec.name) + " names no panel");
-        auto* b = new QPushButton(qs(spec.caption), parent);
-        b->setObjectName(qs(spec.name));
-        b->setFont(toQFont(spec.font));
-        if (spec.font.black) {
+            throw std::logic_error("button " + std::string(desc.name) + " names no panel");
+        auto* b = new QPushButton(qs(desc.caption), parent);
+        b->setObjectName(qs(desc.name));
+        b->setFont(toQFont(desc.font));
+        if (desc.font.black) {
             QPalette p = b->palette();
             p.setColor(QPalette::ButtonText, Qt::black);
             b->setPalette(p);
         }
         b->setAutoDefault(false);
-        b->setGeometry(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height);
+        b->setGeometry(desc.bounds.left, desc.bounds.top, desc.bounds.width, desc.bounds.height);
         buttons_.push_back(b);
     }
 }
@@ -166,11 +166,11 @@ void CalculatorForm::bindHandlers() {
     const QMetaObject* meta = metaObject();
     const QMetaMethod clicked = QMetaMethod::fromSignal(&QPushButton::clicked);
     for (std::size_t i = 0; i < page_.buttons.size(); ++i) {
-        const ButtonSpec& spec = page_.buttons[i];
-        const int slot = meta->indexOfSlot(latin(spec.handler) + "()");
+        const ButtonSpec& desc = page_.buttons[i];
+        const int slot = meta->indexOfSlot(latin(desc.handler) + "()");
         if (slot < 0)
             throw std::logic_error(std::string(page_.formClass) + " has no handler " +
-                                   std::string(spec.handler));
+                                   std::string(desc.handler));
         connect(buttons_[i], clicked, this, meta->method(slot));
     }
 }

@@ -19,12 +19,12 @@ void installFontSubstitutions() {
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), sans);
 }
 
-QFont toQFont(const FontSpec& spec) {
-    const QString family = QString::fromUtf8(spec.family.data(), static_cast<qsizetype>(spec.family.size()));
+QFont toQFont(const FontSpec& desc) {
+    const QString family = QString::fromUtf8(desc.family.data(), static_cast<qsizetype>(desc.family.size()));
     QFont font(family);
     font.setStyleHint(family == QStringLiteral("宋体") ? QFont::Serif : QFont::SansSerif);
-    font.setPixelSize(spec.pixelSize);
-    font.setBold(spec.bold);
+    font.setPixelSize(desc.pixelSize);
+    font.setBold(desc.bold);
     return font;
 }
 

@@ -10,6 +10,6 @@ namespace varnesk {
 // that exist here, at the same pixel heights, with CJK glyphs available for the Chinese texts.
 void installFontSubstitutions();
 
-QFont toQFont(const FontSpec& spec);
+QFont toQFont(const FontSpec& desc);
 
 } // namespace varnesk

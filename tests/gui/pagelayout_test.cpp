@@ -42,84 +42,84 @@ TEST_P(PageLayout, EveryFieldStandsInItsRowWithItsDefaultKindAndLabels) {
     const QColor white = QPalette().color(QPalette::Base);
     for (std::size_t i = 0; i < page().fields.size(); ++i) {
         const auto id = static_cast<FieldId>(i);
-        const FieldSpec& spec = page().fields[i];
-        SCOPED_TRACE(std::string(spec.name));
-        QLineEdit* edit = form->findChild<QLineEdit*>(qs(spec.name));
+        const FieldSpec& desc = page().fields[i];
+        SCOPED_TRACE(std::string(desc.name));
+        QLineEdit* edit = form->findChild<QLineEdit*>(qs(desc.name));
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit, form->field(id));
-        EXPECT_EQ(edit->parentWidget(), form->panel(page().column(spec.area).panel));
+        EXPECT_EQ(edit->parentWidget(), form->panel(page().column(desc.area).panel));
 
         const Rect r = page().fieldBounds(id);
         EXPECT_EQ(edit->geometry(), QRect(r.left, r.top, r.width, r.height));
-        EXPECT_EQ(edit->text(), qs(spec.defaultText));
-        EXPECT_EQ(edit->isReadOnly(), spec.kind == FieldKind::result);
-        EXPECT_EQ(edit->palette().color(QPalette::Base), spec.kind == FieldKind::input ? white : aqua);
+        EXPECT_EQ(edit->text(), qs(desc.defaultText));
+        EXPECT_EQ(edit->isReadOnly(), desc.kind == FieldKind::result);
+        EXPECT_EQ(edit->palette().color(QPalette::Base), desc.kind == FieldKind::input ? white : aqua);
         EXPECT_NE(edit->focusPolicy() & Qt::TabFocus, 0) << "results take part in the tab order too";
         EXPECT_EQ(edit->maxLength(), std::numeric_limits<int>::max());
-        EXPECT_EQ(edit->placeholderText(), qs(spec.placeholder));
-        EXPECT_EQ(edit->accessibleName(), qs(spec.caption));
+        EXPECT_EQ(edit->placeholderText(), qs(desc.placeholder));
+        EXPECT_EQ(edit->accessibleName(), qs(desc.caption));
         EXPECT_EQ(edit->font().family(), QStringLiteral("MS Sans Serif"));
         EXPECT_EQ(edit->font().pixelSize(), 11);
 
-        const int labelTop = rowLabelTop(spec.row);
-        QLabel* caption = label(qs(spec.name) + QStringLiteral("_caption"));
+        const int labelTop = rowLabelTop(desc.row);
+        QLabel* caption = label(qs(desc.name) + QStringLiteral("_caption"));
         expectLabelAt(caption, page().captionLeft(id), labelTop, 13, "caption");
-        EXPECT_EQ(caption->text(), qs(spec.caption));
+        EXPECT_EQ(caption->text(), qs(desc.caption));
         EXPECT_EQ(caption->buddy(), edit);
 
-        QLabel* unit = label(qs(spec.name) + QStringLiteral("_unit"));
-        if (spec.unit.empty()) {
+        QLabel* unit = label(qs(desc.name) + QStringLiteral("_unit"));
+        if (desc.unit.empty()) {
             EXPECT_EQ(unit, nullptr);
         } else {
             expectLabelAt(unit, page().unitLeft(id), labelTop, 13, "unit");
-            EXPECT_EQ(unit->text(), qs(spec.unit));
+            EXPECT_EQ(unit->text(), qs(desc.unit));
             EXPECT_EQ(unit->parentWidget(), edit->parentWidget());
         }
-        QLabel* sup = label(qs(spec.name) + QStringLiteral("_superscript"));
-        if (spec.superscript.empty()) {
+        QLabel* sup = label(qs(desc.name) + QStringLiteral("_superscript"));
+        if (desc.superscript.empty()) {
             EXPECT_EQ(sup, nullptr);
         } else {
-            expectLabelAt(sup, spec.superscriptLeft, spec.superscriptTop, 13, "superscript");
-            EXPECT_EQ(sup->text(), qs(spec.superscript));
+            expectLabelAt(sup, desc.superscriptLeft, desc.superscriptTop, 13, "superscript");
+            EXPECT_EQ(sup->text(), qs(desc.superscript));
         }
     }
 }
 
 TEST_P(PageLayout, PanelsHeadingsAndButtonsFollowTheDescription) {
-    for (const PanelSpec& spec : page().panels) {
-        SCOPED_TRACE(std::string(spec.name));
-        QFrame* panel = form->findChild<QFrame*>(qs(spec.name));
+    for (const PanelSpec& desc : page().panels) {
+        SCOPED_TRACE(std::string(desc.name));
+        QFrame* panel = form->findChild<QFrame*>(qs(desc.name));
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->parentWidget(), form);
         EXPECT_EQ(panel->geometry(),
-                  QRect(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height));
+                  QRect(desc.bounds.left, desc.bounds.top, desc.bounds.width, desc.bounds.height));
         EXPECT_EQ(panel->frameShape(), QFrame::Panel);
         EXPECT_EQ(panel->frameShadow(), QFrame::Raised);
         EXPECT_EQ(panel->lineWidth(), 1);
     }
-    for (const LabelSpec& spec : page().headings) {
-        SCOPED_TRACE(std::string(spec.name));
-        QLabel* heading = label(qs(spec.name));
-        expectLabelAt(heading, spec.bounds.left, spec.bounds.top, spec.bounds.height, "heading");
-        EXPECT_EQ(heading->text(), qs(spec.text));
+    for (const LabelSpec& desc : page().headings) {
+        SCOPED_TRACE(std::string(desc.name));
+        QLabel* heading = label(qs(desc.name));
+        expectLabelAt(heading, desc.bounds.left, desc.bounds.top, desc.bounds.height, "heading");
+        EXPECT_EQ(heading->text(), qs(desc.text));
         EXPECT_EQ(heading->font().family(), QStringLiteral("宋体"));
         EXPECT_EQ(heading->font().pixelSize(), 21);
         EXPECT_TRUE(heading->font().bold());
     }
-    for (const ButtonSpec& spec : page().buttons) {
-        SCOPED_TRACE(std::string(spec.name));
-        QPushButton* button = form->findChild<QPushButton*>(qs(spec.name));
+    for (const ButtonSpec& desc : page().buttons) {
+        SCOPED_TRACE(std::string(desc.name));
+        QPushButton* button = form->findChild<QPushButton*>(qs(desc.name));
         ASSERT_NE(button, nullptr);
-        QWidget* parent = spec.parent.empty() ? static_cast<QWidget*>(form) : form->panel(spec.parent);
+        QWidget* parent = desc.parent.empty() ? static_cast<QWidget*>(form) : form->panel(desc.parent);
         EXPECT_EQ(button->parentWidget(), parent);
         EXPECT_EQ(button->geometry(),
-                  QRect(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height));
-        EXPECT_EQ(button->text(), qs(spec.caption));
-        EXPECT_EQ(button->font().pixelSize(), spec.font.pixelSize);
+                  QRect(desc.bounds.left, desc.bounds.top, desc.bounds.width, desc.bounds.height));
+        EXPECT_EQ(button->text(), qs(desc.caption));
+        EXPECT_EQ(button->font().pixelSize(), desc.font.pixelSize);
         EXPECT_TRUE(button->font().bold());
         EXPECT_FALSE(button->isDefault());
         EXPECT_FALSE(button->autoDefault());
-        if (spec.font.black) {
+        if (desc.font.black) {
             EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(Qt::black));
         }
     }
