@@ -66,8 +66,8 @@ ChainOutcome ResolvedChain::run(FieldTexts& fields, DecimalSymbol symbol) const 
     std::string scratch;
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         const ResolvedStep& s = steps_[i];
-        auto stop = [&](StopReason reason, std::string message) {
-            outcome.stop = ChainStop{i, s.result, reason, std::move(message)};
+        auto stop = [&](StopReason reason, std::string message, std::optional<FieldId> operand = {}) {
+            outcome.stop = ChainStop{i, s.result, reason, std::move(message), operand};
         };
         // All reads come first: an unreadable operand fails the step before any arithmetic.
         bool readable = true;
@@ -75,7 +75,7 @@ ChainOutcome ResolvedChain::run(FieldTexts& fields, DecimalSymbol symbol) const 
             const std::string_view text = fields.textView(s.operands[k], scratch);
             const ReadResult r = parseNumber(text, symbol);
             if (r.status != ReadStatus::ok) {
-                stop(StopReason::unreadable, invalidNumberMessage(text));
+                stop(StopReason::unreadable, invalidNumberMessage(text), s.operands[k]);
                 readable = false;
                 break;
             }

@@ -144,6 +144,7 @@ struct ChainStop {
     FieldId field = 0;    // the failing step's result field
     StopReason reason = StopReason::unreadable;
     std::string message; // what went wrong, for a tooltip or standard error
+    std::optional<FieldId> operand; // for an unreadable text: the field that holds it
 };
 
 struct ChainOutcome {
