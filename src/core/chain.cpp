@@ -59,49 +59,74 @@ ResolvedChain::ResolvedChain(const PageSpec& page, const Chain& chain) : chain_(
     }
 }
 
-ChainOutcome ResolvedChain::run(FieldTexts& fields, DecimalSymbol symbol) const {
-    ChainOutcome outcome;
-    outcome.written.reserve(steps_.size());
+ResolvedChain::Evaluation ResolvedChain::evaluate(std::size_t i, const FieldTexts& fields,
+                                                  DecimalSymbol symbol) const {
+    Evaluation e;
+    const ResolvedStep& s = steps_[i];
+    auto stop = [&](StopReason reason, std::string message, std::optional<FieldId> operand = {}) {
+        e.stop = ChainStop{i, s.result, reason, std::move(message), operand};
+        return e;
+    };
+    // All reads come first: an unreadable operand fails the step before any arithmetic.
     StepValue operands[maxOperands];
     std::string scratch;
+    for (std::size_t k = 0; k < s.operands.size(); ++k) {
+        const std::string_view text = fields.textView(s.operands[k], scratch);
+        const ReadResult r = parseNumber(text, symbol);
+        if (r.status != ReadStatus::ok)
+            return stop(StopReason::unreadable, invalidNumberMessage(text), s.operands[k]);
+        operands[k] = StepValue(r.value);
+    }
+    try {
+        const StepValue result = s.formula(operands);
+        if (result.failed())
+            throw ArithmeticError{result.fault()};
+        e.value = result.value().toDouble();
+    } catch (const ArithmeticError& error) {
+        const StopReason reason = toReason(error.fault);
+        return stop(reason, std::string(reasonName(reason)));
+    } catch (const std::exception& error) {
+        // Anything else a step meets ends the chain the same silent way.
+        return stop(StopReason::otherFailure, error.what());
+    }
+    return e;
+}
+
+ChainOutcome ResolvedChain::run(FieldTexts& fields, DecimalSymbol symbol, ChainObserver* observer) const {
+    ChainOutcome outcome;
+    outcome.written.reserve(steps_.size());
     for (std::size_t i = 0; i < steps_.size(); ++i) {
-        const ResolvedStep& s = steps_[i];
-        auto stop = [&](StopReason reason, std::string message, std::optional<FieldId> operand = {}) {
-            outcome.stop = ChainStop{i, s.result, reason, std::move(message), operand};
-        };
-        // All reads come first: an unreadable operand fails the step before any arithmetic.
-        bool readable = true;
-        for (std::size_t k = 0; k < s.operands.size(); ++k) {
-            const std::string_view text = fields.textView(s.operands[k], scratch);
-            const ReadResult r = parseNumber(text, symbol);
-            if (r.status != ReadStatus::ok) {
-                stop(StopReason::unreadable, invalidNumberMessage(text), s.operands[k]);
-                readable = false;
-                break;
-            }
-            operands[k] = StepValue(r.value);
-        }
-        if (!readable)
-            break;
-        double value = 0.0;
-        try {
-            const StepValue result = s.formula(operands);
-            if (result.failed())
-                throw ArithmeticError{result.fault()};
-            value = result.value().toDouble();
-        } catch (const ArithmeticError& e) {
-            const StopReason reason = toReason(e.fault);
-            stop(reason, std::string(reasonName(reason)));
-            break;
-        } catch (const std::exception& e) {
-            // Anything else a step meets ends the chain the same silent way.
-            stop(StopReason::otherFailure, e.what());
+        if (observer)
+            observer->beforeStep(i);
+        Evaluation e = evaluate(i, fields, symbol);
+        if (e.stop) {
+            outcome.stop = std::move(e.stop);
             break;
         }
-        fields.setText(s.result, formatNumber(value, symbol).view());
-        outcome.written.push_back(s.result);
+        const FieldId result = steps_[i].result;
+        fields.setText(result, formatNumber(e.value, symbol).view());
+        outcome.written.push_back(result);
     }
     return outcome;
+}
+
+std::optional<std::size_t> ResolvedChain::stepWriting(FieldId field) const {
+    for (std::size_t i = 0; i < results_.size(); ++i)
+        if (results_[i] == field)
+            return i;
+    return std::nullopt;
+}
+
+std::string Step::formulaText(FormulaStyle style) const {
+    if (!printed)
+        return {};
+    return printFormula(*printed, operands, style);
+}
+
+std::string Step::formulaWith(std::span<const std::string_view> operandTexts, FormulaStyle style) const {
+    if (!printed)
+        return {};
+    return printFormula(*printed, operandTexts, style, true);
 }
 
 } // namespace varnesk

@@ -3,11 +3,14 @@
 #include "arithmeticfault.h"
 #include "decimalsymbol.h"
 #include "extended.h"
+#include "formula.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -88,7 +91,7 @@ class StepValue {
 using Formula = StepValue (*)(const StepValue* operands);
 
 namespace detail {
-template <class F> struct FormulaArity : FormulaArity<decltype(&F::operator())> {};
+template <class F> struct FormulaArity;
 template <class C, class R, class... A> struct FormulaArity<R (C::*)(A...) const> {
     static constexpr std::size_t value = sizeof...(A);
 };
@@ -96,31 +99,51 @@ template <class F, std::size_t... I>
 StepValue callFormula(const StepValue* v, std::index_sequence<I...> /*indices*/) {
     return F{}(v[I]...);
 }
+template <class F, std::size_t... I> Symbol recordFormula(std::index_sequence<I...> /*indices*/) {
+    return F{}(Symbol::operand(I)...);
+}
 } // namespace detail
 
 // One calculation step: the formula that turns the numbers of its operand fields into the
-// number of its result field.
+// number of its result field, and the same formula recorded for printing.
 struct Step {
     std::string_view result;
     std::vector<std::string_view> operands;
     Formula formula = nullptr;
     std::size_t arity = 0; // parameters of the formula; must equal operands.size()
+    std::shared_ptr<const FormulaNode> printed;
+
+    // "2 * Io * Kt / n / C" (plain) or "2 × Io × Kt / n / C" (table).
+    std::string formulaText(FormulaStyle style = FormulaStyle::plain) const;
+    // The formula with each operand replaced by the given text, in operand order.
+    std::string formulaWith(std::span<const std::string_view> operandTexts, FormulaStyle style) const;
 };
 
-// Makes a step from a captureless lambda whose parameters take the operands in order:
-//   step("n", {"Vor", "Vo", "Vf"}, [](X Vor, X Vo, X Vf) { return Vor / (Vo + Vf); })
-// with X = StepValue.
+// Makes a step from a captureless lambda templated on the number type, whose parameters take
+// the operands in order:
+//   step("n", {"Vor", "Vo", "Vf"}, []<class X>(X Vor, X Vo, X Vf) { return Vor / (Vo + Vf); })
+// It is compiled once with StepValue to compute and run once with Symbol to be printed.
 template <class F> Step step(std::string_view result, std::vector<std::string_view> operands, F /*formula*/) {
-    constexpr std::size_t n = detail::FormulaArity<F>::value;
-    return Step{result, std::move(operands),
-                [](const StepValue* v) { return detail::callFormula<F>(v, std::make_index_sequence<n>{}); },
-                n};
+    if constexpr (requires { &F::operator(); }) {
+        // A lambda over StepValue alone computes but has no printed form.
+        constexpr std::size_t n = detail::FormulaArity<decltype(&F::operator())>::value;
+        return Step{
+            result, std::move(operands),
+            [](const StepValue* v) { return detail::callFormula<F>(v, std::make_index_sequence<n>{}); }, n,
+            nullptr};
+    } else {
+        constexpr std::size_t n = detail::FormulaArity<decltype(&F::template operator()<StepValue>)>::value;
+        return Step{
+            result, std::move(operands),
+            [](const StepValue* v) { return detail::callFormula<F>(v, std::make_index_sequence<n>{}); }, n,
+            detail::recordFormula<F>(std::make_index_sequence<n>{}).node()};
+    }
 }
 
 // The reciprocal of a double, rounded to extended precision, for a division by a constant
-// that is carried out as a multiplication.
-inline StepValue reciprocal(double divisor) {
-    return StepValue(1.0) / StepValue(divisor);
+// that is carried out as a multiplication. It prints as (1 / divisor).
+template <class X> X reciprocal(double divisor) {
+    return X(1.0) / X(divisor);
 }
 
 // The fixed sequence of steps that one button runs.
@@ -143,7 +166,7 @@ struct ChainStop {
     std::size_t step = 0; // index of the failing step in its chain
     FieldId field = 0;    // the failing step's result field
     StopReason reason = StopReason::unreadable;
-    std::string message; // what went wrong, for a tooltip or standard error
+    std::string message;            // what went wrong, for a tooltip or standard error
     std::optional<FieldId> operand; // for an unreadable text: the field that holds it
 };
 
@@ -159,6 +182,14 @@ std::string_view reasonName(StopReason reason);
 
 class PageSpec;
 
+// Told of each step of a chain before the step reads its operands, so that the texts it is
+// about to read can be seen as they are.
+class ChainObserver {
+  public:
+    virtual ~ChainObserver() = default;
+    virtual void beforeStep(std::size_t step) = 0;
+};
+
 // A chain whose field names have been resolved against its page.
 class ResolvedChain {
   public:
@@ -167,11 +198,24 @@ class ResolvedChain {
     // Runs the steps in order. A failing step writes nothing and ends the chain silently;
     // the results of the steps before it stay. Every operand, earlier results included, is
     // read from its field's text when its step starts.
-    ChainOutcome run(FieldTexts& fields, DecimalSymbol symbol) const;
+    ChainOutcome run(FieldTexts& fields, DecimalSymbol symbol, ChainObserver* observer = nullptr) const;
+
+    // Computes one step from the texts the fields hold now and writes nothing: the double it
+    // would write, or why it would stop.
+    struct Evaluation {
+        double value = 0.0;
+        std::optional<ChainStop> stop;
+    };
+    Evaluation evaluate(std::size_t step, const FieldTexts& fields, DecimalSymbol symbol) const;
 
     const Chain& chain() const { return *chain_; }
+    std::size_t size() const { return steps_.size(); }
     // Result fields of the steps, in order.
     const std::vector<FieldId>& results() const { return results_; }
+    // Operand fields of a step, in the order its formula takes them.
+    const std::vector<FieldId>& operands(std::size_t step) const { return steps_[step].operands; }
+    // The step that writes a field, if this chain writes it.
+    std::optional<std::size_t> stepWriting(FieldId field) const;
 
   private:
     struct ResolvedStep {

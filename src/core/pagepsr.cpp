@@ -6,7 +6,6 @@ namespace varnesk {
 
 namespace {
 
-using X = StepValue;
 constexpr auto in = FieldKind::input;
 constexpr auto res = FieldKind::result;
 constexpr FontSpec sansSerif11{"MS Sans Serif", 11};
@@ -100,29 +99,29 @@ PageSpec makePsr() {
     // Design. Results of earlier steps are operands like any input: read back from their
     // 15-digit texts. 0.01 and 0.001 are multiplications by the doubles, not divisions.
     p.chains.push_back(Chain{"design", "count", "countClick", {
-        step("n", {"Vor", "Vo", "Vf"}, [](X Vor, X Vo, X Vf) { return Vor / (Vo + Vf); }),
-        step("Ipeak", {"Io", "Kt", "n", "C"}, [](X Io, X Kt, X n, X C) { return 2 * Io * Kt / n / C; }),
-        step("Rs", {"Vthoc", "Ipeak"}, [](X Vthoc, X Ipeak) { return Vthoc / Ipeak; }),
-        step("Lp", {"Vo", "Io", "f", "Ipeak", "efficiency"}, [](X Vo, X Io, X f, X Ipeak, X efficiency) {
+        step("n", {"Vor", "Vo", "Vf"}, []<class X>(X Vor, X Vo, X Vf) { return Vor / (Vo + Vf); }),
+        step("Ipeak", {"Io", "Kt", "n", "C"}, []<class X>(X Io, X Kt, X n, X C) { return 2 * Io * Kt / n / C; }),
+        step("Rs", {"Vthoc", "Ipeak"}, []<class X>(X Vthoc, X Ipeak) { return Vthoc / Ipeak; }),
+        step("Lp", {"Vo", "Io", "f", "Ipeak", "efficiency"}, []<class X>(X Vo, X Io, X f, X Ipeak, X efficiency) {
             // With f in kHz the result is in mH.
             return (2 * Vo * Io) / (0.01 * f * Ipeak * Ipeak * efficiency);
         }),
-        step("Np", {"Ipeak", "Lp", "Ae", "Bm"}, [](X Ipeak, X Lp, X Ae, X Bm) {
+        step("Np", {"Ipeak", "Lp", "Ae", "Bm"}, []<class X>(X Ipeak, X Lp, X Ae, X Bm) {
             // mH, mm² and gauss: 1e-3 / (1e-6 * 1e-4) = 1e7.
             return (10000000 * Ipeak * Lp) / (Ae * Bm);
         }),
-        step("Ns", {"Np", "n"}, [](X Np, X n) { return Np / n; }),
-        step("Nf", {"Vcc", "Ns", "Vo", "Vf"}, [](X Vcc, X Ns, X Vo, X Vf) { return (Vcc * Ns) / (Vo + Vf); }),
-        step("Vmosds", {"ACVmax", "Vor"}, [](X ACVmax, X Vor) { return 1.414 * ACVmax + Vor; }),
+        step("Ns", {"Np", "n"}, []<class X>(X Np, X n) { return Np / n; }),
+        step("Nf", {"Vcc", "Ns", "Vo", "Vf"}, []<class X>(X Vcc, X Ns, X Vo, X Vf) { return (Vcc * Ns) / (Vo + Vf); }),
+        step("Vmosds", {"ACVmax", "Vor"}, []<class X>(X ACVmax, X Vor) { return 1.414 * ACVmax + Vor; }),
         step("Vccd", {"ACVmax", "Np", "Nf", "Vcc"},
-             [](X ACVmax, X Np, X Nf, X Vcc) { return 1.414 * ACVmax / (Np / Nf) + Vcc; }),
+             []<class X>(X ACVmax, X Np, X Nf, X Vcc) { return 1.414 * ACVmax / (Np / Nf) + Vcc; }),
         step("Vod", {"Vo", "Vf", "ACVmax", "n"},
-             [](X Vo, X Vf, X ACVmax, X n) { return (Vo + Vf) + (1.414 * ACVmax / n); }),
-        step("Rocc", {"Vo", "Vocc"}, [](X Vo, X Vocc) { return (2315 * Vo / Vocc - 28000) * 0.001; }),
-        step("Rup", {"Vo", "Vf", "Nf", "Vref", "Ns", "Rdown"}, [](X Vo, X Vf, X Nf, X Vref, X Ns, X Rdown) {
+             []<class X>(X Vo, X Vf, X ACVmax, X n) { return (Vo + Vf) + (1.414 * ACVmax / n); }),
+        step("Rocc", {"Vo", "Vocc"}, []<class X>(X Vo, X Vocc) { return (2315 * Vo / Vocc - 28000) * 0.001; }),
+        step("Rup", {"Vo", "Vf", "Nf", "Vref", "Ns", "Rdown"}, []<class X>(X Vo, X Vf, X Nf, X Vref, X Ns, X Rdown) {
             return ((Vo + Vf) * Nf / Vref / Ns - 1) * Rdown;
         }),
-        step("Lg", {"Ae", "Np", "Lp"}, [](X Ae, X Np, X Lp) {
+        step("Lg", {"Ae", "Np", "Lp"}, []<class X>(X Ae, X Np, X Lp) {
             // Permeability of free space in H/m; mm² over mH gives mm.
             return 1.25663704e-6 * Ae * Np * Np / Lp;
         }),
@@ -132,24 +131,24 @@ PageSpec makePsr() {
     // panel; no result of the design.
     p.chains.push_back(Chain{"verify", "count3", "count3Click", {
         step("zRup", {"Vo", "Vf", "zNf", "Vref", "zNs", "zRdown"},
-             [](X Vo, X Vf, X zNf, X Vref, X zNs, X zRdown) { return ((Vo + Vf) * zNf / Vref / zNs - 1) * zRdown; }),
-        step("zRocc", {"Vo", "Vocc"}, [](X Vo, X Vocc) { return (2315 * Vo / Vocc - 28000) * 0.001; }),
-        step("zLg", {"Ae", "zNp", "zLp"}, [](X Ae, X zNp, X zLp) { return 1.25663704e-6 * Ae * zNp * zNp / zLp; }),
-        step("zn", {"zNp", "zNs"}, [](X zNp, X zNs) { return zNp / zNs; }),
-        step("zVor", {"Vo", "Vf", "zn"}, [](X Vo, X Vf, X zn) { return (Vo + Vf) * zn; }),
-        step("zIpeak", {"Vthoc", "zRs"}, [](X Vthoc, X zRs) { return Vthoc / zRs; }),
-        step("zIo", {"zIpeak", "zn", "C", "Kt"}, [](X zIpeak, X zn, X C, X Kt) { return (zIpeak * zn * C) / (2 * Kt); }),
-        step("zf", {"Vo", "zIo", "zLp", "zIpeak", "efficiency"}, [](X Vo, X zIo, X zLp, X zIpeak, X efficiency) {
+             []<class X>(X Vo, X Vf, X zNf, X Vref, X zNs, X zRdown) { return ((Vo + Vf) * zNf / Vref / zNs - 1) * zRdown; }),
+        step("zRocc", {"Vo", "Vocc"}, []<class X>(X Vo, X Vocc) { return (2315 * Vo / Vocc - 28000) * 0.001; }),
+        step("zLg", {"Ae", "zNp", "zLp"}, []<class X>(X Ae, X zNp, X zLp) { return 1.25663704e-6 * Ae * zNp * zNp / zLp; }),
+        step("zn", {"zNp", "zNs"}, []<class X>(X zNp, X zNs) { return zNp / zNs; }),
+        step("zVor", {"Vo", "Vf", "zn"}, []<class X>(X Vo, X Vf, X zn) { return (Vo + Vf) * zn; }),
+        step("zIpeak", {"Vthoc", "zRs"}, []<class X>(X Vthoc, X zRs) { return Vthoc / zRs; }),
+        step("zIo", {"zIpeak", "zn", "C", "Kt"}, []<class X>(X zIpeak, X zn, X C, X Kt) { return (zIpeak * zn * C) / (2 * Kt); }),
+        step("zf", {"Vo", "zIo", "zLp", "zIpeak", "efficiency"}, []<class X>(X Vo, X zIo, X zLp, X zIpeak, X efficiency) {
             // Four successive divisions; 200 is 2 × 100, the 100 for the per cent.
             return 200 * Vo * zIo / zLp / zIpeak / zIpeak / efficiency;
         }),
         step("zBm", {"zIpeak", "zLp", "zNp", "Ae"},
-             [](X zIpeak, X zLp, X zNp, X Ae) { return (10000000 * zIpeak * zLp) / (zNp * Ae); }),
-        step("zVds", {"ACVmax", "zVor"}, [](X ACVmax, X zVor) { return ACVmax * 1.414 + zVor; }),
+             []<class X>(X zIpeak, X zLp, X zNp, X Ae) { return (10000000 * zIpeak * zLp) / (zNp * Ae); }),
+        step("zVds", {"ACVmax", "zVor"}, []<class X>(X ACVmax, X zVor) { return ACVmax * 1.414 + zVor; }),
         step("zVccd", {"ACVmax", "zNp", "zNf", "Vcc"},
-             [](X ACVmax, X zNp, X zNf, X Vcc) { return 1.414 * ACVmax / (zNp / zNf) + Vcc; }),
+             []<class X>(X ACVmax, X zNp, X zNf, X Vcc) { return 1.414 * ACVmax / (zNp / zNf) + Vcc; }),
         step("zVod", {"Vo", "Vf", "ACVmax", "zn"},
-             [](X Vo, X Vf, X ACVmax, X zn) { return (Vo + Vf) + (1.414 * ACVmax / zn); }),
+             []<class X>(X Vo, X Vf, X ACVmax, X zn) { return (Vo + Vf) + (1.414 * ACVmax / zn); }),
     }});
 
     p.panels = {

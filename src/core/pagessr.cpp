@@ -6,7 +6,6 @@ namespace varnesk {
 
 namespace {
 
-using X = StepValue;
 constexpr auto in = FieldKind::input;
 constexpr auto res = FieldKind::result;
 constexpr auto editable = FieldKind::editableResult;
@@ -112,77 +111,77 @@ PageSpec makeSsr() {
     // Design. Earlier results are read back from their 15-digit texts. In steps 15 and 16
     // the 3 is a voltage in V and the 0.3 a current in mA, so the resistors come out in kΩ.
     p.chains.push_back(Chain{"design", "count1", "count1Click", {
-        step("n", {"Vor", "Vo", "Vf"}, [](X Vor, X Vo, X Vf) { return Vor / (Vo + Vf); }),
+        step("n", {"Vor", "Vo", "Vf"}, []<class X>(X Vor, X Vo, X Vf) { return Vor / (Vo + Vf); }),
         step("Dmax", {"Vo", "Vf", "n", "Vacmin"},
-             [](X Vo, X Vf, X n, X Vacmin) { return (Vo + Vf) * n / ((Vo + Vf) * n + 1.2 * Vacmin); }),
+             []<class X>(X Vo, X Vf, X n, X Vacmin) { return (Vo + Vf) * n / ((Vo + Vf) * n + 1.2 * Vacmin); }),
         step("Lp", {"Vacmin", "Dmax", "Vo", "Vf", "Io", "f", "Krf", "ef"},
-             [](X Vacmin, X Dmax, X Vo, X Vf, X Io, X f, X Krf, X ef) {
+             []<class X>(X Vacmin, X Dmax, X Vo, X Vf, X Io, X f, X Krf, X ef) {
                  // The square as a product of two equal factors; 200 is 2 × 100 for the per cent.
                  return (1.2 * Vacmin * Dmax) * (1.2 * Vacmin * Dmax) / ((Vo + Vf) * 200 * Io * f * Krf / ef);
              }),
         step("Ipeak", {"Vo", "Vf", "Io", "ef", "Vacmin", "Dmax", "Lp", "f"},
-             [](X Vo, X Vf, X Io, X ef, X Vacmin, X Dmax, X Lp, X f) {
+             []<class X>(X Vo, X Vf, X Io, X ef, X Vacmin, X Dmax, X Lp, X f) {
                  // Mean current of the on-time plus half the ripple; mH times kHz needs no factor.
                  return (Vo + Vf) * 100 * Io / ef / (1.2 * Vacmin) / Dmax + 1.2 * Vacmin * Dmax / Lp / f * 0.5;
              }),
         step("Rs", {"Vth_oc", "Iocp", "Io", "Ipeak"},
-             [](X Vth_oc, X Iocp, X Io, X Ipeak) { return Vth_oc / (Iocp / Io * Ipeak); }),
+             []<class X>(X Vth_oc, X Iocp, X Io, X Ipeak) { return Vth_oc / (Iocp / Io * Ipeak); }),
         step("Np", {"Ipeak", "Lp", "Ae", "Bmax"},
-             [](X Ipeak, X Lp, X Ae, X Bmax) { return 10000000 * Ipeak * Lp / (Ae * Bmax); }),
-        step("Ns", {"Np", "n"}, [](X Np, X n) { return Np / n; }),
-        step("Nf", {"Vcc", "Ns", "Vo", "Vf"}, [](X Vcc, X Ns, X Vo, X Vf) { return Vcc * Ns / (Vo + Vf); }),
-        step("Vauxovp", {"Vovp", "Vf", "Ns", "Nf"}, [](X Vovp, X Vf, X Ns, X Nf) { return (Vovp + Vf) / Ns * Nf; }),
-        step("Vauxuvp", {"Nf", "Np", "Vacuvp"}, [](X Nf, X Np, X Vacuvp) { return Nf / Np * Vacuvp * 1.414; }),
-        step("Vmosds", {"Vacmax", "Vor"}, [](X Vacmax, X Vor) { return 1.414 * Vacmax + Vor; }),
+             []<class X>(X Ipeak, X Lp, X Ae, X Bmax) { return 10000000 * Ipeak * Lp / (Ae * Bmax); }),
+        step("Ns", {"Np", "n"}, []<class X>(X Np, X n) { return Np / n; }),
+        step("Nf", {"Vcc", "Ns", "Vo", "Vf"}, []<class X>(X Vcc, X Ns, X Vo, X Vf) { return Vcc * Ns / (Vo + Vf); }),
+        step("Vauxovp", {"Vovp", "Vf", "Ns", "Nf"}, []<class X>(X Vovp, X Vf, X Ns, X Nf) { return (Vovp + Vf) / Ns * Nf; }),
+        step("Vauxuvp", {"Nf", "Np", "Vacuvp"}, []<class X>(X Nf, X Np, X Vacuvp) { return Nf / Np * Vacuvp * 1.414; }),
+        step("Vmosds", {"Vacmax", "Vor"}, []<class X>(X Vacmax, X Vor) { return 1.414 * Vacmax + Vor; }),
         step("Vccd", {"Vacmax", "Np", "Nf", "Vcc"},
-             [](X Vacmax, X Np, X Nf, X Vcc) { return 1.414 * Vacmax / (Np / Nf) + Vcc; }),
+             []<class X>(X Vacmax, X Np, X Nf, X Vcc) { return 1.414 * Vacmax / (Np / Nf) + Vcc; }),
         step("Vod", {"Vo", "Vf", "Vacmax", "n"},
-             [](X Vo, X Vf, X Vacmax, X n) { return (Vo + Vf) + 1.414 * Vacmax / n; }),
+             []<class X>(X Vo, X Vf, X Vacmax, X n) { return (Vo + Vf) + 1.414 * Vacmax / n; }),
         step("Bmocp", {"Lp", "Vth_oc", "Rs", "Np", "Ae"},
-             [](X Lp, X Vth_oc, X Rs, X Np, X Ae) { return 10000000 * Lp * (Vth_oc / Rs) / Np / Ae; }),
-        step("Rdown", {"Vauxuvp", "Vauxovp"}, [](X Vauxuvp, X Vauxovp) {
+             []<class X>(X Lp, X Vth_oc, X Rs, X Np, X Ae) { return 10000000 * Lp * (Vth_oc / Rs) / Np / Ae; }),
+        step("Rdown", {"Vauxuvp", "Vauxovp"}, []<class X>(X Vauxuvp, X Vauxovp) {
             // ÷ 0.3 as a multiplication by the extended reciprocal of the double 0.3.
-            return (3 * Vauxuvp / (Vauxovp - 3) + 3) * reciprocal(0.3);
+            return (3 * Vauxuvp / (Vauxovp - 3) + 3) * reciprocal<X>(0.3);
         }),
-        step("Rup", {"Vauxuvp", "Rdown"}, [](X Vauxuvp, X Rdown) { return Vauxuvp / (0.3 - 3 / Rdown); }),
+        step("Rup", {"Vauxuvp", "Rdown"}, []<class X>(X Vauxuvp, X Rdown) { return Vauxuvp / (0.3 - 3 / Rdown); }),
     }});
 
     // Verification: the chosen parts with inputs of the input panel; nothing of the result
     // panel. The divisions by 1.414, 100 and 200 are multiplications by extended reciprocals.
     p.chains.push_back(Chain{"verify", "count3", "count3Click", {
-        step("zVacuvp", {"zRdown", "zRup", "zNp", "zNf"}, [](X zRdown, X zRup, X zNp, X zNf) {
-            return (0.3 - 3 / zRdown) * zRup * zNp * reciprocal(1.414) / zNf;
+        step("zVacuvp", {"zRdown", "zRup", "zNp", "zNf"}, []<class X>(X zRdown, X zRup, X zNp, X zNf) {
+            return (0.3 - 3 / zRdown) * zRup * zNp * reciprocal<X>(1.414) / zNf;
         }),
         step("zVovp", {"zNf", "zNp", "zVacuvp", "zRdown", "zNs", "Vf"},
-             [](X zNf, X zNp, X zVacuvp, X zRdown, X zNs, X Vf) {
+             []<class X>(X zNf, X zNp, X zVacuvp, X zRdown, X zNs, X Vf) {
                  return (zNf / zNp * zVacuvp * 1.414 * 3 / (zRdown * 0.3 - 3) + 3) * zNs / zNf - Vf;
              }),
-        step("zLg", {"Ae", "zNp", "zLp"}, [](X Ae, X zNp, X zLp) { return 1.25663704e-6 * Ae * zNp * zNp / zLp; }),
-        step("zn", {"zNp", "zNs"}, [](X zNp, X zNs) { return zNp / zNs; }),
-        step("zVor", {"Vo", "Vf", "zn"}, [](X Vo, X Vf, X zn) { return (Vo + Vf) * zn; }),
+        step("zLg", {"Ae", "zNp", "zLp"}, []<class X>(X Ae, X zNp, X zLp) { return 1.25663704e-6 * Ae * zNp * zNp / zLp; }),
+        step("zn", {"zNp", "zNs"}, []<class X>(X zNp, X zNs) { return zNp / zNs; }),
+        step("zVor", {"Vo", "Vf", "zn"}, []<class X>(X Vo, X Vf, X zn) { return (Vo + Vf) * zn; }),
         step("zDmax", {"Vo", "Vf", "zn", "Vacmin"},
-             [](X Vo, X Vf, X zn, X Vacmin) { return (Vo + Vf) * zn / ((Vo + Vf) * zn + 1.2 * Vacmin); }),
+             []<class X>(X Vo, X Vf, X zn, X Vacmin) { return (Vo + Vf) * zn / ((Vo + Vf) * zn + 1.2 * Vacmin); }),
         step("zIpeak", {"Vo", "Vf", "Io", "ef", "Vacmin", "zDmax", "zLp", "f"},
-             [](X Vo, X Vf, X Io, X ef, X Vacmin, X zDmax, X zLp, X f) {
+             []<class X>(X Vo, X Vf, X Io, X ef, X Vacmin, X zDmax, X zLp, X f) {
                  return (Vo + Vf) * 100 * Io / ef / (1.2 * Vacmin) / zDmax + 1.2 * Vacmin * zDmax / zLp / f * 0.5;
              }),
         step("zIocp", {"Vth_oc", "zRs", "Vacmin", "zDmax", "zLp", "f", "ef", "Vo", "Vf"},
-             [](X Vth_oc, X zRs, X Vacmin, X zDmax, X zLp, X f, X ef, X Vo, X Vf) {
+             []<class X>(X Vth_oc, X zRs, X Vacmin, X zDmax, X zLp, X f, X ef, X Vo, X Vf) {
                  return (Vth_oc / zRs - 1.2 * Vacmin * zDmax / zLp / f * 0.5) * zDmax * (1.2 * Vacmin) * ef *
-                        reciprocal(100) / (Vo + Vf);
+                        reciprocal<X>(100) / (Vo + Vf);
              }),
         step("zBmax", {"zIpeak", "zLp", "zNp", "Ae"},
-             [](X zIpeak, X zLp, X zNp, X Ae) { return 10000000 * zIpeak * zLp / (zNp * Ae); }),
+             []<class X>(X zIpeak, X zLp, X zNp, X Ae) { return 10000000 * zIpeak * zLp / (zNp * Ae); }),
         step("zBmocp", {"zLp", "Vth_oc", "zRs", "zNp", "Ae"},
-             [](X zLp, X Vth_oc, X zRs, X zNp, X Ae) { return 10000000 * zLp * (Vth_oc / zRs) / zNp / Ae; }),
-        step("zVds", {"Vacmax", "zVor"}, [](X Vacmax, X zVor) { return Vacmax * 1.414 + zVor; }),
+             []<class X>(X zLp, X Vth_oc, X zRs, X zNp, X Ae) { return 10000000 * zLp * (Vth_oc / zRs) / zNp / Ae; }),
+        step("zVds", {"Vacmax", "zVor"}, []<class X>(X Vacmax, X zVor) { return Vacmax * 1.414 + zVor; }),
         step("zVccd", {"Vacmax", "zNp", "zNf", "Vcc"},
-             [](X Vacmax, X zNp, X zNf, X Vcc) { return 1.414 * Vacmax / (zNp / zNf) + Vcc; }),
+             []<class X>(X Vacmax, X zNp, X zNf, X Vcc) { return 1.414 * Vacmax / (zNp / zNf) + Vcc; }),
         step("zVod", {"Vo", "Vf", "Vacmax", "zn"},
-             [](X Vo, X Vf, X Vacmax, X zn) { return (Vo + Vf) + 1.414 * Vacmax / zn; }),
+             []<class X>(X Vo, X Vf, X Vacmax, X zn) { return (Vo + Vf) + 1.414 * Vacmax / zn; }),
         step("zKrf", {"Vacmin", "zDmax", "zLp", "ef", "Vo", "Vf", "Io", "f"},
-             [](X Vacmin, X zDmax, X zLp, X ef, X Vo, X Vf, X Io, X f) {
-                 return (Vacmin * 1.2 * zDmax) * (Vacmin * 1.2 * zDmax) / zLp * ef * reciprocal(200) / (Vo + Vf) /
+             []<class X>(X Vacmin, X zDmax, X zLp, X ef, X Vo, X Vf, X Io, X f) {
+                 return (Vacmin * 1.2 * zDmax) * (Vacmin * 1.2 * zDmax) / zLp * ef * reciprocal<X>(200) / (Vo + Vf) /
                         Io / f;
              }),
     }});

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace varnesk {
+
+// The printed form of a step's formula. A step's formula is written once, as a template over
+// the number type; evaluated with StepValue it computes, evaluated with Symbol it records the
+// operations in the order the compiler's precedence gives them, so that the printed form and
+// the arithmetic cannot disagree.
+struct FormulaNode {
+    enum class Kind { operand, constant, add, subtract, multiply, divide };
+    Kind kind = Kind::constant;
+    std::size_t operand = 0; // Kind::operand: position in the step's operand list
+    double constant = 0.0;   // Kind::constant: the double the formula uses
+    std::shared_ptr<const FormulaNode> left, right;
+};
+
+// A number of a formula while it is being recorded.
+class Symbol {
+  public:
+    Symbol(double constant); // NOLINT(google-explicit-constructor): 2 * Io must record the 2
+    static Symbol operand(std::size_t position);
+
+    friend Symbol operator+(const Symbol& a, const Symbol& b);
+    friend Symbol operator-(const Symbol& a, const Symbol& b);
+    friend Symbol operator*(const Symbol& a, const Symbol& b);
+    friend Symbol operator/(const Symbol& a, const Symbol& b);
+
+    const std::shared_ptr<const FormulaNode>& node() const { return node_; }
+
+  private:
+    explicit Symbol(std::shared_ptr<const FormulaNode> node) : node_(std::move(node)) {}
+    std::shared_ptr<const FormulaNode> node_;
+};
+
+// How a formula is printed.
+enum class FormulaStyle {
+    plain, // "2 * Io * Kt / n / C": field names, decimal constants, + - * / and parentheses
+    table, // "2 × Io × Kt / n / C"
+};
+
+// Prints a recorded formula with the minimum parentheses that keep its evaluation order:
+// operations of one level are evaluated from left to right, so a right operand of the same
+// level is bracketed (rounding makes a + (b + c) differ from a + b + c). Operand k prints as
+// names[k]; a text that starts with a sign is bracketed when `bracketSigned`.
+std::string printFormula(const FormulaNode& root, std::span<const std::string_view> names, FormulaStyle style,
+                         bool bracketSigned = false);
+
+// A decimal constant as the formula prints it: the shortest fixed-point text that reads back as
+// the same double ("1.414", "0.00000125663704", "10000000").
+std::string constantText(double value);
+
+} // namespace varnesk
