@@ -38,6 +38,15 @@ void PageSpec::finish() {
         if (!button(c.button))
             throw pageFault(*this, "no button " + std::string(c.button));
     }
+    std::unordered_set<std::string_view> checkIds;
+    for (const CheckSpec& c : checks) {
+        if (!checkIds.insert(c.id).second)
+            throw pageFault(*this, "check " + std::string(c.id) + " twice");
+        if (!c.fires)
+            throw pageFault(*this, "check " + std::string(c.id) + " names other operands than its condition takes");
+        for (std::string_view name : c.fields)
+            (void)id(name);
+    }
     for (std::string_view name : focusOrder)
         if (!names.contains(name))
             throw pageFault(*this, "focus order names unknown control " + std::string(name));

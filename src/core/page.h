@@ -1,6 +1,8 @@
 #pragma once
 
 #include "chain.h"
+#include "checks.h"
+#include "choose.h"
 
 #include <optional>
 #include <span>
@@ -99,6 +101,8 @@ public:
     std::vector<FieldSpec> fields; // in panel order: Panel1, Panel2, Panel4 left, Panel4 right
     std::vector<std::string_view> clearList; // written "0" by the clear button, in this order
     std::vector<Chain> chains;   // the design chain, then the verification chain
+    std::vector<CheckSpec> checks; // judged on the final texts; they write nothing
+    PartsRule chooseParts = nullptr; // fills the verification panel's parts from the design
 
     // Layout of the form.
     int contentWidth = 0;

@@ -2,6 +2,10 @@
 
 #include "page.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 namespace varnesk {
 
 namespace {
@@ -12,6 +16,48 @@ constexpr FontSpec sansSerif11{"MS Sans Serif", 11};
 constexpr FontSpec heading{"宋体", 21, true};
 constexpr FontSpec smallButton{"MS Sans Serif", 11, true, true};
 constexpr FontSpec verifyButton{"MS Sans Serif", 14, true};
+
+// Buildable parts for the verification panel from the design results:
+// - turns: the fewest whole secondary turns zNs whose primary zNp = round(n × zNs) is at least
+//   Np, so the flux stays at or below Bm; more secondary turns while the chosen parts would
+//   still exceed Bm; zNf the whole turns (at least 1) nearest to the ones that give Vcc;
+// - zLp: Lp to 3 significant digits;
+// - zRs: the E96 value at or above the one that puts the constant-current point at Io. A larger
+//   resistor limits the peak current lower, so the current and the flux never exceed what the
+//   design allows; the constant-current point comes out at most one E96 step (about 2.4 %) low;
+// - zRdown: the E96 value nearest to Rdown.
+void choosePsrParts(PartsChooser& c) {
+    const double n = c.read("n"), Np = c.read("Np"), Lp = c.read("Lp"), Rdown = c.read("Rdown");
+    const double Vo = c.read("Vo"), Vf = c.read("Vf"), Vcc = c.read("Vcc"), Io = c.read("Io");
+    const double Vthoc = c.read("Vthoc"), Kt = c.read("Kt"), C = c.read("C"), Ae = c.read("Ae"), Bm = c.read("Bm");
+    const double zLp = parts::significant(Lp, 3);
+    if (!(zLp > 0))
+        c.fail("zLp", "no inductance can be chosen from Lp");
+    for (double first = 1; first < 1e6;) {
+        const auto turns = parts::wholeTurns(n, Np, first);
+        if (!turns)
+            break;
+        const auto [zNp, zNs] = *turns;
+        const double zn = zNp / zNs;
+        const double zRs = parts::e96AtOrAbove(Vthoc * zn * C / (2 * Kt * Io));
+        if (!(zRs > 0))
+            c.fail("zRs", "no sense resistor puts the constant-current point at Io");
+        const double zBm = 10000000 * (Vthoc / zRs) * zLp / (zNp * Ae);
+        if (zBm <= Bm) {
+            c.choose("zNp", zNp);
+            c.choose("zNs", zNs);
+            c.choose("zNf", std::max(1.0, std::round(Vcc * zNs / (Vo + Vf))));
+            c.choose("zLp", zLp);
+            c.choose("zRs", zRs);
+            if (!(Rdown > 0))
+                c.fail("zRdown", "no resistor can be chosen from Rdown");
+            c.choose("zRdown", parts::e96Nearest(Rdown));
+            return;
+        }
+        first = zNs + 1;
+    }
+    c.fail("zNs", "no whole turns below a million meet the primary turns Np and the flux limit Bm");
+}
 
 PageSpec makePsr() {
     PageSpec p;
@@ -150,6 +196,71 @@ PageSpec makePsr() {
         step("zVod", {"Vo", "Vf", "ACVmax", "zn"},
              []<class X>(X Vo, X Vf, X ACVmax, X zn) { return (Vo + Vf) + (1.414 * ACVmax / zn); }),
     }});
+
+    // Checks of the requirements and of both calculations' results.
+    constexpr auto warning = CheckLevel::warning;
+    constexpr auto error = CheckLevel::error;
+    const std::string_view vorCaption = "the range printed in the caption of Vor (60V~100V)";
+    p.checks = {
+        check("vor-range", warning, {"Vor"}, {}, []<class X>(X Vor) { return Vor < 60 || Vor > 100; },
+              "the reflected voltage Vor is {Vor} V, outside 60–100 V",
+              "a lower Vor lowers the switch's voltage but raises the peak current and the output diode's "
+              "reverse voltage; a higher one does the opposite: keep Vor within 60–100 V",
+              std::string(vorCaption)),
+        check("bm-limit", warning, {"Bm"}, {}, []<class X>(X Bm) { return Bm >= 3500; },
+              "the flux density limit Bm is {Bm} Gs, at or above 3500 Gs",
+              "lower Bm below 3500 Gs so that the core stays out of saturation when hot; the primary gets more turns",
+              "the limit printed in the caption of Bm (Bmax<3500)"),
+        check("c-range", warning, {"C"}, {}, []<class X>(X C) { return C < 0.75 || C > 0.95; },
+              "the coupling coefficient C is {C}, outside 0.75–0.95",
+              "take the constant-current coupling coefficient from the controller's data sheet, within 0.75–0.95",
+              "the range printed in the caption of C (C:0.75~0.95)"),
+        check("rdown-range", warning, {"Rdown"}, {}, []<class X>(X Rdown) { return Rdown < 20 || Rdown > 100; },
+              "the lower divider resistor Rdown is {Rdown} kΩ, outside 20–100 kΩ",
+              "choose Rdown within 20–100 kΩ: a smaller one wastes power in the divider, a larger one makes the "
+              "feedback input sensitive to noise and leakage",
+              "the range printed in the caption of Rdown (20K~100K)"),
+        check("zrdown-range", warning, {"zRdown"}, {}, []<class X>(X zRdown) { return zRdown < 20 || zRdown > 100; },
+              "the chosen lower divider resistor zRdown is {zRdown} kΩ, outside 20–100 kΩ",
+              "choose zRdown within 20–100 kΩ", "the range printed in the caption of zRdown (20K~100K)"),
+        check("rocc-positive", error, {"Rocc", "Vocc", "Vo"}, {}, []<class X>(X Rocc, X, X) { return Rocc <= 0; },
+              "Rocc is {Rocc} kΩ: the line-loss compensation voltage Vocc = {Vocc} V is too large for Vo = {Vo} V",
+              "lower Vocc below Vo × 2315 / 28000 so that the compensation resistor comes out positive",
+              "a resistor that can be fitted has a positive value"),
+        check("zrocc-positive", error, {"zRocc", "Vocc", "Vo"}, {}, []<class X>(X zRocc, X, X) { return zRocc <= 0; },
+              "zRocc is {zRocc} kΩ: the line-loss compensation voltage Vocc = {Vocc} V is too large for Vo = {Vo} V",
+              "lower Vocc below Vo × 2315 / 28000 so that the compensation resistor comes out positive",
+              "a resistor that can be fitted has a positive value"),
+        checks::positiveResistor("rup-positive", "Rup", "upper divider resistor",
+                                 "the feedback winding's voltage must exceed Vref: check Vref, Vcc and the turns"),
+        checks::positiveResistor("zrup-positive", "zRup", "chosen upper divider resistor",
+                                 "the feedback winding's voltage must exceed Vref: raise zNf or lower zNs"),
+        checks::atLeastOneTurn("np-turns", "Np", "primary"),
+        checks::atLeastOneTurn("ns-turns", "Ns", "secondary"),
+        checks::atLeastOneTurn("nf-turns", "Nf", "feedback winding"),
+        checks::positiveGap("lg-positive", "Lg"),
+        checks::positiveGap("zlg-positive", "zLg"),
+        checks::switchStress("vmosds-rating", "Vmosds", "the switch's reverse-voltage plateau"),
+        checks::switchStress("zvds-rating", "zVds", "the switch's reverse voltage with the chosen parts"),
+        check("zbm-limit", warning, {"zBm", "Bm"}, {}, []<class X>(X zBm, X Bm) { return zBm > Bm; },
+              "the chosen parts give a flux density zBm of {zBm} Gs, above the limit Bm = {Bm} Gs",
+              "add primary turns (zNp), lower the inductance zLp or raise the sense resistor zRs",
+              "the design's own flux limit Bm"),
+        check("zio-deviation", warning, {"zIo", "Io"}, {},
+              []<class X>(X zIo, X Io) { return zIo < 0.95 * Io || zIo > 1.05 * Io; },
+              "the chosen parts give a constant-current point zIo of {zIo} A, more than 5 % from Io = {Io} A",
+              "adjust the sense resistor zRs (the current is inversely proportional to it) or the turns ratio",
+              "engineering practice: a constant-current point within ±5 % of its target"),
+        check("zf-deviation", warning, {"zf", "f"}, {}, []<class X>(X zf, X f) { return zf < 0.9 * f || zf > 1.1 * f; },
+              "the chosen parts give a frequency zf of {zf} kHz, more than 10 % from f = {f} kHz",
+              "adjust the inductance zLp: the frequency is inversely proportional to it",
+              "engineering practice: the frequency within ±10 % of the one the transformer is designed for"),
+        check("zvor-range", warning, {"zVor"}, {}, []<class X>(X zVor) { return zVor < 60 || zVor > 100; },
+              "the chosen turns give a reflected voltage zVor of {zVor} V, outside 60–100 V",
+              "choose turns whose ratio zNp / zNs brings the reflected voltage within 60–100 V",
+              std::string(vorCaption)),
+    };
+    p.chooseParts = choosePsrParts;
 
     p.panels = {
         {"Panel1", {0, 31, 369, 365}, " "},

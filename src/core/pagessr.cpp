@@ -2,6 +2,10 @@
 
 #include "page.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 namespace varnesk {
 
 namespace {
@@ -14,6 +18,58 @@ constexpr FontSpec sansSerif16{"MS Sans Serif", 16};
 constexpr FontSpec heading{"宋体", 21, true};
 constexpr FontSpec smallButton{"MS Sans Serif", 11, true, true};
 constexpr FontSpec verifyButton{"MS Sans Serif", 14, true};
+
+// Buildable parts for the verification panel from the design results:
+// - turns: the fewest whole secondary turns zNs whose primary zNp = round(n × zNs) is at least
+//   Np, so the flux stays at or below Bmax; more secondary turns while the chosen parts would
+//   still exceed Bmax at rated current; zNf the whole turns (at least 1) nearest to the ones
+//   that give Vcc;
+// - zLp: Lp to 3 significant digits;
+// - zRs: the E96 value at or above the one that puts the over-current point at Iocp. A larger
+//   resistor limits the peak current lower, so the flux at the current limit never exceeds the
+//   design's; the over-current point comes out at most one E96 step (about 2.4 %) low;
+// - zRdown and zRup: the E96 values nearest to Rdown and Rup.
+void chooseSsrParts(PartsChooser& c) {
+    const double n = c.read("n"), Np = c.read("Np"), Lp = c.read("Lp");
+    const double Rdown = c.read("Rdown"), Rup = c.read("Rup");
+    const double Vo = c.read("Vo"), Vf = c.read("Vf"), Vcc = c.read("Vcc"), Io = c.read("Io"), Iocp = c.read("Iocp");
+    const double Vacmin = c.read("Vacmin"), f = c.read("f"), ef = c.read("ef"), Vth_oc = c.read("Vth_oc");
+    const double Ae = c.read("Ae"), Bmax = c.read("Bmax");
+    const double zLp = parts::significant(Lp, 3);
+    if (!(zLp > 0))
+        c.fail("zLp", "no inductance can be chosen from Lp");
+    for (double first = 1; first < 1e6;) {
+        const auto turns = parts::wholeTurns(n, Np, first);
+        if (!turns)
+            break;
+        const auto [zNp, zNs] = *turns;
+        const double zn = zNp / zNs;
+        // The verification's duty cycle, half ripple and peak current for these parts.
+        const double zDmax = (Vo + Vf) * zn / ((Vo + Vf) * zn + 1.2 * Vacmin);
+        const double halfRipple = 1.2 * Vacmin * zDmax / zLp / f * 0.5;
+        const double zIpeak = (Vo + Vf) * 100 * Io / ef / (1.2 * Vacmin) / zDmax + halfRipple;
+        const double limitPeak = Iocp * (Vo + Vf) * 100 / (ef * zDmax * 1.2 * Vacmin) + halfRipple;
+        const double zRs = parts::e96AtOrAbove(Vth_oc / limitPeak);
+        if (!(zRs > 0))
+            c.fail("zRs", "no sense resistor puts the over-current point at Iocp");
+        if (10000000 * zIpeak * zLp / (zNp * Ae) <= Bmax) {
+            c.choose("zNp", zNp);
+            c.choose("zNs", zNs);
+            c.choose("zNf", std::max(1.0, std::round(Vcc * zNs / (Vo + Vf))));
+            c.choose("zLp", zLp);
+            c.choose("zRs", zRs);
+            if (!(Rdown > 0))
+                c.fail("zRdown", "no resistor can be chosen from Rdown");
+            if (!(Rup > 0))
+                c.fail("zRup", "no resistor can be chosen from Rup");
+            c.choose("zRdown", parts::e96Nearest(Rdown));
+            c.choose("zRup", parts::e96Nearest(Rup));
+            return;
+        }
+        first = zNs + 1;
+    }
+    c.fail("zNs", "no whole turns below a million meet the primary turns Np and the flux limit Bmax");
+}
 
 PageSpec makeSsr() {
     PageSpec p;
@@ -185,6 +241,70 @@ PageSpec makeSsr() {
                         Io / f;
              }),
     }});
+
+    // Checks of the requirements and of both calculations' results.
+    constexpr auto warning = CheckLevel::warning;
+    constexpr auto error = CheckLevel::error;
+    const std::string saturation =
+        "engineering practice: common power ferrites (PC40 / N87 class) saturate near 390 mT, 3900 Gs, at 100 °C";
+    const std::string fluxLimit =
+        "engineering practice: 3500 Gs (350 mT) leaves a margin to saturation in a hot ferrite core";
+    const std::string slope = "engineering practice: peak-current control in continuous conduction is unstable "
+                              "(sub-harmonic oscillation) above a duty cycle of 0.5 without slope compensation";
+    p.checks = {
+        check("bmocp-saturation", warning, {"Bmocp"}, {}, []<class X>(X Bmocp) { return Bmocp > 3900; },
+              "the flux density at the over-current point Bmocp is {Bmocp} Gs, above 3900 Gs",
+              "the core saturates at the current limit when hot: lower Bmax, use a core with a larger Ae, or "
+              "lower the over-current point Iocp",
+              saturation),
+        check("bmax-limit", warning, {"Bmax"}, {}, []<class X>(X Bmax) { return Bmax >= 3500; },
+              "the flux density limit Bmax is {Bmax} Gs, at or above 3500 Gs",
+              "lower Bmax below 3500 Gs; the primary gets more turns", fluxLimit),
+        check("dmax-ccm", warning, {"Dmax", "Krf"}, {}, []<class X>(X Dmax, X Krf) { return Dmax > 0.5 && Krf < 1; },
+              "the maximum duty cycle Dmax is {Dmax}, above 0.5, in continuous mode (Krf = {Krf})",
+              "continuous mode under peak-current control needs slope compensation above a duty cycle of 0.5: "
+              "make sure the controller has it, or lower Vor",
+              slope),
+        check("krf-range", warning, {"Krf"}, {}, []<class X>(X Krf) { return Krf <= 0 || Krf > 1; },
+              "the ripple factor Krf is {Krf}, outside (0, 1]",
+              "Krf is 1 in discontinuous mode and below 1 in continuous mode; it cannot be zero or negative",
+              "the range printed in the caption of Krf (DCM=1, CCM<1)"),
+        check("vacuvp-vacmin", warning, {"Vacuvp", "Vacmin"}, {},
+              []<class X>(X Vacuvp, X Vacmin) { return Vacuvp >= Vacmin; },
+              "the under-voltage protection point Vacuvp = {Vacuvp} V is not below the minimum input voltage "
+              "Vacmin = {Vacmin} V",
+              "set Vacuvp below Vacmin, or the supply shuts down within its own input range",
+              "the protection must not trip within the operating range"),
+        check("vovp-vo", error, {"Vovp", "Vo"}, {}, []<class X>(X Vovp, X Vo) { return Vovp <= Vo; },
+              "the over-voltage point Vovp = {Vovp} V is not above the output voltage Vo = {Vo} V",
+              "set Vovp above Vo (typically 20–30 % above)", "the protection must not trip in normal operation"),
+        check("iocp-io", error, {"Iocp", "Io"}, {}, []<class X>(X Iocp, X Io) { return Iocp <= Io; },
+              "the over-current point Iocp = {Iocp} A is not above the rated current Io = {Io} A",
+              "set Iocp above Io (typically 10–30 % above)", "the protection must not trip at rated load"),
+        checks::positiveResistor("rs-positive", "Rs", "sense resistor", "check Vth_oc, Iocp, Io and the peak current"),
+        checks::positiveResistor("rdown-positive", "Rdown", "lower divider resistor",
+                                 "the supply voltage at over-voltage (Vauxovp) must exceed 3 V"),
+        checks::positiveResistor("rup-positive", "Rup", "upper divider resistor",
+                                 "Rdown must exceed 10 kΩ (3 V over the 0.3 mA of the divider)"),
+        checks::atLeastOneTurn("np-turns", "Np", "primary"),
+        checks::atLeastOneTurn("ns-turns", "Ns", "secondary"),
+        checks::atLeastOneTurn("nf-turns", "Nf", "feedback winding"),
+        checks::switchStress("vmosds-rating", "Vmosds", "the switch's reverse voltage"),
+        check("zbmax-limit", warning, {"zBmax"}, {}, []<class X>(X zBmax) { return zBmax >= 3500; },
+              "the chosen parts give a flux density zBmax of {zBmax} Gs at rated current, at or above 3500 Gs",
+              "add primary turns (zNp) or lower the inductance zLp", fluxLimit),
+        check("zbmocp-saturation", warning, {"zBmocp"}, {}, []<class X>(X zBmocp) { return zBmocp > 3900; },
+              "the chosen parts give a flux density zBmocp of {zBmocp} Gs at the current limit, above 3900 Gs",
+              "add primary turns (zNp), lower the inductance zLp or raise the sense resistor zRs", saturation),
+        check("zdmax-ccm", warning, {"zDmax", "zKrf"}, {},
+              []<class X>(X zDmax, X zKrf) { return zDmax > 0.5 && zKrf < 1; },
+              "the chosen parts give a maximum duty cycle zDmax of {zDmax}, above 0.5, in continuous mode "
+              "(zKrf = {zKrf})",
+              "continuous mode under peak-current control needs slope compensation above a duty cycle of 0.5",
+              slope),
+        checks::switchStress("zvds-rating", "zVds", "the switch's reverse voltage with the chosen parts"),
+    };
+    p.chooseParts = chooseSsrParts;
 
     p.panels = {
         {"Panel1", {0, 31, 369, 390}, " "},

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "chain.h"
+#include "decimalsymbol.h"
+#include "formula.h"
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnesk {
+
+class PageSpec;
+
+enum class CheckLevel {
+    note,    // worth knowing
+    warning, // a value has left its safe range
+    error,   // the design cannot be built as it stands
+};
+std::string_view levelName(CheckLevel level); // "note", "warning", "error"
+
+// Settings that checks compare with, beside the page's texts.
+struct CheckOptions {
+    double switchRating = 650.0; // V: the drain-source rating of the switching transistor
+};
+
+// The printed form of a check's condition, recorded like a formula: the same lambda, called with
+// doubles, decides; called with Symbol, it records this.
+class ConditionText {
+  public:
+    using Printer = std::function<std::string(std::span<const std::string_view> names)>;
+    ConditionText(Printer print, bool disjunction) : print_(std::move(print)), disjunction_(disjunction) {}
+    // Operand k printed as names[k]: "Vor < 60 or Vor > 100".
+    std::string print(std::span<const std::string_view> names) const { return print_(names); }
+    friend ConditionText operator||(const ConditionText& a, const ConditionText& b);
+    friend ConditionText operator&&(const ConditionText& a, const ConditionText& b);
+
+  private:
+    Printer print_;
+    bool disjunction_;
+};
+ConditionText operator<(const Symbol& a, const Symbol& b);
+ConditionText operator<=(const Symbol& a, const Symbol& b);
+ConditionText operator>(const Symbol& a, const Symbol& b);
+ConditionText operator>=(const Symbol& a, const Symbol& b);
+
+// One check: a row of a page's check table. It reads its fields' final texts with readNumber,
+// then its parameters (named settings of CheckOptions), and fires when its condition holds.
+struct CheckSpec {
+    std::string_view id; // kebab-case
+    CheckLevel level = CheckLevel::warning;
+    std::vector<std::string_view> fields;
+    std::vector<std::string_view> parameters; // "switchRating"
+    bool (*fires)(const double* values) = nullptr;
+    std::string condition; // printed from the same lambda: "Vor < 60 or Vor > 100"
+    // "{NAME}" stands for the text of field NAME as the page shows it, "{switchRating}" for a
+    // parameter written as a number text.
+    std::string message;
+    std::string advice;
+    std::string basis; // why the limit is where it is
+};
+
+namespace detail {
+template <class F, std::size_t... I>
+bool callCondition(const double* v, std::index_sequence<I...> /*indices*/) {
+    return F{}(v[I]...);
+}
+template <class F, std::size_t... I> ConditionText recordCondition(std::index_sequence<I...> /*indices*/) {
+    return F{}(Symbol::operand(I)...);
+}
+} // namespace detail
+
+// Makes a check from a captureless lambda templated on the number type, taking the fields and
+// then the parameters in order:
+//   check("vor-range", CheckLevel::warning, {"Vor"}, {}, []<class X>(X Vor) { return Vor < 60 || Vor > 100;
+//   },
+//         message, advice, basis)
+template <class F>
+CheckSpec check(std::string_view id, CheckLevel level, std::vector<std::string_view> fields,
+                std::vector<std::string_view> parameters, F /*condition*/, std::string message,
+                std::string advice, std::string basis) {
+    constexpr std::size_t n = detail::FormulaArity<decltype(&F::template operator()<double>)>::value;
+    std::vector<std::string_view> names = fields;
+    names.insert(names.end(), parameters.begin(), parameters.end());
+    CheckSpec c{id,
+                level,
+                std::move(fields),
+                std::move(parameters),
+                [](const double* v) { return detail::callCondition<F>(v, std::make_index_sequence<n>{}); },
+                {},
+                std::move(message),
+                std::move(advice),
+                std::move(basis)};
+    if (names.size() != n)
+        c.fires = nullptr; // found by PageSpec::finish
+    else
+        c.condition = detail::recordCondition<F>(std::make_index_sequence<n>{}).print(names);
+    return c;
+}
+
+// Checks that both pages make, on the field named.
+namespace checks {
+// Error: a winding of fewer than one turn.
+CheckSpec atLeastOneTurn(std::string_view id, std::string_view field, std::string_view winding);
+// Error: a resistor at or below zero; `advice` says what makes it positive.
+CheckSpec positiveResistor(std::string_view id, std::string_view field, std::string_view resistor,
+                           std::string advice);
+// Error: an air gap at or below zero.
+CheckSpec positiveGap(std::string_view id, std::string_view field);
+// Warning: a voltage across the switch above 80 % of its rating.
+CheckSpec switchStress(std::string_view id, std::string_view field, std::string_view what);
+} // namespace checks
+
+// A check that fired, with its message and advice written out.
+struct FiredCheck {
+    const CheckSpec* spec = nullptr;
+    std::string_view id;
+    CheckLevel level = CheckLevel::warning;
+    std::vector<std::string_view> fields;
+    std::string message;
+    std::string advice;
+};
+
+// Runs the page's checks over the texts. A check is skipped when one of its fields does not
+// read as a number, or is a result field for which `computed` says false (a result that no
+// calculation has written yet still shows its "0"). Without `computed` every field counts.
+std::vector<FiredCheck> runChecks(const PageSpec& page, const FieldTexts& fields, DecimalSymbol symbol,
+                                  const CheckOptions& options,
+                                  const std::function<bool(FieldId)>& computed = nullptr);
+
+// Whether any fired check is a warning or an error.
+bool anySerious(const std::vector<FiredCheck>& fired);
+
+} // namespace varnesk

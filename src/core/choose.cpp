@@ -1,0 +1,147 @@
+#include "choose.h"
+
+#include "numbertext.h"
+#include "page.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace varnesk {
+
+namespace {
+
+// Thrown by PartsChooser::fail, caught by chooseParts.
+struct ChoiceStop {
+    ChainStop stop;
+};
+
+constexpr std::array<int, 96> e96Mantissas{
+    100, 102, 105, 107, 110, 113, 115, 118, 121, 124, 127, 130, 133, 137, 140, 143, 147, 150, 154, 158,
+    162, 165, 169, 174, 178, 182, 187, 191, 196, 200, 205, 210, 215, 221, 226, 232, 237, 243, 249, 255,
+    261, 267, 274, 280, 287, 294, 301, 309, 316, 324, 332, 340, 348, 357, 365, 374, 383, 392, 402, 412,
+    422, 432, 442, 453, 464, 475, 487, 499, 511, 523, 536, 549, 562, 576, 590, 604, 619, 634, 649, 665,
+    681, 698, 715, 732, 750, 768, 787, 806, 825, 845, 866, 887, 909, 931, 953, 976};
+
+// m × 10^(exponent − 2) as the double nearest to its decimal value.
+double seriesValue(int mantissa, int exponent) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%de%d", mantissa, exponent - 2);
+    return std::strtod(text, nullptr);
+}
+
+// The series values of the decade of `value` and its neighbours, ascending.
+std::vector<double> candidates(double value) {
+    const int exponent = static_cast<int>(std::floor(std::log10(value)));
+    std::vector<double> out;
+    for (int e = exponent - 1; e <= exponent + 1; ++e)
+        for (int m : e96Mantissas)
+            out.push_back(seriesValue(m, e));
+    return out;
+}
+
+bool positiveFinite(double v) {
+    return v > 0 && std::isfinite(v);
+}
+
+} // namespace
+
+PartsChooser::PartsChooser(const PageSpec& page, const FieldTexts& fields, DecimalSymbol symbol)
+    : page_(page), fields_(fields), symbol_(symbol) {}
+
+double PartsChooser::read(std::string_view name) {
+    const FieldId id = page_.id(name);
+    const std::string text = fields_.text(id);
+    const ReadResult r = parseNumber(text, symbol_);
+    if (r.status != ReadStatus::ok)
+        throw ChoiceStop{ChainStop{0, id, StopReason::unreadable, invalidNumberMessage(text), id}};
+    return r.value;
+}
+
+void PartsChooser::choose(std::string_view name, double value) {
+    chosen_.emplace_back(page_.id(name), value);
+}
+
+void PartsChooser::fail(std::string_view field, const std::string& reason) {
+    throw ChoiceStop{ChainStop{0, page_.id(field), StopReason::otherFailure, reason, std::nullopt}};
+}
+
+ChainOutcome chooseParts(const PageSpec& page, FieldTexts& fields, DecimalSymbol symbol) {
+    ChainOutcome outcome;
+    if (!page.chooseParts) {
+        outcome.stop =
+            ChainStop{0, 0, StopReason::otherFailure, "the page has no rule for choosing parts", {}};
+        return outcome;
+    }
+    PartsChooser chooser(page, fields, symbol);
+    try {
+        page.chooseParts(chooser);
+    } catch (const ChoiceStop& s) {
+        outcome.stop = s.stop;
+        return outcome;
+    }
+    for (const auto& [id, value] : chooser.chosen()) {
+        fields.setText(id, formatNumber(value, symbol).view());
+        outcome.written.push_back(id);
+    }
+    return outcome;
+}
+
+namespace parts {
+
+double e96Nearest(double value) {
+    if (!positiveFinite(value))
+        return value;
+    double best = 0, bestDistance = INFINITY;
+    for (double c : candidates(value)) {
+        const double d = std::abs(std::log(c / value));
+        if (d < bestDistance) {
+            best = c;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+double e96AtOrAbove(double value) {
+    if (!positiveFinite(value))
+        return value;
+    const std::vector<double> c = candidates(value);
+    return *std::lower_bound(c.begin(), c.end(), value);
+}
+
+double e96AtOrBelow(double value) {
+    if (!positiveFinite(value))
+        return value;
+    const std::vector<double> c = candidates(value);
+    return *std::prev(std::upper_bound(c.begin(), c.end(), value));
+}
+
+double significant(double value, int digits) {
+    if (value == 0 || !std::isfinite(value))
+        return value;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+    return std::strtod(text, nullptr);
+}
+
+std::optional<std::pair<double, double>> wholeTurns(double ratio, double primaryNeeded,
+                                                    double firstSecondary) {
+    constexpr double limit = 1e6;
+    if (!positiveFinite(ratio) || !std::isfinite(primaryNeeded) || primaryNeeded > limit)
+        return std::nullopt;
+    // round(ratio × s) >= need holds from s = (need − 0.5) / ratio on; start just below it.
+    double s = std::max({1.0, std::floor(firstSecondary), std::floor((primaryNeeded - 0.5) / ratio) - 1});
+    for (; s < limit; ++s) {
+        const double primary = std::round(ratio * s);
+        if (primary >= primaryNeeded && primary >= 1)
+            return std::pair{primary, s};
+    }
+    return std::nullopt;
+}
+
+} // namespace parts
+
+} // namespace varnesk

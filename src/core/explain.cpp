@@ -1,0 +1,67 @@
+#include "explain.h"
+
+#include "page.h"
+
+namespace varnesk {
+
+namespace {
+
+class Recorder final : public ChainObserver {
+  public:
+    Recorder(const ResolvedChain& chain, const FieldTexts& fields, std::vector<StepExplanation>& out)
+        : chain_(chain), fields_(fields), out_(out) {}
+
+    void beforeStep(std::size_t step) override {
+        StepExplanation e;
+        e.action = chain_.chain().action;
+        e.step = &chain_.chain().steps[step];
+        e.field = chain_.results()[step];
+        for (FieldId operand : chain_.operands(step))
+            e.operands.push_back(fields_.text(operand));
+        out_.push_back(std::move(e));
+    }
+
+  private:
+    const ResolvedChain& chain_;
+    const FieldTexts& fields_;
+    std::vector<StepExplanation>& out_;
+};
+
+} // namespace
+
+std::string StepExplanation::formulaWithTexts(FormulaStyle style) const {
+    const std::vector<std::string_view> texts(operands.begin(), operands.end());
+    return step->formulaWith(texts, style);
+}
+
+ChainOutcome runExplained(const ResolvedChain& chain, FieldTexts& fields, DecimalSymbol symbol,
+                          std::vector<StepExplanation>& explanations) {
+    const std::size_t first = explanations.size();
+    Recorder recorder(chain, fields, explanations);
+    ChainOutcome outcome = chain.run(fields, symbol, &recorder);
+    for (std::size_t i = first; i < explanations.size(); ++i) {
+        StepExplanation& e = explanations[i];
+        if (outcome.stop && i == explanations.size() - 1)
+            e.stop = outcome.stop;
+        else
+            e.text = fields.text(e.field);
+    }
+    return outcome;
+}
+
+std::string explanationLine(const PageSpec& page, const StepExplanation& e) {
+    const FieldSpec& field = page.field(e.field);
+    std::string line(field.name);
+    line.append(" = ").append(e.formula(FormulaStyle::table));
+    line.append(" = ").append(e.formulaWithTexts(FormulaStyle::table));
+    if (e.text) {
+        line.append(" = ").append(*e.text);
+        if (!field.unit.empty())
+            line.append(" ").append(field.unit);
+    } else if (e.stop) {
+        line.append(": stopped, ").append(e.stop->message);
+    }
+    return line;
+}
+
+} // namespace varnesk
