@@ -1,5 +1,6 @@
 #include "action.h"
 
+#include "suggest.h"
 #include "usageerror.h"
 #include "utf8text.h"
 
@@ -20,6 +21,13 @@ std::string wordList(const PageSpec& page) {
 }
 } // namespace
 
+std::vector<std::string_view> fieldNames(const PageSpec& page) {
+    std::vector<std::string_view> names;
+    for (const FieldSpec& f : page.fields)
+        names.push_back(f.name);
+    return names;
+}
+
 std::vector<std::string_view> actionWords(const PageSpec& page) {
     std::vector<std::string_view> words{"clear"};
     for (const ResolvedChain& c : page.resolvedChains())
@@ -35,9 +43,11 @@ Action parseItem(const PageSpec& page, std::string_view item, bool allowSetText)
                              "; texts come from the CSV columns");
         const std::string_view name = item.substr(0, eq);
         const auto field = page.find(name);
-        if (!field)
-            throw UsageError("page " + std::string(page.key) + " has no field '" + validUtf8(name) +
-                             "' (in '" + shown + "')");
+        if (!field) {
+            const std::string hint = didYouMean(name, fieldNames(page));
+            throw UsageError("page " + std::string(page.key) + " has no field '" + validUtf8(name) + "'" +
+                             (hint.empty() ? " (in '" + shown + "')" : hint));
+        }
         return Action{Action::Kind::setText, *field, validUtf8(item.substr(eq + 1)), nullptr};
     }
     if (item == "clear")
@@ -48,7 +58,8 @@ Action parseItem(const PageSpec& page, std::string_view item, bool allowSetText)
         if (item == w)
             throw UsageError("page " + std::string(page.key) + " has no " + std::string(w) +
                              " calculation yet");
-    throw UsageError("unknown item '" + shown + "': expected NAME=TEXT or one of " + wordList(page));
+    throw UsageError("unknown item '" + shown + "': expected NAME=TEXT or one of " + wordList(page) +
+                     didYouMean(item, actionWords(page)));
 }
 
 void runAction(const PageSpec& page, FieldArray& texts, const Action& action, DecimalSymbol symbol,
@@ -63,8 +74,10 @@ void runAction(const PageSpec& page, FieldArray& texts, const Action& action, De
     case Action::Kind::chain: {
         ChainOutcome outcome = action.chain->run(texts, symbol);
         if (outcome.stop)
-            stops.push_back(Stop{action.chain->chain().action, page.field(outcome.stop->field).name,
-                                 std::move(outcome.stop->message)});
+            stops.push_back(
+                Stop{action.chain->chain().action, page.field(outcome.stop->field).name,
+                     std::move(outcome.stop->message),
+                     outcome.stop->operand ? page.field(*outcome.stop->operand).name : std::string_view()});
         break;
     }
     }

@@ -19,10 +19,14 @@ struct Action {
 
 // A chain that ended early, as the outputs name it.
 struct Stop {
-    std::string_view action; // "design", "verify"
-    std::string_view field;  // the failing step's result field
-    std::string message;     // "division by zero", "'abc' is not a valid floating point value"
+    std::string_view action;  // "design", "verify"
+    std::string_view field;   // the failing step's result field
+    std::string message;      // "division by zero", "'abc' is not a valid floating point value"
+    std::string_view operand; // for an unreadable text: the field that holds it; else empty
 };
+
+// The names of the page's fields, in panel order.
+std::vector<std::string_view> fieldNames(const PageSpec& page);
 
 // The words that press the page's buttons: "clear", then one per chain.
 std::vector<std::string_view> actionWords(const PageSpec& page);

@@ -2,6 +2,7 @@
 
 #include "csvreader.h"
 #include "report.h"
+#include "suggest.h"
 
 #include <unistd.h>
 
@@ -82,7 +83,7 @@ std::vector<FieldId> readHeader(const PageSpec& page, const CsvRow* header) {
         const auto field = page.find(name);
         if (!field)
             throw CsvError(header->line, "unknown column '" + name + "': page " + std::string(page.key) +
-                                             " has no such field");
+                                             " has no such field" + didYouMean(name, fieldNames(page)));
         if (seen[*field])
             throw CsvError(header->line, "column '" + name + "' appears twice");
         seen[*field] = true;

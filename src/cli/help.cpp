@@ -8,8 +8,8 @@ std::string HelpFormatter::make_description(const CLI::App*) const {
 
 std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) const {
     return "Usage: " + name + " PAGE [--decimal-symbol=C] [--json] [ITEM ...]\n" + "  or:  " + name +
-           " PAGE --batch [--decimal-symbol=C] [--json] [ACTION ...] < designs.csv\n\n" +
-           app->get_description() + "\n";
+           " PAGE --batch [--decimal-symbol=C] [--json] [ACTION ...] < designs.csv\n" + "  or:  " + name +
+           " PAGE --fields [--language=LANG] [--json]\n\n" + app->get_description() + "\n";
 }
 
 std::string helpFooter() {
@@ -20,6 +20,17 @@ std::string helpFooter() {
   ssr   secondary-side regulation (the page "SSR")
 
   The page starts at its default texts, written with the decimal symbol.
+  'varnesk-cli PAGE --fields' lists the names of its fields.
+
+Fields:
+  With --fields, every field of the page a line, in panel order: its NAME,
+  its kind (input, result or editable result), unit, default text, caption
+  (Chinese, or English with --language=en) and what the number means in
+  English. With --json, an array of objects {"name", "kind", "unit",
+  "default", "caption", "englishCaption", "meaning"}.
+
+  A misspelt field, word or page is answered with the names it may have
+  meant, such as "page psr has no field 'Voo'; did you mean 'Vo'?".
 
 Items:
   NAME=TEXT   set the text of field NAME exactly as typing it would. The first
@@ -36,13 +47,17 @@ Items:
 Output:
   Every field of the page in panel order. Without --json, a table of name,
   text, unit and caption (control characters in texts shown as escapes such
-  as \n). With --json, one object such as
+  as \n); --language=en puts the English caption in place of the Chinese.
+  With --json, one object such as
   {"page": "psr", "decimalSymbol": ".", "fields": {"NAME": "TEXT", ...},
-  "stops": [{"action": "design", "field": "Ipeak", "reason": "division by
-  zero"}]}, where "stops" lists, in order, each calculation that stopped
-  early, with the result field of the failing step and the reason. Each stop
-  is also said on standard error. Bytes that are not UTF-8 are replaced by
-  U+FFFD.
+  "units": {"NAME": "UNIT", ...}, "stops": [{"action": "design", "field":
+  "Ipeak", "reason": "division by zero"}]}, where "units" gives each field's
+  unit as its label reads ("" for none) and "stops" lists, in order, each
+  calculation that stopped early, with the result field of the failing step
+  and the reason; a stop at an unreadable text also names the field that
+  holds it, as "operand": "Vo". Each stop is also said on standard error,
+  as in "design stopped at n: the text '5V' of Vo is not a valid floating
+  point value". Bytes that are not UTF-8 are replaced by U+FFFD.
 
 Batch mode:
   With --batch, standard input is CSV (RFC 4180: quoted cells, doubled quotes,
@@ -74,12 +89,15 @@ Exit status:
   0   every calculation ran to its end
   1   standard input or output failed
   2   usage error (unknown page, field, word or column, bad option, bad
-      --decimal-symbol) or bad CSV input; said on standard error
+      --decimal-symbol or --language) or bad CSV input; said on standard
+      error
   3   a calculation stopped early; every field is still printed
 
 Examples:
   varnesk-cli psr design
       the PSR page's defaults designed, as a table
+  varnesk-cli ssr --fields --language=en
+      the SSR page's fields with their English captions
   varnesk-cli psr Vo=12 Io=1.5 design verify --json
       a design and its verification, as JSON
   varnesk-cli ssr --decimal-symbol=, Vo=5 Vf=0,4 design

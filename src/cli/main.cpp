@@ -2,8 +2,10 @@
 
 #include "action.h"
 #include "batch.h"
+#include "fieldlist.h"
 #include "help.h"
 #include "report.h"
+#include "suggest.h"
 #include "usageerror.h"
 #include "utf8text.h"
 
@@ -30,7 +32,17 @@ std::string pageList() {
 const PageSpec& pageFor(std::string_view key) {
     if (const PageSpec* page = findPage(key))
         return *page;
-    throw UsageError("unknown page '" + validUtf8(key) + "' (pages: " + pageList() + ")");
+    std::vector<std::string_view> keys;
+    for (const PageSpec* p : allPages())
+        keys.push_back(p->key);
+    throw UsageError("unknown page '" + validUtf8(key) + "' (pages: " + pageList() + ")" +
+                     didYouMean(key, keys));
+}
+
+Language languageFrom(std::string_view code) {
+    if (const auto language = languageFromCode(code))
+        return *language;
+    throw UsageError("bad --language '" + validUtf8(code) + "': give en (English) or zh (Chinese)");
 }
 
 // One character, not one that the number texts themselves use.
@@ -48,17 +60,18 @@ DecimalSymbol decimalSymbolFrom(std::string_view text) {
     return symbol;
 }
 
-int runSingle(const PageSpec& page, DecimalSymbol symbol, bool json, const std::vector<Action>& actions) {
+int runSingle(const PageSpec& page, DecimalSymbol symbol, bool json, Language language,
+              const std::vector<Action>& actions) {
     FieldArray texts(page);
     resetToDefaults(page, texts, symbol);
     std::vector<Stop> stops;
     for (const Action& a : actions)
         runAction(page, texts, a, symbol, stops);
     writeStandardOutput(json ? dumpJson(pageJson(page, symbol, texts, stops), 2) + '\n'
-                             : fieldTable(page, texts));
+                             : fieldTable(page, texts, language));
     for (const Stop& s : stops)
-        std::cerr << programName << ": " << s.action << " stopped at " << s.field << ": " << s.message
-                  << '\n';
+        std::cerr << programName << ": " << s.action << " stopped at " << s.field << ": "
+                  << messageNamingOperand(s.message, s.operand) << '\n';
     return stops.empty() ? 0 : 3;
 }
 
@@ -78,6 +91,8 @@ int run(int argc, char** argv) {
     std::string symbolText;
     bool json = false;
     bool batch = false;
+    bool listFields = false;
+    std::string languageCode = "zh";
     app.add_option("PAGE", pageKey, "The page: psr or ssr")->required();
     app.add_option("ITEM", items, "NAME=TEXT, clear, design or verify; in batch mode only the words");
     app.add_option("--decimal-symbol", symbolText,
@@ -85,6 +100,10 @@ int run(int argc, char** argv) {
         ->type_name("C");
     app.add_flag("--json", json, "Print JSON instead of a table (batch mode: one object a line)");
     app.add_flag("--batch", batch, "Read designs as CSV from standard input, one a row, and write CSV");
+    app.add_flag("--fields", listFields,
+                 "List the page's fields: name, kind, unit, default, caption and meaning");
+    app.add_option("--language", languageCode, "Captions in the table: zh (Chinese, default) or en (English)")
+        ->type_name("LANG");
 
     try {
         app.parse(argc, argv);
@@ -103,10 +122,19 @@ int run(int argc, char** argv) {
         const PageSpec& page = pageFor(pageKey);
         const DecimalSymbol symbol =
             app.count("--decimal-symbol") > 0 ? decimalSymbolFrom(symbolText) : systemDecimalSymbol();
+        const Language language = languageFrom(languageCode);
+        if (listFields) {
+            if (batch || !items.empty())
+                throw UsageError("--fields lists the page's fields and takes no ITEM or --batch");
+            writeStandardOutput(json ? dumpJson(fieldListJson(page, symbol), 2) + '\n'
+                                     : fieldListTable(page, language, symbol));
+            return 0;
+        }
         std::vector<Action> actions;
         for (const std::string& item : items)
             actions.push_back(parseItem(page, item, !batch));
-        return batch ? runBatch(page, symbol, json, actions) : runSingle(page, symbol, json, actions);
+        return batch ? runBatch(page, symbol, json, actions)
+                     : runSingle(page, symbol, json, language, actions);
     } catch (const UsageError& e) {
         std::cerr << programName << ": " << e.what() << '\n';
         return 2;

@@ -10,7 +10,10 @@
 namespace varnesk::cli {
 
 nlohmann::ordered_json stopJson(const Stop& stop) {
-    return {{"action", stop.action}, {"field", stop.field}, {"reason", stop.message}};
+    nlohmann::ordered_json json{{"action", stop.action}, {"field", stop.field}, {"reason", stop.message}};
+    if (!stop.operand.empty())
+        json["operand"] = stop.operand;
+    return json;
 }
 
 nlohmann::ordered_json pageJson(const PageSpec& page, DecimalSymbol symbol, const FieldArray& texts,
@@ -18,6 +21,10 @@ nlohmann::ordered_json pageJson(const PageSpec& page, DecimalSymbol symbol, cons
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
     for (std::size_t i = 0; i < page.fields.size(); ++i)
         fields[std::string(page.fields[i].name)] = texts[static_cast<FieldId>(i)];
+    // The units as their labels read, so that a script needs no table of its own.
+    nlohmann::ordered_json units = nlohmann::ordered_json::object();
+    for (const FieldSpec& f : page.fields)
+        units[std::string(f.name)] = unitText(f);
     nlohmann::ordered_json stopList = nlohmann::ordered_json::array();
     for (const Stop& s : stops)
         stopList.push_back(stopJson(s));
@@ -25,6 +32,7 @@ nlohmann::ordered_json pageJson(const PageSpec& page, DecimalSymbol symbol, cons
     json["page"] = page.key;
     json["decimalSymbol"] = symbol.utf8();
     json["fields"] = std::move(fields);
+    json["units"] = std::move(units);
     json["stops"] = std::move(stopList);
     return json;
 }
@@ -52,36 +60,35 @@ std::string unitText(const FieldSpec& field) {
     return unit;
 }
 
-std::string fieldTable(const PageSpec& page, const FieldArray& texts) {
-    struct Row {
-        std::string_view name;
-        std::string text;
-        std::string unit;
-        std::string_view caption;
-        std::size_t textWidth;
-        std::size_t unitWidth;
-    };
-    std::vector<Row> rows;
-    rows.reserve(page.fields.size());
-    std::size_t nameWidth = 0, textWidth = 0, unitWidth = 0;
-    for (std::size_t i = 0; i < page.fields.size(); ++i) {
-        const FieldSpec& f = page.fields[i];
-        Row r{f.name, printable(texts[static_cast<FieldId>(i)]), unitText(f), f.caption, 0, 0};
-        r.textWidth = displayWidth(r.text);
-        r.unitWidth = displayWidth(r.unit);
-        nameWidth = std::max(nameWidth, displayWidth(r.name));
-        textWidth = std::max(textWidth, r.textWidth);
-        unitWidth = std::max(unitWidth, r.unitWidth);
-        rows.push_back(std::move(r));
-    }
+std::string alignedTable(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (widths.size() <= c)
+                widths.push_back(0);
+            widths[c] = std::max(widths[c], displayWidth(row[c]));
+        }
     std::string out;
-    for (const Row& r : rows) {
-        out.append(r.name).append(nameWidth - displayWidth(r.name) + 2, ' ');
-        out.append(r.text).append(textWidth - r.textWidth + 2, ' ');
-        out.append(r.unit).append(unitWidth - r.unitWidth + 2, ' ');
-        out.append(r.caption).push_back('\n');
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            out += row[c];
+            if (c + 1 < row.size())
+                out.append(widths[c] - displayWidth(row[c]) + 2, ' ');
+        }
+        out += '\n';
     }
     return out;
+}
+
+std::string fieldTable(const PageSpec& page, const FieldArray& texts, Language language) {
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(page.fields.size());
+    for (std::size_t i = 0; i < page.fields.size(); ++i) {
+        const FieldSpec& f = page.fields[i];
+        rows.push_back({std::string(f.name), printable(texts[static_cast<FieldId>(i)]), unitText(f),
+                        std::string(captionIn(f, language))});
+    }
+    return alignedTable(rows);
 }
 
 } // namespace varnesk::cli

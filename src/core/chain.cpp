@@ -24,6 +24,18 @@ std::string_view reasonName(StopReason reason) {
     return "failure";
 }
 
+std::string messageNamingOperand(std::string_view message, std::string_view operandName) {
+    // The message of an unreadable text is "'TEXT" followed by this tail.
+    static const std::string tail = invalidNumberMessage({}).substr(1);
+    if (operandName.empty() || message.size() < tail.size() + 1 || !message.starts_with('\'') ||
+        !message.ends_with(tail))
+        return std::string(message);
+    const std::string_view quoted = message.substr(0, message.size() - tail.size() + 1);
+    std::string out = "the text ";
+    out.append(quoted).append(" of ").append(operandName).append(message.substr(quoted.size()));
+    return out;
+}
+
 namespace {
 
 StopReason toReason(ArithmeticFault fault) {

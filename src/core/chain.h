@@ -180,6 +180,10 @@ struct ChainOutcome {
 // "overflow", "failure". A stop's message names an unreadable text itself.
 std::string_view reasonName(StopReason reason);
 
+// A stop's message with the field of its unreadable text named: "the text '5V' of Vo is not a
+// valid floating point value". Without an operand name, or for another reason, the message itself.
+std::string messageNamingOperand(std::string_view message, std::string_view operandName);
+
 class PageSpec;
 
 // Told of each step of a chain before the step reads its operands, so that the texts it is

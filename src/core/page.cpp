@@ -123,8 +123,19 @@ const PageSpec* findPage(std::string_view key) {
     return nullptr;
 }
 
-std::string_view mainWindowCaption() {
+std::optional<Language> languageFromCode(std::string_view code) {
+    if (code == "zh")
+        return Language::chinese;
+    if (code == "en")
+        return Language::english;
+    return std::nullopt;
+}
+
+std::string_view mainWindowCaption(Language language) {
     // Title and version, then the credits: author, contact, maker, web address.
+    if (language == Language::english)
+        return "Varnesk Transformer Design V1.2 Author: Varnesk developers Contact: see the project "
+               "home page Varnesk open-source project https://varnesk.example.org";
     return "Varnesk变压器设计 V1.2 作者：Varnesk开发组 联系：见项目主页 Varnesk开源项目 "
            "https://varnesk.example.org";
 }

@@ -44,11 +44,12 @@ struct FieldSpec {
     FieldKind kind = FieldKind::input;
     Area area = Area::panel1;
     int row = 1;
-    std::string_view quantity;    // what the number means
-    std::string_view placeholder; // greyed hint shown while the text is empty
-    int unitLeft = 0;             // 0: the column's unit position
-    int fieldTop = 0;             // 0: the row's position, 24 × row − 20
-    std::string_view superscript; // a raised label after the unit ("2" of mm²)
+    std::string_view quantity;       // what the number means
+    std::string_view englishCaption; // the caption on the English page, same symbol in brackets
+    std::string_view placeholder;    // greyed hint shown while the text is empty
+    int unitLeft = 0;                // 0: the column's unit position
+    int fieldTop = 0;                // 0: the row's position, 24 × row − 20
+    std::string_view superscript;    // a raised label after the unit ("2" of mm²)
     int superscriptLeft = 0;
     int superscriptTop = 0;
 };
@@ -76,6 +77,7 @@ struct LabelSpec {
     std::string_view text;
     Rect bounds;
     FontSpec font;
+    std::string_view englishText;
 };
 
 struct ButtonSpec {
@@ -85,7 +87,25 @@ struct ButtonSpec {
     Rect bounds;             // relative to the parent
     FontSpec font;
     std::string_view handler;
+    std::string_view englishCaption;
 };
+
+// The language of the captions, headings, button captions and window title. Field names,
+// symbols, units and number texts are the same in both.
+enum class Language { chinese, english };
+
+// "zh" or "en"; nullopt for anything else.
+std::optional<Language> languageFromCode(std::string_view code);
+
+inline std::string_view captionIn(const FieldSpec& f, Language l) {
+    return l == Language::english ? f.englishCaption : f.caption;
+}
+inline std::string_view textIn(const LabelSpec& l, Language language) {
+    return language == Language::english ? l.englishText : l.text;
+}
+inline std::string_view captionIn(const ButtonSpec& b, Language l) {
+    return l == Language::english ? b.englishCaption : b.caption;
+}
 
 // Row geometry: the field's top in row k is 24k − 20, both labels' top 24k − 16.
 constexpr int rowFieldTop(int row) { return 24 * row - 20; }
@@ -154,6 +174,6 @@ std::span<const PageSpec* const> allPages();
 const PageSpec* findPage(std::string_view key);
 
 // The main window's caption.
-std::string_view mainWindowCaption();
+std::string_view mainWindowCaption(Language language = Language::chinese);
 
 } // namespace varnesk

@@ -18,6 +18,9 @@ struct CliRun {
 CliRun runCli(const std::vector<std::string>& args, std::string_view input = {},
               std::string_view locale = "C");
 
+// The lines of an output, without their line ends.
+std::vector<std::string> lines(const std::string& text);
+
 // Whether the C library knows the locale (the comma tests need de_DE.UTF-8).
 bool localeAvailable(const char* name);
 

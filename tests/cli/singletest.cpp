@@ -21,14 +21,6 @@ Json parseJson(const CliRun& run) {
     return Json::parse(run.out);
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        result.push_back(line);
-    return result;
-}
-
 std::size_t codePoints(std::string_view text) {
     std::size_t n = 0;
     for (const char c : text)
@@ -46,7 +38,7 @@ TEST(CliSingle, JsonHoldsEveryFieldInPanelOrderWithItsDefault) {
         std::vector<std::string> keys;
         for (const auto& item : json.items())
             keys.push_back(item.key());
-        EXPECT_EQ(keys, (std::vector<std::string>{"page", "decimalSymbol", "fields", "stops"}));
+        EXPECT_EQ(keys, (std::vector<std::string>{"page", "decimalSymbol", "fields", "units", "stops"}));
         EXPECT_EQ(json["page"], page->key);
         EXPECT_EQ(json["decimalSymbol"], ".");
         EXPECT_EQ(json["stops"], Json::array());
@@ -123,7 +115,8 @@ TEST(CliSingle, StopsAreListedSaidOnStandardErrorAndGiveStatus3) {
          3,
          Json::array({{{"action", "design"},
                        {"field", "n"},
-                       {"reason", "'abc' is not a valid floating point value"}}})},
+                       {"reason", "'abc' is not a valid floating point value"},
+                       {"operand", "Vo"}}})},
         // Cleared inputs read 0: 0 ÷ (0 + 0).
         {{"psr", "clear", "design"},
          3,
@@ -136,10 +129,14 @@ TEST(CliSingle, StopsAreListedSaidOnStandardErrorAndGiveStatus3) {
         {{"ssr", "Vo=x", "design", "verify"},
          3,
          Json::array(
-             {{{"action", "design"}, {"field", "n"}, {"reason", "'x' is not a valid floating point value"}},
+             {{{"action", "design"},
+               {"field", "n"},
+               {"reason", "'x' is not a valid floating point value"},
+               {"operand", "Vo"}},
               {{"action", "verify"},
                {"field", "zVor"},
-               {"reason", "'x' is not a valid floating point value"}}})},
+               {"reason", "'x' is not a valid floating point value"},
+               {"operand", "Vo"}}})},
     };
     for (const StopCase& c : cases) {
         std::vector<std::string> args = c.args;
@@ -148,12 +145,17 @@ TEST(CliSingle, StopsAreListedSaidOnStandardErrorAndGiveStatus3) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(parseJson(run)["stops"], c.stops);
-        for (const Json& stop : c.stops)
+        for (const Json& stop : c.stops) {
+            // An unreadable text is said with the field that holds it.
+            std::string reason = stop["reason"];
+            if (stop.contains("operand"))
+                reason = "the text " + reason.substr(0, reason.find("' is ") + 1) + " of " +
+                         stop["operand"].get<std::string>() + reason.substr(reason.find("' is ") + 1);
             EXPECT_NE(run.err.find(stop["action"].get<std::string>() + " stopped at " +
-                                   stop["field"].get<std::string>() + ": " +
-                                   stop["reason"].get<std::string>()),
+                                   stop["field"].get<std::string>() + ": " + reason),
                       std::string::npos)
                 << run.err;
+        }
         if (c.stops.empty()) {
             EXPECT_EQ(run.err, "");
         }
