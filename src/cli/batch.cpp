@@ -4,6 +4,8 @@
 #include "report.h"
 #include "suggest.h"
 
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,56 +16,10 @@ namespace varnesk::cli {
 
 namespace {
 
-constexpr std::size_t flushSize = 1 << 16;
+// Rows computed together: enough to make the hand-over between threads cheap beside them.
+constexpr std::size_t chunkRows = 128;
 
-// Output collected in one buffer and written in large pieces: a write per row would cost
-// more than the row's calculation.
-class Output {
-  public:
-    Output() { buffer_.reserve(2 * flushSize); }
-    std::string& buffer() { return buffer_; }
-    void rowDone() {
-        if (buffer_.size() >= flushSize)
-            flush();
-    }
-    void flush() {
-        writeStandardOutput(buffer_);
-        buffer_.clear();
-    }
-
-  private:
-    std::string buffer_;
-};
-
-// The same object as the single form prints, built once; each row only replaces the texts
-// in place so that their strings keep their buffers.
-class JsonRow {
-  public:
-    JsonRow(const PageSpec& page, DecimalSymbol symbol, const FieldArray& texts)
-        : json_(pageJson(page, symbol, texts, {})) {
-        for (auto& item : json_["fields"].items())
-            slots_.push_back(&item.value().get_ref<std::string&>());
-        stops_ = &json_["stops"];
-    }
-    void append(std::string& out, const FieldArray& texts, const std::vector<Stop>& stops) {
-        for (std::size_t i = 0; i < slots_.size(); ++i)
-            slots_[i]->assign(texts[static_cast<FieldId>(i)]);
-        stops_->clear();
-        for (const Stop& s : stops)
-            stops_->push_back(stopJson(s));
-        out += dumpJson(json_);
-        out += '\n';
-    }
-
-  private:
-    nlohmann::ordered_json json_;
-    std::vector<std::string*> slots_;
-    nlohmann::ordered_json* stops_ = nullptr;
-};
-
-std::size_t readInput(Output& output, char* buffer, std::size_t size) {
-    // Whatever is done goes out before waiting for more input, so rows stream.
-    output.flush();
+std::size_t readInput(char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t n = ::read(STDIN_FILENO, buffer, size);
         if (n >= 0)
@@ -73,7 +29,20 @@ std::size_t readInput(Output& output, char* buffer, std::size_t size) {
     }
 }
 
-std::vector<FieldId> readHeader(const PageSpec& page, const CsvRow* header) {
+bool inputWaiting() {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&in, 1, 0) == 0;
+}
+
+// The size of standard input where it is a file, for the share read so far.
+std::optional<double> inputSize() {
+    struct stat s {};
+    if (::fstat(STDIN_FILENO, &s) != 0 || !S_ISREG(s.st_mode) || s.st_size <= 0)
+        return std::nullopt;
+    return static_cast<double>(s.st_size);
+}
+
+std::vector<FieldId> readHeader(const PageSpec& page, const CsvRow* header, const RunOptions& options) {
     if (!header)
         throw CsvError(1, "the input is empty; its first line must name the columns");
     std::vector<FieldId> columns;
@@ -86,6 +55,11 @@ std::vector<FieldId> readHeader(const PageSpec& page, const CsvRow* header) {
                                              " has no such field" + didYouMean(name, fieldNames(page)));
         if (seen[*field])
             throw CsvError(header->line, "column '" + name + "' appears twice");
+        for (const Action& set : options.sets)
+            if (set.field == *field)
+                throw CsvError(header->line, "column '" + name + "' sets the field that the item '" + name +
+                                                 "=" + set.text +
+                                                 "' sets on every row; give it in one place");
         seen[*field] = true;
         columns.push_back(*field);
     }
@@ -94,68 +68,64 @@ std::vector<FieldId> readHeader(const PageSpec& page, const CsvRow* header) {
 
 } // namespace
 
-int runBatch(const PageSpec& page, DecimalSymbol symbol, bool json, const std::vector<Action>& actions) {
-    Output output;
-    CsvReader reader([&output](char* buffer, std::size_t size) { return readInput(output, buffer, size); });
-
-    FieldArray defaults(page);
-    resetToDefaults(page, defaults, symbol);
-    FieldArray texts(page);
-    std::vector<Stop> stops;
-    JsonRow jsonRow(page, symbol, defaults);
-    long rows = 0;
-    long stoppedRows = 0;
+int runBatch(const PageSpec& page, const RunOptions& options) {
+    std::uint64_t bytesRead = 0;
+    CsvReader reader(
+        [&bytesRead](char* buffer, std::size_t size) {
+            const std::size_t n = readInput(buffer, size);
+            bytesRead += n;
+            return n;
+        },
+        options.delimiter);
+    const std::optional<double> size = inputSize();
 
     try {
-        const std::vector<FieldId> columns = readHeader(page, reader.next());
-        if (!json) {
-            std::string& out = output.buffer();
-            for (const FieldSpec& f : page.fields) {
-                appendCsvCell(out, f.name);
-                out += ',';
-            }
-            out += "stops\r\n";
-        }
-        while (const CsvRow* row = reader.next()) {
-            if (row->size != columns.size())
-                throw CsvError(row->line, std::to_string(row->size) + (row->size == 1 ? " cell" : " cells") +
-                                              " where the header has " + std::to_string(columns.size()));
-            texts.assignFrom(defaults.texts());
-            for (std::size_t i = 0; i < columns.size(); ++i)
-                texts.setText(columns[i], row->cells[i]);
-            stops.clear();
-            for (const Action& a : actions)
-                runAction(page, texts, a, symbol, stops);
-
-            std::string& out = output.buffer();
-            if (json) {
-                jsonRow.append(out, texts, stops);
-            } else {
-                for (const std::string& t : texts.texts()) {
-                    appendCsvCell(out, t);
-                    out += ',';
+        const std::vector<FieldId> columns = readHeader(page, reader.next(), options);
+        // Whatever is done goes out before the input is waited for, so that rows stream.
+        bool unflushed = true;
+        const auto read = [&](DesignChunk& chunk) {
+            while (chunk.designs < chunkRows) {
+                if (unflushed && reader.needsInput() && inputWaiting()) {
+                    chunk.flushAfter = true;
+                    unflushed = false;
+                    return true;
                 }
-                appendCsvCell(out, describeStops(stops));
-                out += "\r\n";
+                CsvRow* row = reader.next();
+                if (!row)
+                    return false;
+                if (row->size != columns.size())
+                    throw CsvError(row->line, std::to_string(row->size) +
+                                                  (row->size == 1 ? " cell" : " cells") +
+                                                  " where the header has " + std::to_string(columns.size()));
+                const std::size_t at = chunk.designs * columns.size();
+                if (chunk.cells.size() < at + columns.size())
+                    chunk.cells.resize(at + columns.size());
+                for (std::size_t i = 0; i < columns.size(); ++i)
+                    chunk.cells[at + i].swap(row->cells[i]);
+                ++chunk.designs;
+                unflushed = true;
+                if (size)
+                    chunk.inputDone = static_cast<double>(bytesRead) / *size;
             }
-            ++rows;
-            if (!stops.empty())
-                ++stoppedRows;
-            output.rowDone();
+            return true;
+        };
+        const auto fill = [&columns](const DesignChunk& chunk, std::size_t index, FieldArray& texts) {
+            const std::string* cells = chunk.cells.data() + index * columns.size();
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                texts.setText(columns[i], cells[i]);
+        };
+        const Tally tally = runDesigns(page, options, std::nullopt, read, fill);
+        if (tally.stopped > 0) {
+            std::cerr << "varnesk-cli: a calculation stopped early in " << tally.stopped << " of "
+                      << tally.designs << (tally.designs == 1 ? " row" : " rows") << " (see the stops "
+                      << (options.json ? "lists" : "column") << ")\n";
+            return 3;
         }
+        return 0;
     } catch (const CsvError& e) {
-        output.flush();
         std::cerr << "varnesk-cli: " << e.what() << '\n';
         return 2;
     }
-    output.flush();
-    if (stoppedRows > 0) {
-        std::cerr << "varnesk-cli: a calculation stopped early in " << stoppedRows << " of " << rows
-                  << (rows == 1 ? " row" : " rows") << " (see the stops " << (json ? "lists" : "column")
-                  << ")\n";
-        return 3;
-    }
-    return 0;
 }
 
 } // namespace varnesk::cli

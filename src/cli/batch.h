@@ -1,14 +1,12 @@
 #pragma once
 
-#include "action.h"
-
-#include <vector>
+#include "pipeline.h"
 
 namespace varnesk::cli {
 
 // Reads designs as CSV from standard input, one row each, and writes every field of each
 // design (CSV with a stops column, or one JSON object a line) to standard output as the rows
 // come. Returns the exit status: 0, 3 when a chain stopped in some row, 2 for bad input.
-int runBatch(const PageSpec& page, DecimalSymbol symbol, bool json, const std::vector<Action>& actions);
+int runBatch(const PageSpec& page, const RunOptions& options);
 
 } // namespace varnesk::cli

@@ -12,15 +12,25 @@ namespace varnesk::cli {
 namespace {
 constexpr std::size_t readSize = 1 << 16;
 
+std::string delimiterName(char delimiter) {
+    if (delimiter == ',')
+        return "a comma";
+    if (delimiter == '\t')
+        return "a tab";
+    return std::string("a '") + delimiter + "'";
+}
+
 // Every character of a cell counts: RFC 4180 keeps spaces.
 int noSpace(unsigned char) {
     return 0;
 }
 } // namespace
 
-CsvReader::CsvReader(Source source) : source_(std::move(source)), buffer_(readSize) {
+CsvReader::CsvReader(Source source, char delimiter)
+    : source_(std::move(source)), delimiter_(delimiter), buffer_(readSize) {
     if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI) != 0)
         throw std::bad_alloc();
+    csv_set_delim(&parser_, static_cast<unsigned char>(delimiter));
     csv_set_space_func(&parser_, noSpace);
     // libcsv grows a cell's buffer by this much at a time (128 bytes by default): where realloc
     // copies, as under AddressSanitizer, a 10 MB cell would take quadratic time.
@@ -52,7 +62,7 @@ void CsvReader::onRecordEnd(int, void* self) {
     r->recordLine_ = r->line_;
 }
 
-const CsvRow* CsvReader::next() {
+CsvRow* CsvReader::next() {
     while (readyTaken_ == readyCount_) {
         readyTaken_ = readyCount_ = 0;
         if (finished_)
@@ -76,6 +86,11 @@ const CsvRow* CsvReader::next() {
     return &ready_[readyTaken_++];
 }
 
+bool CsvReader::needsInput() const {
+    return readyTaken_ == readyCount_ && !inputEnded_ &&
+           std::memchr(buffer_.data() + begin_, '\n', end_ - begin_) == nullptr;
+}
+
 void CsvReader::feedNextPiece() {
     // One physical line at a time (or what has arrived of it), so that errors and records
     // know their line.
@@ -87,9 +102,9 @@ void CsvReader::feedNextPiece() {
     atLineStart_ = false;
     if (csv_parse(&parser_, start, size, onCell, onRecordEnd, this) != size) {
         if (csv_error(&parser_) == CSV_EPARSE)
-            throw CsvError(line_,
-                           "misplaced quote: a quoted cell must end right before a comma or line break, "
-                           "and an unquoted cell may hold no quote");
+            throw CsvError(line_, "misplaced quote: a quoted cell must end right before " +
+                                      delimiterName(delimiter_) +
+                                      " or line break, and an unquoted cell may hold no quote");
         throw std::bad_alloc();
     }
     if (std::count(start, start + size, '"') % 2 != 0)
@@ -107,18 +122,16 @@ void CsvReader::finish() {
         throw CsvError(recordLine_, "a quoted cell is still open at the end of the input");
 }
 
-void appendCsvCell(std::string& out, std::string_view cell) {
-    // A table rather than find_first_of, which runs memchr over the set for every character.
-    static constexpr auto special = [] {
-        std::array<bool, 256> table{};
-        for (const unsigned char c : {',', '"', '\r', '\n'})
-            table[c] = true;
-        return table;
-    }();
+CsvWriter::CsvWriter(char delimiter) : delimiter_(delimiter) {
+    for (const char c : {delimiter, '"', '\r', '\n'})
+        special_[static_cast<unsigned char>(c)] = true;
+}
+
+void CsvWriter::appendCell(std::string& out, std::string_view cell) const {
     bool needsQuotes = !cell.empty() && (cell.front() == ' ' || cell.front() == '\t' || cell.back() == ' ' ||
                                          cell.back() == '\t');
     for (const char c : cell)
-        needsQuotes |= special[static_cast<unsigned char>(c)];
+        needsQuotes |= special_[static_cast<unsigned char>(c)];
     if (!needsQuotes) {
         out.append(cell);
         return;

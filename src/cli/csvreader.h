@@ -2,6 +2,7 @@
 
 #include <csv.h>
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
@@ -29,21 +30,26 @@ struct CsvRow {
 };
 
 // Streams RFC 4180 records (quoted cells, doubled quotes, separators and line breaks inside
-// quotes, CRLF or LF) through libcsv in strict mode. Blank lines are skipped, cells are
-// taken as they stand (spaces kept), text that is not UTF-8 is mended, and a byte order
+// quotes, CRLF or LF) through libcsv in strict mode, with cells separated by `delimiter`. Blank lines are
+// skipped, cells are taken as they stand (spaces kept), text that is not UTF-8 is mended, and a byte order
 // mark at the start is dropped. Holds one record at a time, whatever the input's length.
 class CsvReader {
   public:
     // Fills the buffer with up to `size` bytes; 0 at the end of the input.
     using Source = std::function<std::size_t(char* buffer, std::size_t size)>;
 
-    explicit CsvReader(Source source);
+    explicit CsvReader(Source source, char delimiter = ',');
     ~CsvReader();
     CsvReader(const CsvReader&) = delete;
     CsvReader& operator=(const CsvReader&) = delete;
 
-    // The next record, valid until the next call; null at the end. Throws CsvError.
-    const CsvRow* next();
+    // The next record, valid until the next call; null at the end. Throws CsvError. Its
+    // cells may be swapped for others, whose buffers the reader then reuses.
+    CsvRow* next();
+
+    // Whether next() would have to ask the source for more input before it can return a
+    // record: nothing is left to hand out, and what was read holds no further line end.
+    bool needsInput() const;
 
   private:
     static void onCell(void* data, std::size_t size, void* self);
@@ -52,6 +58,7 @@ class CsvReader {
     void finish();
 
     Source source_;
+    char delimiter_;
     csv_parser parser_{};
     std::vector<char> buffer_;
     std::size_t begin_ = 0;
@@ -72,8 +79,18 @@ class CsvReader {
     std::size_t readyTaken_ = 0;
 };
 
-// Appends a cell as RFC 4180 output wants it: quoted, with inner quotes doubled, when it
-// holds a separator, quote or line break, or starts or ends with a blank.
-void appendCsvCell(std::string& out, std::string_view cell);
+// Writes cells as RFC 4180 output wants them: quoted, with inner quotes doubled, when they
+// hold the delimiter, a quote or a line break, or start or end with a blank.
+class CsvWriter {
+  public:
+    explicit CsvWriter(char delimiter = ',');
+    char delimiter() const { return delimiter_; }
+    void appendCell(std::string& out, std::string_view cell) const;
+
+  private:
+    char delimiter_;
+    // A table rather than find_first_of, which runs memchr over the set for every character.
+    std::array<bool, 256> special_{};
+};
 
 } // namespace varnesk::cli

@@ -6,6 +6,7 @@
 #include "help.h"
 #include "report.h"
 #include "suggest.h"
+#include "sweep.h"
 #include "usageerror.h"
 #include "utf8text.h"
 
@@ -60,6 +61,16 @@ DecimalSymbol decimalSymbolFrom(std::string_view text) {
     return symbol;
 }
 
+// One byte that can stand between CSV cells.
+char delimiterFrom(std::string_view text) {
+    const bool usable = text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80 && text[0] != '"' &&
+                        text[0] != '\r' && text[0] != '\n' && text[0] != '\0';
+    if (!usable)
+        throw UsageError("bad --delimiter '" + validUtf8(text) +
+                         "': give one ASCII character other than a quote or a line break");
+    return text[0];
+}
+
 int runSingle(const PageSpec& page, DecimalSymbol symbol, bool json, Language language,
               const std::vector<Action>& actions) {
     FieldArray texts(page);
@@ -93,6 +104,10 @@ int run(int argc, char** argv) {
     bool batch = false;
     bool listFields = false;
     std::string languageCode = "zh";
+    std::vector<std::string> sweeps;
+    std::string delimiterText = ",";
+    unsigned jobs = availableCores();
+    bool passing = false;
     app.add_option("PAGE", pageKey, "The page: psr or ssr")->required();
     app.add_option("ITEM", items, "NAME=TEXT, clear, design or verify; in batch mode only the words");
     app.add_option("--decimal-symbol", symbolText,
@@ -104,6 +119,17 @@ int run(int argc, char** argv) {
                  "List the page's fields: name, kind, unit, default, caption and meaning");
     app.add_option("--language", languageCode, "Captions in the table: zh (Chinese, default) or en (English)")
         ->type_name("LANG");
+    app.add_option("--sweep", sweeps, "Compute the grid of designs with COUNT values of NAME from FROM to TO")
+        ->type_name("NAME=FROM:TO:COUNT")
+        ->allow_extra_args(false)
+        ->excludes("--batch");
+    app.add_option("--delimiter", delimiterText, "The CSV cell separator of --batch and --sweep (default: ,)")
+        ->type_name("C");
+    app.add_option("--jobs", jobs,
+                   "Threads for --batch and --sweep (default: the cores this process may use)")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 1024u));
+    app.add_flag("--passing", passing, "With --batch or --sweep, write only the designs that pass");
 
     try {
         app.parse(argc, argv);
@@ -124,17 +150,25 @@ int run(int argc, char** argv) {
             app.count("--decimal-symbol") > 0 ? decimalSymbolFrom(symbolText) : systemDecimalSymbol();
         const Language language = languageFrom(languageCode);
         if (listFields) {
-            if (batch || !items.empty())
-                throw UsageError("--fields lists the page's fields and takes no ITEM or --batch");
+            if (batch || !sweeps.empty() || !items.empty())
+                throw UsageError("--fields lists the page's fields and takes no ITEM, --batch or --sweep");
             writeStandardOutput(json ? dumpJson(fieldListJson(page, symbol), 2) + '\n'
                                      : fieldListTable(page, language, symbol));
             return 0;
         }
+        if (batch || !sweeps.empty()) {
+            RunOptions options{symbol, json, passing, delimiterFrom(delimiterText), jobs, {}, {}};
+            splitItems(page, items, options);
+            return batch ? runBatch(page, options)
+                         : runSweep(page, parseSweeps(page, sweeps, options), options);
+        }
+        for (const char* option : {"--delimiter", "--jobs", "--passing"})
+            if (app.count(option) > 0)
+                throw UsageError(std::string(option) + " goes with --batch or --sweep");
         std::vector<Action> actions;
         for (const std::string& item : items)
-            actions.push_back(parseItem(page, item, !batch));
-        return batch ? runBatch(page, symbol, json, actions)
-                     : runSingle(page, symbol, json, language, actions);
+            actions.push_back(parseItem(page, item));
+        return runSingle(page, symbol, json, language, actions);
     } catch (const UsageError& e) {
         std::cerr << programName << ": " << e.what() << '\n';
         return 2;

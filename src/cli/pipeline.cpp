@@ -1,0 +1,182 @@
+#include "pipeline.h"
+
+#include "progress.h"
+#include "report.h"
+#include "rowwriter.h"
+#include "usageerror.h"
+#include "utf8text.h"
+
+#include <oneapi/tbb/concurrent_queue.h>
+#include <oneapi/tbb/enumerable_thread_specific.h>
+#include <oneapi/tbb/global_control.h>
+#include <oneapi/tbb/parallel_pipeline.h>
+#include <oneapi/tbb/task_arena.h>
+#include <sched.h>
+
+#include <exception>
+#include <memory>
+
+namespace varnesk::cli {
+
+namespace {
+
+// Output collected and written in large pieces: a write per design would cost more than the
+// design's calculation.
+constexpr std::size_t flushSize = 1 << 16;
+// Chunks under way at once, per thread: enough to keep every thread busy while one chunk
+// waits its turn to be written.
+constexpr std::size_t chunksPerJob = 4;
+
+// One thread's texts and writer, reused from design to design.
+class Worker {
+  public:
+    Worker(const PageSpec& page, const RunOptions& options, const FieldArray& base)
+        : page_(page), options_(options), base_(base), texts_(page),
+          writer_(page, options.symbol, options.json, options.delimiter) {}
+
+    void compute(DesignChunk& chunk, const DesignFiller& fill) {
+        chunk.out.clear();
+        chunk.tally = {};
+        for (std::size_t i = 0; i < chunk.designs; ++i) {
+            texts_.assignFrom(base_.texts());
+            fill(chunk, i, texts_);
+            stops_.clear();
+            for (const Action& a : options_.actions)
+                runAction(page_, texts_, a, options_.symbol, stops_);
+            const bool passing = stops_.empty();
+            ++chunk.tally.designs;
+            chunk.tally.stopped += stops_.empty() ? 0 : 1;
+            chunk.tally.passing += passing ? 1 : 0;
+            if (passing || !options_.passingOnly)
+                writer_.append(chunk.out, texts_, stops_);
+        }
+    }
+
+  private:
+    const PageSpec& page_;
+    const RunOptions& options_;
+    const FieldArray& base_;
+    FieldArray texts_;
+    std::vector<Stop> stops_;
+    RowWriter writer_;
+};
+
+// Chunks handed back after writing keep their buffers for the next designs.
+class ChunkPool {
+  public:
+    DesignChunk* take() {
+        DesignChunk* chunk = nullptr;
+        if (!free_.try_pop(chunk)) {
+            owned_.push_back(std::make_unique<DesignChunk>());
+            chunk = owned_.back().get();
+        }
+        chunk->designs = 0;
+        chunk->flushAfter = false;
+        chunk->inputDone = -1;
+        return chunk;
+    }
+    void give(DesignChunk* chunk) { free_.push(chunk); }
+
+  private:
+    std::vector<std::unique_ptr<DesignChunk>> owned_; // touched by the input stage only
+    tbb::concurrent_queue<DesignChunk*> free_;
+};
+
+} // namespace
+
+void Tally::add(const Tally& other) {
+    designs += other.designs;
+    stopped += other.stopped;
+    passing += other.passing;
+}
+
+void splitItems(const PageSpec& page, const std::vector<std::string>& items, RunOptions& options) {
+    for (const std::string& item : items) {
+        Action action = parseItem(page, item);
+        if (action.kind == Action::Kind::setText) {
+            if (!options.actions.empty())
+                throw UsageError("'" + validUtf8(item) +
+                                 "' after a word: the NAME=TEXT items set every design before its words run, "
+                                 "so give them first");
+            options.sets.push_back(std::move(action));
+        } else {
+            options.actions.push_back(std::move(action));
+        }
+    }
+}
+
+unsigned availableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+}
+
+Tally runDesigns(const PageSpec& page, const RunOptions& options, std::optional<std::uint64_t> total,
+                 const ChunkReader& read, const DesignFiller& fill) {
+    FieldArray base(page);
+    resetToDefaults(page, base, options.symbol);
+    std::vector<Stop> unused;
+    for (const Action& a : options.sets)
+        runAction(page, base, a, options.symbol, unused);
+
+    std::string output = RowWriter(page, options.symbol, options.json, options.delimiter).header();
+    output.reserve(2 * flushSize);
+    const auto flush = [&output] {
+        writeStandardOutput(output);
+        output.clear();
+    };
+
+    Progress progress(total);
+    Tally tally;
+    ChunkPool pool;
+    bool ended = false;
+    std::exception_ptr readError;
+    tbb::enumerable_thread_specific<Worker> workers([&] { return Worker(page, options, base); });
+
+    // TBB runs no more threads than this allows, however many the arena asks for.
+    const tbb::global_control threads(tbb::global_control::max_allowed_parallelism, options.jobs);
+    tbb::task_arena arena(static_cast<int>(options.jobs));
+    arena.execute([&] {
+        tbb::parallel_pipeline(
+            chunksPerJob * options.jobs,
+            tbb::make_filter<void, DesignChunk*>(tbb::filter_mode::serial_in_order,
+                                                 [&](tbb::flow_control& control) -> DesignChunk* {
+                                                     if (ended) {
+                                                         control.stop();
+                                                         return nullptr;
+                                                     }
+                                                     DesignChunk* chunk = pool.take();
+                                                     try {
+                                                         ended = !read(*chunk);
+                                                     } catch (...) {
+                                                         readError = std::current_exception();
+                                                         ended = true;
+                                                     }
+                                                     return chunk;
+                                                 }) &
+                tbb::make_filter<DesignChunk*, DesignChunk*>(tbb::filter_mode::parallel,
+                                                             [&](DesignChunk* chunk) {
+                                                                 workers.local().compute(*chunk, fill);
+                                                                 return chunk;
+                                                             }) &
+                tbb::make_filter<DesignChunk*, void>(
+                    tbb::filter_mode::serial_in_order, [&](DesignChunk* chunk) {
+                        output += chunk->out;
+                        tally.add(chunk->tally);
+                        const bool flushNow = chunk->flushAfter || output.size() >= flushSize;
+                        const double inputDone = chunk->inputDone;
+                        pool.give(chunk);
+                        if (flushNow)
+                            flush();
+                        progress.update(tally.designs, inputDone);
+                    }));
+    });
+    progress.clear();
+    flush();
+    if (readError)
+        std::rethrow_exception(readError);
+    return tally;
+}
+
+} // namespace varnesk::cli

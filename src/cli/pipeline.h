@@ -1,0 +1,65 @@
+#pragma once
+
+#include "action.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnesk::cli {
+
+// How the designs of a batch or a sweep are computed and written.
+struct RunOptions {
+    DecimalSymbol symbol;
+    bool json = false;
+    bool passingOnly = false; // write only the designs whose chains ran to their end
+    char delimiter = ',';
+    unsigned jobs = 1;
+    std::vector<Action> sets;    // NAME=TEXT items: applied to every design first
+    std::vector<Action> actions; // the words, run on every design in order
+};
+
+// Splits the command line's items into the texts set on every design and the words run on
+// it; throws UsageError for an unknown item or a NAME=TEXT after a word (it would be set
+// before the words all the same).
+void splitItems(const PageSpec& page, const std::vector<std::string>& items, RunOptions& options);
+
+// The cores this process may run on.
+unsigned availableCores();
+
+// What the written designs came to.
+struct Tally {
+    std::uint64_t designs = 0;
+    std::uint64_t stopped = 0; // designs in which a chain stopped early
+    std::uint64_t passing = 0;
+    void add(const Tally& other);
+};
+
+// Designs read or generated together, and what they give.
+struct DesignChunk {
+    std::size_t designs = 0;
+    std::vector<std::string> cells; // batch: the cells of each row, row after row
+    std::uint64_t first = 0;        // sweep: the grid index of the first design
+    bool flushAfter = false;        // the input waits: write out everything up to here
+    double inputDone = -1;          // the share of the input read so far, where known
+    std::string out;
+    Tally tally;
+};
+
+// Fills a chunk with the next designs, in order; false once nothing follows them.
+using ChunkReader = std::function<bool(DesignChunk&)>;
+// Sets the texts of design `index` of a chunk on top of the common ones.
+using DesignFiller = std::function<void(const DesignChunk&, std::size_t index, FieldArray&)>;
+
+// Computes the designs `read` gives on options.jobs threads and writes them to standard
+// output in their order as they are ready: a CSV header (unless JSON) and one row or line a
+// design. Holds a few chunks at a time, however many designs there are. While it runs longer
+// than a second and standard error is a terminal, a progress line (designs done of `total`
+// where known) is kept on standard error. An exception thrown by `read` is thrown on after
+// the designs before it have been written.
+Tally runDesigns(const PageSpec& page, const RunOptions& options, std::optional<std::uint64_t> total,
+                 const ChunkReader& read, const DesignFiller& fill);
+
+} // namespace varnesk::cli

@@ -1,0 +1,50 @@
+#include "rowwriter.h"
+
+#include "report.h"
+
+namespace varnesk::cli {
+
+RowWriter::RowWriter(const PageSpec& page, DecimalSymbol symbol, bool json, char delimiter)
+    : page_(page), json_(json), csv_(delimiter) {
+    if (!json)
+        return;
+    FieldArray defaults(page);
+    resetToDefaults(page, defaults, symbol);
+    object_ = pageJson(page, symbol, defaults, {});
+    for (auto& item : object_["fields"].items())
+        slots_.push_back(&item.value().get_ref<std::string&>());
+    stops_ = &object_["stops"];
+}
+
+std::string RowWriter::header() const {
+    if (json_)
+        return {};
+    std::string out;
+    for (const FieldSpec& f : page_.fields) {
+        csv_.appendCell(out, f.name);
+        out += csv_.delimiter();
+    }
+    out += "stops\r\n";
+    return out;
+}
+
+void RowWriter::append(std::string& out, const FieldArray& texts, const std::vector<Stop>& stops) {
+    if (json_) {
+        for (std::size_t i = 0; i < slots_.size(); ++i)
+            slots_[i]->assign(texts[static_cast<FieldId>(i)]);
+        stops_->clear();
+        for (const Stop& s : stops)
+            stops_->push_back(stopJson(s));
+        out += dumpJson(object_);
+        out += '\n';
+        return;
+    }
+    for (const std::string& t : texts.texts()) {
+        csv_.appendCell(out, t);
+        out += csv_.delimiter();
+    }
+    csv_.appendCell(out, describeStops(stops));
+    out += "\r\n";
+}
+
+} // namespace varnesk::cli

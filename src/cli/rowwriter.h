@@ -1,0 +1,37 @@
+#pragma once
+
+#include "action.h"
+#include "csvreader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace varnesk::cli {
+
+// Writes designs of a batch or a sweep, one CSV row or one JSON line each.
+class RowWriter {
+  public:
+    RowWriter(const PageSpec& page, DecimalSymbol symbol, bool json, char delimiter);
+    // Moving keeps the slots, which point into the object's own storage.
+    RowWriter(RowWriter&&) = default;
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+
+    // Every field's name in panel order and "stops"; empty for JSON.
+    std::string header() const;
+    void append(std::string& out, const FieldArray& texts, const std::vector<Stop>& stops);
+
+  private:
+    const PageSpec& page_;
+    bool json_;
+    CsvWriter csv_;
+    // The same object as the single form prints, built once; each design only replaces the
+    // texts in place so that their strings keep their buffers.
+    nlohmann::ordered_json object_;
+    std::vector<std::string*> slots_;
+    nlohmann::ordered_json* stops_ = nullptr;
+};
+
+} // namespace varnesk::cli
