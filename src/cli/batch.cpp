@@ -117,9 +117,13 @@ int runBatch(const PageSpec& page, const RunOptions& options) {
         const Tally tally = runDesigns(page, options, std::nullopt, read, fill);
         if (tally.stopped > 0) {
             std::cerr << "varnesk-cli: a calculation stopped early in " << tally.stopped << " of "
-                      << tally.designs << (tally.designs == 1 ? " row" : " rows") << " (see the stops "
-                      << (options.json ? "lists" : "column") << ")\n";
-            return 3;
+                      << tally.designs << (tally.designs == 1 ? " row" : " rows")
+                      << (options.passingOnly
+                              ? std::string(" (left out by --passing)")
+                              : std::string(" (see the stops ") + (options.json ? "lists" : "column") + ")")
+                      << '\n';
+            // The status speaks of the rows written.
+            return options.passingOnly ? 0 : 3;
         }
         return 0;
     } catch (const CsvError& e) {

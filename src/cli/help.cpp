@@ -8,8 +8,9 @@ std::string HelpFormatter::make_description(const CLI::App*) const {
 
 std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) const {
     return "Usage: " + name + " PAGE [--decimal-symbol=C] [--json] [ITEM ...]\n" + "  or:  " + name +
-           " PAGE --batch [--decimal-symbol=C] [--json] [ACTION ...] < designs.csv\n" + "  or:  " + name +
-           " PAGE --fields [--language=LANG] [--json]\n\n" + app->get_description() + "\n";
+           " PAGE --batch [OPTION ...] [NAME=TEXT ...] [ACTION ...] < designs.csv\n" + "  or:  " + name +
+           " PAGE --sweep NAME=FROM:TO:COUNT [--sweep ...] [OPTION ...] [NAME=TEXT ...] [ACTION ...]\n" +
+           "  or:  " + name + " PAGE --fields [--language=LANG] [--json]\n\n" + app->get_description() + "\n";
 }
 
 std::string helpFooter() {
@@ -63,10 +64,12 @@ Batch mode:
   With --batch, standard input is CSV (RFC 4180: quoted cells, doubled quotes,
   commas and line breaks inside quotes, CRLF or LF line ends; UTF-8). Its
   first line names fields of the page. Every later row is one design: the page
-  starts at its defaults, each cell sets its field's text as typed (an empty
-  cell sets an empty text; leave a column out to keep the default), then the
-  ACTIONs (clear, design, verify) run in the given order. Blank lines are
-  skipped.
+  starts at its defaults, the NAME=TEXT items set their fields, each cell sets
+  its field's text as typed (an empty cell sets an empty text; leave a column
+  out to keep the default), then the ACTIONs (clear, design, verify) run in the
+  given order. Blank lines are skipped. So one file can hold only what varies:
+  give what all rows share as NAME=TEXT items, before the ACTIONs; a column of
+  a field that an item sets is refused.
 
   Standard output gets CSV with CRLF line ends: a header of every field in
   panel order and a last column "stops", then one row per input row, written
@@ -79,6 +82,39 @@ Batch mode:
   standard error with its line number; the rows before it stay written and
   nothing after it is.
 
+  --delimiter=C sets the character between cells, in the input and the
+  output (default ","). Spreadsheets in locales whose decimal symbol is a
+  comma write ";": read and write their files with --delimiter=";"
+  --decimal-symbol=, and the numbers need no quotes.
+
+Sweeps:
+  --sweep NAME=FROM:TO:COUNT types COUNT evenly spaced values into field NAME:
+  value i (0 to COUNT-1) is FROM + i * (TO - FROM) / (COUNT - 1) in double
+  precision, typed as its 15-digit number text with the decimal symbol; the
+  first is FROM and the last TO (COUNT 1 gives FROM alone). Several --sweep
+  options make the grid of every combination, the first one outermost (it
+  changes slowest). Each design starts at the defaults; the NAME=TEXT items,
+  then the swept values are typed, then the ACTIONs run in order. The output
+  is that of batch mode, one row or JSON line a design in grid order, and a
+  summary goes to standard error: designs computed, designs passing and
+  designs in which a calculation stopped early.
+
+  Refused, with nothing computed: an unknown field, a field that the ACTIONs
+  write, a field swept twice or also set by NAME=TEXT, a FROM or TO that is
+  not a number, a COUNT that is not a whole number of at least 1, and a grid
+  of more than 1000000000 designs.
+
+Batch and sweep options:
+  --passing   write only the designs whose calculations all ran to their end
+  --jobs=N    compute on N threads (default: every core this process may use);
+              the output is the same, byte for byte, for any N
+
+  Designs are computed in parallel and written in order as they are ready,
+  holding only a few hundred at a time however many there are. While a run
+  lasts longer than a second and standard error is a terminal, a line there
+  shows designs done (of the total, for a sweep), designs a second and the
+  time left; it is cleared at the end.
+
 Decimal symbol:
   Numbers are read and written with one separator character: by default the
   one of the locale (LC_ALL, LC_NUMERIC, LANG), "." when it cannot be read.
@@ -89,9 +125,10 @@ Exit status:
   0   every calculation ran to its end
   1   standard input or output failed
   2   usage error (unknown page, field, word or column, bad option, bad
-      --decimal-symbol or --language) or bad CSV input; said on standard
-      error
-  3   a calculation stopped early; every field is still printed
+      --decimal-symbol, --language, --delimiter or --sweep) or bad CSV input;
+      said on standard error
+  3   a calculation stopped early; every field is still printed (with
+      --batch or --sweep: in a design written, so never with --passing)
 
 Examples:
   varnesk-cli psr design
@@ -104,6 +141,11 @@ Examples:
       with a comma as the decimal symbol
   varnesk-cli psr --batch design verify < designs.csv > results.csv
       every row of a spreadsheet designed and verified
+  varnesk-cli psr --batch --delimiter=";" --decimal-symbol=, Vo=12 design < designs.csv
+      a comma-decimal spreadsheet's rows, all with Vo set to 12
+  varnesk-cli psr --sweep Vor=60:100:41 --sweep Bm=2500:3400:10 design verify --passing
+      the 410 designs of a grid of reflected voltage and flux density whose
+      calculations all run to their end
 )";
 }
 

@@ -109,7 +109,8 @@ int run(int argc, char** argv) {
     unsigned jobs = availableCores();
     bool passing = false;
     app.add_option("PAGE", pageKey, "The page: psr or ssr")->required();
-    app.add_option("ITEM", items, "NAME=TEXT, clear, design or verify; in batch mode only the words");
+    app.add_option("ITEM", items,
+                   "NAME=TEXT, clear, design or verify (batch mode and sweeps: NAME=TEXT items first)");
     app.add_option("--decimal-symbol", symbolText,
                    "The decimal separator, one character (default: the locale's)")
         ->type_name("C");
@@ -121,14 +122,13 @@ int run(int argc, char** argv) {
         ->type_name("LANG");
     app.add_option("--sweep", sweeps, "Compute the grid of designs with COUNT values of NAME from FROM to TO")
         ->type_name("NAME=FROM:TO:COUNT")
-        ->allow_extra_args(false)
-        ->excludes("--batch");
+        ->allow_extra_args(false);
     app.add_option("--delimiter", delimiterText, "The CSV cell separator of --batch and --sweep (default: ,)")
         ->type_name("C");
     app.add_option("--jobs", jobs,
                    "Threads for --batch and --sweep (default: the cores this process may use)")
         ->type_name("N")
-        ->check(CLI::Range(1u, 1024u));
+        ->check(CLI::Range(1u, 1024u).description(""));
     app.add_flag("--passing", passing, "With --batch or --sweep, write only the designs that pass");
 
     try {
@@ -148,6 +148,8 @@ int run(int argc, char** argv) {
         const PageSpec& page = pageFor(pageKey);
         const DecimalSymbol symbol =
             app.count("--decimal-symbol") > 0 ? decimalSymbolFrom(symbolText) : systemDecimalSymbol();
+        if (batch && !sweeps.empty())
+            throw UsageError("--batch and --sweep exclude each other: a run reads designs or makes a grid");
         const Language language = languageFrom(languageCode);
         if (listFields) {
             if (batch || !sweeps.empty() || !items.empty())

@@ -6,6 +6,7 @@
 #include "page.h"
 
 #include <csv.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <poll.h>
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <sstream>
@@ -47,28 +50,6 @@ std::string clearedRow(std::map<std::string, std::string> cells, const std::stri
     for (std::string_view name : psrPage().clearList)
         cells.insert_or_assign(std::string(name), std::string(1, '0'));
     return row(cells, stops);
-}
-
-std::vector<std::vector<std::string>> parseCsv(const std::string& text) {
-    struct Collect {
-        std::vector<std::vector<std::string>> rows;
-        std::vector<std::string> current;
-    } collect;
-    csv_parser parser;
-    csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
-    csv_set_space_func(&parser, [](unsigned char) { return 0; });
-    auto onCell = [](void* data, std::size_t size, void* c) {
-        static_cast<Collect*>(c)->current.emplace_back(data ? static_cast<const char*>(data) : "", size);
-    };
-    auto onRow = [](int, void* c) {
-        auto* collect = static_cast<Collect*>(c);
-        collect->rows.push_back(std::move(collect->current));
-        collect->current.clear();
-    };
-    EXPECT_EQ(csv_parse(&parser, text.data(), text.size(), onCell, onRow, &collect), text.size());
-    EXPECT_EQ(csv_fini(&parser, onCell, onRow, &collect), 0);
-    csv_free(&parser);
-    return collect.rows;
 }
 
 struct BatchCase {
@@ -350,6 +331,178 @@ TEST(CliBatch, EachRowGivesWhatOneDesignGivesWithTheSameTextsAndActions) {
             EXPECT_EQ(csv.status, anyStop ? 3 : 0);
         }
     }
+}
+
+} // namespace
+} // namespace varnesk::test
+
+namespace varnesk::test {
+namespace {
+
+TEST(CliBatch, SemicolonFilesWithCommaDecimalsGoRoundTrip) {
+    // What a spreadsheet in a comma-decimal locale writes and reads.
+    const std::string input = "Vo;Io;Vf\r\n12;1,5;0,4\r\n\"5;x\";\"0,45\";1\r\n";
+    const CliRun first =
+        runCli({"psr", "--batch", "--delimiter=;", "--decimal-symbol=,", "design", "verify"}, input);
+    ASSERT_EQ(first.status, 3) << first.err; // the second row stops on its text
+    const auto rows = parseCsv(first.out, ';');
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows[0].size(), psrPage().fields.size() + 1);
+    EXPECT_EQ(rows[1][2], "12");
+    EXPECT_EQ(rows[1][3], "1,5");
+    EXPECT_EQ(rows[1][15], "6,85483870967742") << "n with a comma";
+    EXPECT_EQ(rows[2][2], "5;x");
+    EXPECT_NE(rows[2].back().find("design:n "), std::string::npos);
+    EXPECT_EQ(first.out.find(','), first.out.find("1,5;") + 1) << "the first comma is a decimal one";
+
+    // The output without its stops column, read back, gives itself.
+    std::string fields;
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i + 1 < row.size(); ++i) {
+            fields.append(1, '"').append(row[i]).append(1, '"');
+            fields += i + 2 < row.size() ? ";" : "\n";
+        }
+    }
+    const CliRun again = runCli({"psr", "--batch", "--delimiter=;", "--decimal-symbol=,"}, fields);
+    ASSERT_EQ(again.status, 0) << again.err;
+    auto expected = rows;
+    expected[2].back() = "";
+    EXPECT_EQ(parseCsv(again.out, ';'), expected);
+    EXPECT_EQ(again.out.substr(0, again.out.find("\"5;x\"")), first.out.substr(0, first.out.find("\"5;x\"")));
+
+    const CliRun tabs = runCli({"psr", "--batch", "--delimiter=\t"}, "Vo\tIo\n1,5\t2\n");
+    ASSERT_EQ(tabs.status, 0) << tabs.err;
+    EXPECT_TRUE(tabs.out.starts_with("ACVmin\tACVmax\tVo\tIo\t")) << tabs.out;
+    EXPECT_NE(tabs.out.find("\r\n90\t264\t1,5\t2\t"), std::string::npos) << tabs.out;
+
+    const CliRun misplaced = runCli({"psr", "--batch", "--delimiter=;"}, "Vo\n\"1\";\"2\"x\n");
+    EXPECT_EQ(misplaced.status, 2);
+    EXPECT_NE(misplaced.err.find("right before a ';' or line break"), std::string::npos) << misplaced.err;
+}
+
+TEST(CliBatch, ItemsSetEveryRowBeforeItsOwnCells) {
+    const CliRun run = runCli({"psr", "--batch", "Vo=12", "Io=", "clear"}, "Vf,C\n1,2\n3,4\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, header(psrPage()) + clearedRow({{"Vo", "12"}, {"Io", ""}, {"Vf", "1"}, {"C", "2"}}) +
+                           clearedRow({{"Vo", "12"}, {"Io", ""}, {"Vf", "3"}, {"C", "4"}}));
+
+    // A column of a field that an item sets is refused before any row is written.
+    const CliRun clash = runCli({"psr", "--batch", "Vo=12", "design"}, "Io,Vo\n1,2\n");
+    EXPECT_EQ(clash.status, 2);
+    EXPECT_EQ(clash.out, "");
+    EXPECT_EQ(clash.err,
+              "varnesk-cli: line 1: column 'Vo' sets the field that the item 'Vo=12' sets on every "
+              "row; give it in one place\n");
+}
+
+// A larger file of every kind of cell, stops included.
+std::string variedInput(int rows) {
+    std::mt19937 rng(7);
+    std::string input = "Vo,Io,Vf,Vor,Bm,zNs\n";
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 0; i < 6; ++i)
+            input.append(i > 0 ? "," : "").append(csvCell(randomText(rng, '.')));
+        input += "\n";
+    }
+    return input;
+}
+
+TEST(CliBatch, OutputIsTheSameForAnyNumberOfJobs) {
+    const std::string input = variedInput(3000);
+    for (const char* format : {"--json", "--delimiter=,"}) {
+        SCOPED_TRACE(format);
+        std::string first;
+        for (const char* jobs : {"--jobs=1", "--jobs=2", "--jobs=7"}) {
+            const CliRun run = runCli({"psr", "--batch", format, jobs, "design", "verify"}, input);
+            EXPECT_EQ(run.status, 3) << run.err;
+            if (first.empty())
+                first = run.out;
+            else
+                EXPECT_TRUE(run.out == first) << jobs; // not printed: megabytes
+        }
+        if (format == std::string("--json"))
+            EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 3000);
+        else
+            EXPECT_EQ(parseCsv(first).size(), 3001u);
+    }
+}
+
+TEST(CliBatch, PassingKeepsTheRowsWithoutStops) {
+    const std::string input = variedInput(300);
+    const CliRun all = runCli({"psr", "--batch", "--json", "design", "verify"}, input);
+    const CliRun passing = runCli({"psr", "--batch", "--json", "--passing", "design", "verify"}, input);
+    EXPECT_EQ(all.status, 3);
+    EXPECT_EQ(passing.status, 0);
+    std::istringstream lines(all.out);
+    std::string expected;
+    for (std::string line; std::getline(lines, line);)
+        if (Json::parse(line)["stops"].empty())
+            expected += line + "\n";
+    EXPECT_EQ(passing.out, expected);
+    EXPECT_LT(passing.out.size(), all.out.size());
+    EXPECT_GT(passing.out.size(), 0u);
+    EXPECT_NE(all.err.find("(see the stops lists)"), std::string::npos) << all.err;
+    EXPECT_NE(passing.err.find("(left out by --passing)"), std::string::npos) << passing.err;
+}
+
+// Runs a batch whose rows arrive over about 1.5 seconds, with standard error on a
+// pseudo-terminal or a file; gives what standard error received.
+std::string slowBatchError(bool terminal) {
+    int master = -1;
+    int errFd = -1;
+    if (terminal) {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(master, 0);
+        EXPECT_EQ(grantpt(master), 0);
+        EXPECT_EQ(unlockpt(master), 0);
+        errFd = open(ptsname(master), O_RDWR | O_NOCTTY);
+    } else {
+        std::FILE* f = std::tmpfile();
+        errFd = dup(fileno(f));
+        std::fclose(f);
+    }
+    EXPECT_GE(errFd, 0);
+    int toCli[2];
+    EXPECT_EQ(pipe(toCli), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(toCli[0], 0);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(errFd, 2);
+        close(toCli[1]);
+        execl(VARNESK_CLI, VARNESK_CLI, "psr", "--batch", "--jobs=2", "design", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(toCli[0]);
+    const auto send = [&](const std::string& text) {
+        EXPECT_EQ(write(toCli[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
+    send("Vo\n");
+    for (int i = 0; i < 16; ++i) {
+        send(std::to_string(5 + i).append("\n"));
+        usleep(100'000);
+    }
+    close(toCli[1]);
+    std::string received;
+    if (terminal) {
+        close(errFd);
+        // Ends with EIO once the program has closed the terminal.
+        received = readAll(master);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return terminal ? received : readAll(errFd);
+}
+
+TEST(CliBatch, ProgressLineOnlyOnATerminal) {
+    const std::string shown = slowBatchError(true);
+    EXPECT_NE(shown.find(" designs, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" a second"), std::string::npos) << shown;
+    EXPECT_TRUE(shown.starts_with("\r")) << shown;
+    EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << "cleared at the end: " << shown;
+    EXPECT_EQ(slowBatchError(false), "");
 }
 
 } // namespace

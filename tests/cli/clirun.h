@@ -21,6 +21,16 @@ CliRun runCli(const std::vector<std::string>& args, std::string_view input = {},
 // The lines of an output, without their line ends.
 std::vector<std::string> lines(const std::string& text);
 
+// Runs the program and expects a usage error: status 2, nothing on standard output and a
+// message on standard error that holds `named`.
+void expectUsageError(const std::vector<std::string>& args, const std::string& named);
+
+// What a file descriptor holds from its start (where it can seek) to its end; closes it.
+std::string readAll(int fd);
+
+// The cells of each record of CSV output, read with libcsv; a fault in the CSV fails the test.
+std::vector<std::vector<std::string>> parseCsv(const std::string& text, char delimiter = ',');
+
 // Whether the C library knows the locale (the comma tests need de_DE.UTF-8).
 bool localeAvailable(const char* name);
 

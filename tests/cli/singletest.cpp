@@ -273,18 +273,12 @@ TEST(CliSingle, UsageErrorsNameTheFaultAndPrintNothing) {
         {{"psr", "--decimal-symbol=5"}, "bad --decimal-symbol '5'"},
         {{"psr", "--decimal-symbol=e"}, "bad --decimal-symbol 'e'"},
         {{"psr", "--decimal-symbol=\xff"}, "bad --decimal-symbol"},
-        {{"psr", "--batch", "Vo=5"}, "batch mode takes only the words"},
+        {{"psr", "--batch", "design", "Vo=5"}, "'Vo=5' after a word"},
         {{"psr", "--batch", "go"}, "unknown item 'go'"},
     };
-    for (const UsageCase& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.args));
-        // A design after the fault must not have run: nothing is printed at all.
-        std::vector<std::string> args = c.args;
-        const CliRun run = runCli(args);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
-    }
+    // A design after the fault must not have run: nothing is printed at all.
+    for (const UsageCase& c : cases)
+        expectUsageError(c.args, c.named);
 }
 
 TEST(CliSingle, HelpAndVersionAreWellFormed) {
