@@ -1,6 +1,7 @@
 #include "sweep.h"
 
 #include "numbertext.h"
+#include "suggest.h"
 #include "usageerror.h"
 #include "utf8text.h"
 
@@ -88,7 +89,7 @@ std::vector<SweepAxis> parseSweeps(const PageSpec& page, const std::vector<std::
         const auto field = page.find(name);
         if (!field)
             throw UsageError("page " + std::string(page.key) + " has no field '" + validUtf8(name) +
-                             "' (in --sweep '" + sweep + "')");
+                             "' (in --sweep '" + sweep + "')" + didYouMean(name, fieldNames(page)));
         if (!writers[*field].empty())
             throw UsageError("--sweep '" + sweep + "': " + std::string(name) + " is a result that " +
                              std::string(writers[*field]) +

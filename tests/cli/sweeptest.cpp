@@ -149,7 +149,8 @@ TEST(CliSweep, UsageErrorsNameTheFaultAndPrintNothing) {
         std::vector<std::string> args;
         std::string named;
     } cases[] = {
-        {{"--sweep", "Voo=1:2:3"}, "page psr has no field 'Voo'"},
+        {{"--sweep", "Voo=1:2:3"},
+         "page psr has no field 'Voo' (in --sweep 'Voo=1:2:3'); did you mean 'Vo'?"},
         {{"--sweep", "n=1:2:3", "design"}, "n is a result that design writes"},
         {{"--sweep", "Rup=1:2:3", "clear"}, "Rup is a result that clear writes"},
         {{"--sweep", "Vo=1:2:0"}, "COUNT '0' is not a whole number of values, 1 or more"},
