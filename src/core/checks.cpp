@@ -175,7 +175,7 @@ CheckSpec positiveGap(std::string_view id, std::string_view field) {
 CheckSpec switchStress(std::string_view id, std::string_view field, std::string_view what) {
     return check(
         id, CheckLevel::warning, {field}, {"switchRating"},
-        []<class X>(X plateau, X switchRating) { return plateau > 0.8 * switchRating; },
+        []<class X>(X plateau, X switchRating) { return plateau > switchStressShare * switchRating; },
         join({field, ", ", what, ", is {", field, "} V, above 80 % of the switch's {switchRating} V rating"}),
         "the leakage-inductance spike comes on top of this plateau: lower the reflected voltage, or "
         "choose a switch with a higher rating (--switch-rating)",

@@ -22,6 +22,10 @@ enum class CheckLevel {
 };
 std::string_view levelName(CheckLevel level); // "note", "warning", "error"
 
+// The share of the switch's drain-source rating that a voltage plateau may take; the rest is left
+// for the leakage-inductance spike and ringing on top of it.
+constexpr double switchStressShare = 0.8;
+
 // Settings that checks compare with, beside the page's texts.
 struct CheckOptions {
     double switchRating = 650.0; // V: the drain-source rating of the switching transistor

@@ -11,15 +11,7 @@ class Recorder final : public ChainObserver {
     Recorder(const ResolvedChain& chain, const FieldTexts& fields, std::vector<StepExplanation>& out)
         : chain_(chain), fields_(fields), out_(out) {}
 
-    void beforeStep(std::size_t step) override {
-        StepExplanation e;
-        e.action = chain_.chain().action;
-        e.step = &chain_.chain().steps[step];
-        e.field = chain_.results()[step];
-        for (FieldId operand : chain_.operands(step))
-            e.operands.push_back(fields_.text(operand));
-        out_.push_back(std::move(e));
-    }
+    void beforeStep(std::size_t step) override { out_.push_back(stepWithTexts(chain_, step, fields_)); }
 
   private:
     const ResolvedChain& chain_;
@@ -28,6 +20,16 @@ class Recorder final : public ChainObserver {
 };
 
 } // namespace
+
+StepExplanation stepWithTexts(const ResolvedChain& chain, std::size_t step, const FieldTexts& fields) {
+    StepExplanation e;
+    e.action = chain.chain().action;
+    e.step = &chain.chain().steps[step];
+    e.field = chain.results()[step];
+    for (FieldId operand : chain.operands(step))
+        e.operands.push_back(fields.text(operand));
+    return e;
+}
 
 std::string StepExplanation::formulaWithTexts(FormulaStyle style) const {
     const std::vector<std::string_view> texts(operands.begin(), operands.end());

@@ -26,6 +26,9 @@ struct StepExplanation {
     std::string formulaWithTexts(FormulaStyle style = FormulaStyle::table) const;
 };
 
+// A step of the chain with the operand texts that the fields hold now, before it computes.
+StepExplanation stepWithTexts(const ResolvedChain& chain, std::size_t step, const FieldTexts& fields);
+
 // Runs a chain as ResolvedChain::run does, writing the same texts, and appends an explanation
 // of each step that ran, the stopping one included.
 ChainOutcome runExplained(const ResolvedChain& chain, FieldTexts& fields, DecimalSymbol symbol,

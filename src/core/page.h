@@ -3,6 +3,7 @@
 #include "chain.h"
 #include "checks.h"
 #include "choose.h"
+#include "reportplan.h"
 
 #include <optional>
 #include <span>
@@ -123,6 +124,7 @@ public:
     std::vector<Chain> chains;   // the design chain, then the verification chain
     std::vector<CheckSpec> checks; // judged on the final texts; they write nothing
     PartsRule chooseParts = nullptr; // fills the verification panel's parts from the design
+    ReportPlan report;             // what the design report plots
 
     // Layout of the form.
     int contentWidth = 0;

@@ -1,5 +1,6 @@
 #include "calculatorform.h"
 
+#include "fieldmenu.h"
 #include "fontsetup.h"
 
 #include <QEvent>
@@ -48,7 +49,7 @@ QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent, int l
 
 CalculatorForm::CalculatorForm(const PageSpec& page, QWidget* parent)
     : QWidget(parent, parent ? Qt::Widget : Qt::FramelessWindowHint), page_(page),
-      stale_(page.fields.size(), false), symbol_(symbolSource_()) {
+      stale_(page.fields.size(), false), computed_(page.fields.size(), false), symbol_(symbolSource_()) {
     setObjectName(qs(page.formClass));
     setFont(toQFont(page.formFont));
     setAutoFillBackground(true);
@@ -63,6 +64,7 @@ CalculatorForm::CalculatorForm(const PageSpec& page, QWidget* parent)
     buildButtons();
     applyFocusOrder();
     resetToDefaults(page_, *this, symbol_);
+    installFieldMenus(*this);
 }
 
 DecimalSymbol CalculatorForm::systemDecimalSymbol() {
@@ -110,7 +112,10 @@ void CalculatorForm::buildRows() {
         edit->setReadOnly(desc.kind == FieldKind::result);
         caption->setBuddy(edit);
         // Typing is a write too: it ends a stale mark.
-        connect(edit, &QLineEdit::textEdited, this, [this, id] { setStale(id, false); });
+        connect(edit, &QLineEdit::textEdited, this, [this, id] {
+            setStale(id, false);
+            computed_[id] = true;
+        });
         edits_.push_back(edit);
 
         if (!desc.unit.empty()) {
@@ -226,6 +231,8 @@ void CalculatorForm::setStale(FieldId id, bool stale, const QString& reason) {
 
 void CalculatorForm::clear() {
     clearPage(page_, *this);
+    for (FieldId id : page_.clearIds())
+        computed_[id] = false;
 }
 
 void CalculatorForm::runChainOf(std::string_view button) {
@@ -233,6 +240,8 @@ void CalculatorForm::runChainOf(std::string_view button) {
         if (chain.chain().button != button)
             continue;
         const ChainOutcome outcome = chain.run(*this, symbol_);
+        for (FieldId id : outcome.written)
+            computed_[id] = true;
         if (!outcome.stop)
             return;
         // The texts stay as they are; only their look says that this click did not write them.

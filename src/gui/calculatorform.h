@@ -40,6 +40,10 @@ class CalculatorForm : public QWidget, public FieldTexts {
     // A result field that the last stopped chain left with an older text.
     bool isStale(FieldId id) const { return stale_[id]; }
 
+    // Whether a field holds a value of the design: an input, or a result that a chain wrote or the
+    // user typed since the start or the last clear.
+    bool isComputed(FieldId id) const { return page_.field(id).kind == FieldKind::input || computed_[id]; }
+
     // The decimal symbol of the user's regional settings, as Qt reports it.
     static DecimalSymbol systemDecimalSymbol();
 
@@ -73,6 +77,7 @@ class CalculatorForm : public QWidget, public FieldTexts {
     std::vector<QLineEdit*> edits_;
     std::vector<QPushButton*> buttons_;
     std::vector<bool> stale_;
+    std::vector<bool> computed_;
     DecimalSymbolSource symbolSource_ = &systemDecimalSymbol;
     DecimalSymbol symbol_;
 };

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "action.h"
+#include "checks.h"
+#include "explain.h"
+
+#include <string>
+#include <vector>
+
+namespace varnesk::cli {
+
+// Writes the design report of one run into `path`, atomically: the explanations of the steps
+// that ran, the stops and the checks, as the other outputs show them. Throws report::WriteError.
+void writeReportFile(const std::string& path, const PageSpec& page, const FieldTexts& texts,
+                     DecimalSymbol symbol, const CheckOptions& options,
+                     const std::vector<StepExplanation>& explanations, const std::vector<Stop>& stops,
+                     const std::vector<FiredCheck>& checks);
+
+} // namespace varnesk::cli

@@ -1,0 +1,179 @@
+#include "fieldmenu.h"
+
+#include "atomicfile.h"
+#include "calculatorform.h"
+#include "designreport.h"
+#include "numbertext.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace varnesk {
+
+namespace {
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+ReportDesktop& desktop() {
+    static ReportDesktop d = ReportDesktop::system();
+    return d;
+}
+
+// Checks read result fields only once a calculation has written them.
+std::vector<FiredCheck> checksNow(const CalculatorForm& form) {
+    return runChecks(form.page(), form, form.decimalSymbol(), CheckOptions{},
+                     [&form](FieldId id) { return form.isComputed(id); });
+}
+
+} // namespace
+
+ReportDesktop ReportDesktop::system() {
+    return ReportDesktop{
+        [](QWidget* parent, const QString& suggested) {
+            return QFileDialog::getSaveFileName(parent, QStringLiteral("Design report"), suggested,
+                                                QStringLiteral("HTML pages (*.html *.htm)"));
+        },
+        [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+        [](QWidget* parent, const QString& message) {
+            QMessageBox::warning(parent, QStringLiteral("Design report"), message);
+        },
+    };
+}
+
+void setReportDesktop(ReportDesktop d) {
+    desktop() = std::move(d);
+}
+
+void installFieldMenus(CalculatorForm& form) {
+    for (std::size_t i = 0; i < form.page().fields.size(); ++i) {
+        const auto id = static_cast<FieldId>(i);
+        QLineEdit* edit = form.field(id);
+        edit->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(edit, &QWidget::customContextMenuRequested, &form,
+                         [&form, id, edit](const QPoint& at) {
+                             QMenu* menu = fieldContextMenu(form, id);
+                             menu->setAttribute(Qt::WA_DeleteOnClose);
+                             menu->popup(edit->mapToGlobal(at));
+                         });
+    }
+}
+
+QMenu* fieldContextMenu(CalculatorForm& form, FieldId id) {
+    QLineEdit* edit = form.field(id);
+    QMenu* menu = edit->createStandardContextMenu();
+    menu->setObjectName(QStringLiteral("fieldMenu"));
+    menu->addSeparator();
+    if (form.page().field(id).kind != FieldKind::input) {
+        QAction* explain = menu->addAction(QStringLiteral("Explain"));
+        explain->setObjectName(QStringLiteral("explainAction"));
+        QObject::connect(explain, &QAction::triggered, &form, [&form, id, edit] {
+            showExplanation(form, id, edit->mapToGlobal(QPoint(0, edit->height())));
+        });
+    }
+    QAction* report = menu->addAction(QStringLiteral("Design report…"));
+    report->setObjectName(QStringLiteral("reportAction"));
+    QObject::connect(report, &QAction::triggered, &form, [&form] { writeDesignReport(form); });
+    return menu;
+}
+
+QString explanationText(const CalculatorForm& form, FieldId id) {
+    const PageSpec& page = form.page();
+    const FieldSpec& field = page.field(id);
+    const QString unit = field.unit.empty() ? QString() : QStringLiteral(" ") + qs(field.unit);
+    QString out = qs(field.name) + QStringLiteral(": ") + qs(field.quantity) + QStringLiteral("\n");
+    for (const ResolvedChain& chain : page.resolvedChains()) {
+        const auto step = chain.stepWriting(id);
+        if (!step)
+            continue;
+        const StepExplanation e = stepWithTexts(chain, *step, form);
+        out += qs(field.name) + QStringLiteral(" = ") + qs(e.formula(FormulaStyle::table)) +
+               QStringLiteral("\n");
+        out += QStringLiteral("    = ") + qs(e.formulaWithTexts(FormulaStyle::table)) + QStringLiteral("\n");
+        const ResolvedChain::Evaluation v = chain.evaluate(*step, form, form.decimalSymbol());
+        if (v.stop)
+            out += QStringLiteral("Cannot be computed now: ") + qs(v.stop->message) + QStringLiteral("\n");
+        else
+            out += QStringLiteral("    = ") + qs(writeNumber(v.value, form.decimalSymbol())) + unit +
+                   QStringLiteral("\n");
+        out += QStringLiteral("The field shows ") + qs(form.text(id)) + unit +
+               (form.isComputed(id) ? QStringLiteral(".")
+                                    : QStringLiteral(", not computed since the start or the last clear.")) +
+               QStringLiteral("\n");
+    }
+    QString fired;
+    for (const FiredCheck& c : checksNow(form))
+        if (std::find(c.fields.begin(), c.fields.end(), field.name) != c.fields.end())
+            fired += QStringLiteral("\n") + qs(levelName(c.level)) + QStringLiteral(" ") + qs(c.id) +
+                     QStringLiteral(": ") + qs(c.message) + QStringLiteral("\n    ") + qs(c.advice);
+    out += fired.isEmpty()
+               ? QStringLiteral("\nNo check fires on ") + qs(field.name) + QStringLiteral(" now.")
+               : QStringLiteral("\nChecks on ") + qs(field.name) + QStringLiteral(" now:") + fired;
+    return out;
+}
+
+void showExplanation(CalculatorForm& form, FieldId id, const QPoint& where) {
+    auto* popup = new QFrame(&form, Qt::Popup);
+    popup->setObjectName(QStringLiteral("explainPopup"));
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFrameStyle(QFrame::Box | QFrame::Plain);
+    auto* layout = new QVBoxLayout(popup);
+    auto* label = new QLabel(explanationText(form, id), popup);
+    label->setObjectName(QStringLiteral("explainText"));
+    label->setTextFormat(Qt::PlainText); // field texts are never markup
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setWordWrap(true);
+    label->setMaximumWidth(560);
+    layout->addWidget(label);
+    popup->adjustSize();
+    popup->move(where);
+    popup->show();
+}
+
+bool writeDesignReport(CalculatorForm& form) {
+    const PageSpec& page = form.page();
+    const QString file = desktop().chooseFile(&form, QStringLiteral("varnesk-") + qs(page.key) +
+                                                         QStringLiteral("-report.html"));
+    if (file.isEmpty())
+        return false;
+    // The chains that have run are those whose results hold computed values; each is explained
+    // from the texts the page shows now.
+    std::vector<StepExplanation> explanations;
+    std::vector<report::ReportStop> stops;
+    for (const ResolvedChain& chain : page.resolvedChains()) {
+        const auto& results = chain.results();
+        if (std::none_of(results.begin(), results.end(), [&](FieldId id) { return form.isComputed(id); }))
+            continue;
+        for (StepExplanation& e : report::explainAsShown(chain, form, form.decimalSymbol())) {
+            if (e.stop)
+                stops.push_back({e.action, page.field(e.field).name, e.stop->message});
+            explanations.push_back(std::move(e));
+        }
+    }
+    const report::DesignRecord record{
+        page,           form, form.decimalSymbol(), CheckOptions{}, std::move(explanations), std::move(stops),
+        checksNow(form)};
+    try {
+        report::writeFileAtomically(QFile::encodeName(file).toStdString(), report::designReport(record));
+    } catch (const report::WriteError& e) {
+        desktop().showError(&form, QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    if (!desktop().openUrl(QUrl::fromLocalFile(file)))
+        desktop().showError(&form, QStringLiteral("The report is written to ") + file +
+                                       QStringLiteral(", but no browser could be opened to show it."));
+    return true;
+}
+
+} // namespace varnesk

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "chain.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QMenu;
+class QPoint;
+class QWidget;
+
+namespace varnesk {
+
+class CalculatorForm;
+
+// What a design report needs of the desktop: a file the user picks, the browser that opens it,
+// and a place to say that writing failed. The tests put their own in place of the system's.
+struct ReportDesktop {
+    std::function<QString(QWidget* parent, const QString& suggested)> chooseFile; // empty: cancelled
+    std::function<bool(const QUrl& url)> openUrl;
+    std::function<void(QWidget* parent, const QString& message)> showError;
+
+    static ReportDesktop system();
+};
+void setReportDesktop(ReportDesktop desktop);
+
+// Gives each number field of the form its context menu: the platform's entries, then, below
+// them, "Explain" (result fields) and "Design report…".
+void installFieldMenus(CalculatorForm& form);
+
+// The menu as the field shows it; the caller runs and deletes it.
+QMenu* fieldContextMenu(CalculatorForm& form, FieldId id);
+
+// The text of the "Explain" popup: the field's formula, the operand texts the page shows now and
+// the value they give, beside the field's own text, or why it cannot be computed now; then the
+// checks that fire on the field now, with their advice.
+QString explanationText(const CalculatorForm& form, FieldId id);
+void showExplanation(CalculatorForm& form, FieldId id, const QPoint& where);
+
+// Asks for a file, writes the report of the page as it stands into it and opens it in the
+// browser. False when cancelled or when writing failed (the error is shown).
+bool writeDesignReport(CalculatorForm& form);
+
+} // namespace varnesk

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace varnesk::report {
+
+// A file that could not be written; what() names the file and the reason.
+class WriteError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes the content to a temporary file beside `path` and renames it into place, so that
+// `path` holds either its old content or all of the new one, never a part. The file gets the
+// permissions a new file gets (0666 less the umask). Throws WriteError.
+void writeFileAtomically(const std::string& path, std::string_view content);
+
+} // namespace varnesk::report

@@ -1,0 +1,572 @@
+#include "designreport.h"
+
+#include "htmltext.h"
+#include "numbertext.h"
+#include "svg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#ifndef VARNESK_VERSION
+#define VARNESK_VERSION "unknown"
+#endif
+
+namespace varnesk::report {
+
+namespace {
+
+// The texts of a page held apart from the ones given, for running a chain on a copy.
+class TextCopy final : public FieldTexts {
+  public:
+    TextCopy(const PageSpec& page, const FieldTexts& from) {
+        texts_.reserve(page.fields.size());
+        for (std::size_t i = 0; i < page.fields.size(); ++i)
+            texts_.push_back(from.text(static_cast<FieldId>(i)));
+    }
+    std::string text(FieldId field) const override { return texts_[field]; }
+    std::string_view textView(FieldId field, std::string& /*scratch*/) const override {
+        return texts_[field];
+    }
+    void setText(FieldId field, std::string_view text) override { texts_[field].assign(text); }
+
+  private:
+    std::vector<std::string> texts_;
+};
+
+std::optional<double> readField(const FieldTexts& fields, FieldId id, DecimalSymbol symbol) {
+    std::string scratch;
+    const ReadResult r = parseNumber(fields.textView(id, scratch), symbol);
+    if (r.status != ReadStatus::ok)
+        return std::nullopt;
+    return r.value;
+}
+
+// A number for a label: four significant digits in the page's notation.
+std::string shortNumber(double v, DecimalSymbol symbol) {
+    return writeNumber(parts::significant(v, 4), symbol);
+}
+
+std::string unitHtml(const FieldSpec& f) {
+    std::string out = escaped(f.unit);
+    if (!f.superscript.empty())
+        out.append("<sup>").append(escaped(f.superscript)).append("</sup>");
+    return out;
+}
+
+// The unit as plain text, for a plot ("mm²").
+std::string unitPlain(const FieldSpec& f) {
+    static constexpr std::string_view digits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    std::string out(f.unit);
+    for (const char c : f.superscript)
+        out += (c >= '0' && c <= '9') ? digits[c - '0'] : std::string_view(&c, 1);
+    return out;
+}
+
+// Whether a field holds a value of this design: an input, or a result that a step wrote.
+class ValueSource {
+  public:
+    ValueSource(const DesignRecord& r) : r_(r) {
+        for (const StepExplanation& e : r.explanations)
+            if (e.text)
+                written_.insert(e.field);
+    }
+    bool verified() const {
+        for (const StepExplanation& e : r_.explanations)
+            if (e.text && e.action == "verify")
+                return true;
+        return false;
+    }
+    std::optional<double> value(std::string_view name) const {
+        const FieldId id = r_.page.id(name);
+        if (r_.page.field(id).kind != FieldKind::input && !written_.contains(id))
+            return std::nullopt;
+        return readField(r_.fields, id, r_.symbol);
+    }
+
+  private:
+    const DesignRecord& r_;
+    std::set<FieldId> written_;
+};
+
+constexpr std::string_view styleSheet = R"css(
+:root { color-scheme: light; }
+body { font-family: "DejaVu Sans", "Noto Sans", "Noto Sans CJK SC", Arial, sans-serif; font-size: 14px;
+       line-height: 1.35; color: #111; background: #fff; max-width: 1000px; margin: 20px auto; padding: 0 16px; }
+h1 { font-size: 1.45em; margin: 0 0 .15em; }
+h2 { font-size: 1.12em; border-bottom: 1px solid #888; margin: 1.1em 0 .35em; padding-bottom: 1px; }
+h3 { font-size: 1em; margin: .7em 0 .25em; }
+p { margin: .25em 0; }
+.meta { color: #333; }
+table { border-collapse: collapse; width: 100%; }
+th, td { border-bottom: 1px solid #ddd; padding: 2px 5px; text-align: left; vertical-align: top;
+         overflow-wrap: anywhere; }
+th { background: #eef2f6; font-weight: 600; }
+td.num, span.num { font-family: "DejaVu Sans Mono", "Noto Sans Mono", monospace; }
+td.name { font-weight: 600; white-space: nowrap; }
+.meaning { color: #444; }
+tr.warning td { background: #fff4cc; }
+tr.error td { background: #fbdcdc; }
+tr.note td { background: #eaf3ff; }
+.level { font-weight: 700; }
+table.fixed { table-layout: fixed; }
+table.requirements th:nth-child(1) { width: 9%; } table.requirements th:nth-child(2) { width: 27%; }
+table.requirements th:nth-child(4) { width: 12%; } table.requirements th:nth-child(5) { width: 7%; }
+table.results th:nth-child(1) { width: 9%; } table.results th:nth-child(2) { width: 33%; }
+table.results th:nth-child(4) { width: 19%; }
+table.checks th:nth-child(1) { width: 8%; } table.checks th:nth-child(2) { width: 14%; }
+table.checks th:nth-child(3) { width: 9%; } table.checks th:nth-child(4) { width: 34%; }
+.none { color: #555; font-style: italic; }
+.stop { color: #a01010; font-weight: 600; }
+.plots { display: grid; grid-template-columns: 1fr 1fr; gap: 8px 16px; }
+figure { margin: .4em 0; break-inside: avoid; }
+figure.wide { grid-column: 1 / 3; }
+figcaption { font-size: .86em; color: #333; }
+svg { width: 100%; height: auto; display: block; }
+svg text { font-size: 11px; fill: #111; font-family: "DejaVu Sans", Arial, sans-serif; }
+svg text.title { font-weight: 700; }
+svg text.small { font-size: 9.5px; fill: #333; }
+svg text.limit { fill: #b3261e; }
+svg text.own { fill: #1e7a1e; }
+svg .axis { stroke: #222; stroke-width: 1; }
+svg .grid { stroke: #d8d8d8; stroke-width: .6; }
+svg .series { fill: none; stroke: #1f5fa8; stroke-width: 1.8; }
+svg .ownline { stroke: #1e7a1e; stroke-width: 1.2; stroke-dasharray: 4 3; }
+svg .dot { fill: #1e7a1e; }
+svg .limitline { stroke: #b3261e; stroke-width: 1.4; stroke-dasharray: 6 3; }
+svg .bar { fill: #1f5fa8; }
+svg .bar.over { fill: #b3261e; }
+svg .frame { fill: none; stroke: #bbb; stroke-width: .6; }
+@page { size: A4; margin: 10mm 11mm; }
+@media print {
+  body { font-size: 7.2pt; line-height: 1.22; max-width: none; margin: 0; padding: 0; }
+  * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+  h1 { font-size: 13pt; }
+  h2 { font-size: 9pt; margin: .6em 0 .2em; break-after: avoid; }
+  h3 { font-size: 7.6pt; margin: .35em 0 .1em; break-after: avoid; }
+  th, td { padding: 0 3px; }
+  tr { break-inside: avoid; }
+  figcaption { font-size: 6.6pt; }
+  .plots { gap: 2px 10px; }
+}
+)css";
+
+// ---- Plots ------------------------------------------------------------------------------------
+
+constexpr std::string_view orange = "limit";
+
+void yAxis(Svg& svg, const Axis& axis, double left, double right, double top, double bottom,
+           DecimalSymbol symbol) {
+    for (const double t : axis.ticks()) {
+        const double y = axis.map(t, bottom, top);
+        svg.line(left, y, right, y, "grid");
+        svg.text(left - 4, y + 3.5, shortNumber(t, symbol), Svg::Anchor::end, "small");
+    }
+    svg.line(left, top, left, bottom, "axis");
+}
+
+std::string sweepPlot(const DesignRecord& r, const Sweep& sweep) {
+    const PageSpec& page = r.page;
+    const SweepPlan& plan = page.report.sweep;
+    const FieldSpec& xField = page.field(page.id(plan.field));
+    const std::string xUnit = unitPlain(xField);
+    const double width = 720, height = 236, panelWidth = width / static_cast<double>(plan.series.size());
+    const double top = 30, bottom = height - 40;
+    std::string label = "Design chain run for " + std::string(plan.field) + " over its range";
+    Svg svg(width, height, label, "plot-sweep");
+
+    double xMin = sweep.x.front(), xMax = sweep.x.back();
+    const Axis xAxis = Axis::covering(xMin, xMax, 4);
+    for (std::size_t s = 0; s < plan.series.size(); ++s) {
+        const FieldSpec& f = page.field(page.id(plan.series[s]));
+        const double left = static_cast<double>(s) * panelWidth + 54,
+                     right = static_cast<double>(s + 1) * panelWidth - 12;
+        double lo = INFINITY, hi = -INFINITY;
+        for (const auto& v : sweep.y[s])
+            if (v) {
+                lo = std::min(lo, *v);
+                hi = std::max(hi, *v);
+            }
+        const bool stress = f.name == plan.switchStressField;
+        const double limit = switchStressShare * r.options.switchRating;
+        if (stress) {
+            lo = std::min(lo, limit);
+            hi = std::max(hi, limit);
+        }
+        if (!(lo <= hi)) {
+            lo = 0;
+            hi = 1;
+        }
+        const Axis yAxisRange = Axis::covering(lo, hi, 5);
+        std::string title(f.name);
+        if (const std::string u = unitPlain(f); !u.empty())
+            title += " (" + u + ")";
+        svg.text(left, 14, title, Svg::Anchor::start, "title");
+        svg.text(left, 25, f.quantity, Svg::Anchor::start, "small");
+        yAxis(svg, yAxisRange, left, right, top, bottom, r.symbol);
+        for (const double t : xAxis.ticks()) {
+            const double x = xAxis.map(t, left, right);
+            svg.line(x, bottom, x, bottom + 4, "axis");
+            svg.text(x, bottom + 14, shortNumber(t, r.symbol), Svg::Anchor::middle, "small");
+        }
+        svg.line(left, bottom, right, bottom, "axis");
+        svg.text((left + right) / 2, bottom + 28, std::string(plan.field) + " (" + xUnit + ")",
+                 Svg::Anchor::middle);
+        if (stress) {
+            const double y = yAxisRange.map(limit, bottom, top);
+            svg.line(left, y, right, y, "limitline");
+            svg.text(right - 2, y + 11,
+                     shortNumber(switchStressShare * 100, r.symbol) + " % of " +
+                         shortNumber(r.options.switchRating, r.symbol) + " V",
+                     Svg::Anchor::end, "small limit");
+        }
+        if (sweep.own) {
+            const double x = xAxis.map(*sweep.own, left, right);
+            svg.line(x, top, x, bottom, "ownline");
+        }
+        std::vector<std::pair<double, double>> run;
+        for (std::size_t i = 0; i <= sweep.x.size(); ++i) {
+            if (i == sweep.x.size() || !sweep.y[s][i]) {
+                if (run.size() == 1)
+                    svg.circle(run[0].first, run[0].second, 1.5, "dot");
+                svg.polyline(run, "series");
+                run.clear();
+                continue;
+            }
+            const double px = xAxis.map(sweep.x[i], left, right);
+            const double py = yAxisRange.map(*sweep.y[s][i], bottom, top);
+            run.emplace_back(px, py);
+            if (sweep.own && sweep.x[i] == *sweep.own)
+                svg.circle(px, py, 3, "dot");
+        }
+    }
+    std::string fig = "<figure class=\"wide\" id=\"figure-sweep\">\n" + svg.finish();
+    fig += "<figcaption>1. Reflected-voltage trade-off: the design chain run with ";
+    fig += escaped(plan.field) + " typed as " + std::to_string(plan.points) + " values from " +
+           escaped(shortNumber(sweep.x.front(), r.symbol)) + " to " +
+           escaped(shortNumber(sweep.x.back(), r.symbol)) + " " + escaped(xUnit) + " (" +
+           escaped(plan.basis) + "), every other input as on the page. ";
+    if (sweep.own)
+        fig += "Dashed green: this design's " + escaped(plan.field) + " = " +
+               escaped(shortNumber(*sweep.own, r.symbol)) + " " + escaped(xUnit) + ". ";
+    if (!plan.switchStressField.empty())
+        fig += "Dashed red: the switch-rating limit of the checks, " + escaped(plan.switchStressField) +
+               " at most " + escaped(shortNumber(switchStressShare * 100, r.symbol)) + " % of the " +
+               escaped(shortNumber(r.options.switchRating, r.symbol)) + " V rating. ";
+    fig += "A gap: the chain stopped there.</figcaption>\n</figure>\n";
+    return fig;
+}
+
+std::string fluxPlot(const DesignRecord& r, const ValueSource& values) {
+    const PageSpec& page = r.page;
+    struct Bar {
+        const FluxBar* spec;
+        double value;
+    };
+    std::vector<Bar> bars;
+    for (const FluxBar& b : page.report.flux)
+        if (const auto v = values.value(b.field))
+            bars.push_back({&b, *v});
+    double hi = 0, lo = 0;
+    for (const Bar& b : bars) {
+        hi = std::max(hi, b.value);
+        lo = std::min(lo, b.value);
+    }
+    for (const PlotLimit& l : page.report.fluxLimits)
+        hi = std::max(hi, l.value);
+    const Axis axis = Axis::covering(lo, hi * 1.08, 5);
+    const double width = 350, height = 250, left = 50, right = width - 112, top = 14, bottom = height - 30;
+    Svg svg(width, height, "Flux densities against their limits", "plot-flux");
+    yAxis(svg, axis, left, right, top, bottom, r.symbol);
+    svg.text(14, (top + bottom) / 2, "flux density (Gs)", Svg::Anchor::middle, {}, true);
+    svg.line(left, axis.map(0, bottom, top), right, axis.map(0, bottom, top), "axis");
+    const double slot = (right - left) / static_cast<double>(std::max<std::size_t>(bars.size(), 1));
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const Bar& b = bars[i];
+        bool over = false;
+        for (const PlotLimit& l : page.report.fluxLimits)
+            over = over || b.value >= l.value;
+        const double x = left + slot * static_cast<double>(i) + slot * 0.2, w = slot * 0.6;
+        const double y0 = axis.map(0, bottom, top), y1 = axis.map(b.value, bottom, top);
+        svg.rect(x, std::min(y0, y1), w, std::fabs(y0 - y1), over ? "bar over" : "bar");
+        svg.text(x + w / 2, std::min(y0, y1) - 3, shortNumber(b.value, r.symbol), Svg::Anchor::middle,
+                 "small");
+        svg.text(x + w / 2, bottom + 13, b.spec->field, Svg::Anchor::middle);
+    }
+    for (const PlotLimit& l : page.report.fluxLimits) {
+        const double y = axis.map(l.value, bottom, top);
+        svg.line(left, y, right, y, "limitline");
+        svg.text(right + 4, y + 3.5, shortNumber(l.value, r.symbol) + " Gs " + std::string(l.label),
+                 Svg::Anchor::start, "small limit");
+    }
+    std::string fig = "<figure id=\"figure-flux\">\n" + svg.finish();
+    fig +=
+        "<figcaption>2. Flux densities of this design; red bars reach a limit. Dashed red: the limits of the "
+        "checks ";
+    for (std::size_t i = 0; i < page.report.fluxLimits.size(); ++i)
+        fig += (i ? ", " : "") + escaped(page.report.fluxLimits[i].check);
+    fig += ". A value not yet computed is left out.</figcaption>\n</figure>\n";
+    return fig;
+}
+
+std::string deviationPlot(const DesignRecord& r, const ValueSource& values) {
+    const PageSpec& page = r.page;
+    std::string fig = "<figure id=\"figure-deviation\">\n";
+    if (!values.verified()) {
+        fig +=
+            "<p class=\"none\">3. The verification has not run: the chosen parts' deviations from the design "
+            "show once it has.</p>\n</figure>\n";
+        return fig;
+    }
+    struct Row {
+        const DeviationPair* spec;
+        double percent;
+    };
+    std::vector<Row> rows;
+    for (const DeviationPair& d : page.report.deviations) {
+        const auto designed = values.value(d.designed), chosen = values.value(d.chosen);
+        if (designed && chosen && *designed != 0)
+            rows.push_back({&d, (*chosen - *designed) / *designed * 100});
+    }
+    double extent = 5;
+    for (const Row& row : rows)
+        extent = std::max(extent, std::fabs(row.percent));
+    const Axis axis = Axis::covering(-extent, extent, 4);
+    const double width = 350, height = 250, left = 130, right = width - 14, top = 10, bottom = height - 40;
+    Svg svg(width, height, "Deviations of the chosen parts' values from the design", "plot-deviation");
+    for (const double t : axis.ticks()) {
+        const double x = axis.map(t, left, right);
+        svg.line(x, top, x, bottom, "grid");
+        svg.text(x, bottom + 13, shortNumber(t, r.symbol), Svg::Anchor::middle, "small");
+    }
+    svg.line(left, bottom, right, bottom, "axis");
+    const double zero = axis.map(0, left, right);
+    svg.line(zero, top, zero, bottom, "axis");
+    svg.text((left + right) / 2, bottom + 28, "deviation from the design (%)", Svg::Anchor::middle);
+    const double slot = (bottom - top) / static_cast<double>(std::max<std::size_t>(rows.size(), 1));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const double y = top + slot * static_cast<double>(i) + slot * 0.25, h = slot * 0.5;
+        const double x = axis.map(row.percent, left, right);
+        svg.rect(std::min(x, zero), y, std::max(std::fabs(x - zero), 0.8), h, "bar");
+        svg.text(left - 6, y + h / 2 - 1, row.spec->label, Svg::Anchor::end);
+        svg.text(left - 6, y + h / 2 + 10,
+                 std::string(row.spec->chosen) + " vs " + std::string(row.spec->designed), Svg::Anchor::end,
+                 "small");
+        const std::string value = (row.percent > 0 ? "+" : "") + shortNumber(row.percent, r.symbol) + " %";
+        const bool rightOfBar = row.percent >= 0 ? x < right - 40 : x < left + 40;
+        svg.text(rightOfBar ? std::max(x, zero) + 4 : std::min(x, zero) - 4, y + h / 2 + 3.5, value,
+                 rightOfBar ? Svg::Anchor::start : Svg::Anchor::end, "small");
+    }
+    fig += svg.finish();
+    fig += "<figcaption>3. The values the chosen parts give, as deviations in per cent from the designed "
+           "ones: (chosen − designed) ÷ designed.</figcaption>\n</figure>\n";
+    return fig;
+}
+
+// ---- Sections ---------------------------------------------------------------------------------
+
+void requirements(std::string& out, const DesignRecord& r) {
+    out += "<section id=\"requirements\">\n<h2>Requirements</h2>\n<table class=\"fixed "
+           "requirements\">\n<thead><tr><th>Field</th>"
+           "<th>Caption</th><th>Meaning</th><th>Text</th><th>Unit</th></tr></thead>\n<tbody>\n";
+    bool chosenHeading = false;
+    for (std::size_t i = 0; i < r.page.fields.size(); ++i) {
+        const FieldSpec& f = r.page.fields[i];
+        if (f.kind != FieldKind::input)
+            continue;
+        if (!chosenHeading && (f.area == Area::panel4Left || f.area == Area::panel4Right)) {
+            out += "<tr><th colspan=\"5\">Parts chosen for the verification</th></tr>\n";
+            chosenHeading = true;
+        }
+        out += "<tr><td class=\"name\">" + escaped(f.name) + "</td><td>" + escaped(f.caption) +
+               "</td><td class=\"meaning\">" + escaped(f.quantity) + "</td><td class=\"num\">";
+        appendEscaped(out, r.fields.text(static_cast<FieldId>(i)));
+        out += "</td><td>" + unitHtml(f) + "</td></tr>\n";
+    }
+    out += "</tbody>\n</table>\n</section>\n";
+}
+
+void results(std::string& out, const DesignRecord& r) {
+    out += "<section id=\"results\">\n<h2>Results</h2>\n";
+    if (r.explanations.empty()) {
+        out += "<p class=\"none\">No calculation ran.</p>\n</section>\n";
+        return;
+    }
+    bool open = false;
+    for (const StepExplanation& e : r.explanations) {
+        const ResolvedChain* chain = r.page.chain(e.action);
+        const bool first = chain && e.step == chain->chain().steps.data();
+        if (first || !open) {
+            if (open)
+                out += "</tbody>\n</table>\n";
+            out += "<h3>" + escaped(e.action) +
+                   "</h3>\n<table class=\"fixed results\">\n<thead><tr><th>Result</th><th>Formula</th>"
+                   "<th>With the texts read</th><th>Value</th></tr></thead>\n<tbody>\n";
+            open = true;
+        }
+        const FieldSpec& f = r.page.field(e.field);
+        out += "<tr><td class=\"name\" title=\"" + escaped(f.quantity) + "\">" + escaped(f.name) +
+               "</td><td class=\"num\">" + escaped(e.formula(FormulaStyle::table)) +
+               "</td><td class=\"num\">";
+        appendEscaped(out, e.formulaWithTexts(FormulaStyle::table));
+        out += "</td><td class=\"num\">";
+        if (e.text) {
+            appendEscaped(out, *e.text);
+            out += " " + unitHtml(f);
+            const std::string shown = r.fields.text(e.field);
+            if (shown != *e.text) {
+                out += "<br><span class=\"meaning\">now shows ";
+                appendEscaped(out, shown);
+                out += "</span>";
+            }
+        } else if (e.stop) {
+            out += "<span class=\"stop\">stopped: ";
+            appendEscaped(out, e.stop->message);
+            out += "</span>";
+        }
+        out += "</td></tr>\n";
+    }
+    out += "</tbody>\n</table>\n</section>\n";
+}
+
+void checksAndStops(std::string& out, const DesignRecord& r) {
+    out += "<section id=\"checks\">\n<h2>Checks</h2>\n";
+    if (r.checks.empty())
+        out += "<p class=\"none\">No check fired.</p>\n";
+    else {
+        out +=
+            "<table class=\"fixed "
+            "checks\">\n<thead><tr><th>Level</th><th>Check</th><th>Fields</th><th>Message</th><th>Advice</th>"
+            "</tr></thead>\n<tbody>\n";
+        for (const FiredCheck& c : r.checks) {
+            const std::string level(levelName(c.level));
+            out += "<tr class=\"" + level + "\"><td class=\"level\">" + level + "</td><td>" + escaped(c.id) +
+                   "</td><td>";
+            for (std::size_t i = 0; i < c.fields.size(); ++i)
+                out += (i ? ", " : "") + escaped(c.fields[i]);
+            out += "</td><td>";
+            appendEscaped(out, c.message);
+            out += "</td><td>";
+            appendEscaped(out, c.advice);
+            out += "</td></tr>\n";
+        }
+        out += "</tbody>\n</table>\n";
+    }
+    out += "</section>\n<section id=\"stops\">\n<h2>Stops</h2>\n";
+    if (r.stops.empty())
+        out += "<p class=\"none\">Every calculation ran to its end.</p>\n";
+    else {
+        out += "<ul>\n";
+        for (const ReportStop& s : r.stops) {
+            out += "<li class=\"stop\">" + escaped(s.action) + " stopped at " + escaped(s.field) + ": ";
+            appendEscaped(out, s.message);
+            out += "</li>\n";
+        }
+        out += "</ul>\n";
+    }
+    out += "</section>\n";
+}
+
+} // namespace
+
+std::string_view versionText() {
+    return "Varnesk " VARNESK_VERSION;
+}
+
+Sweep sweepDesign(const PageSpec& page, const FieldTexts& fields, DecimalSymbol symbol) {
+    const SweepPlan& plan = page.report.sweep;
+    Sweep sweep;
+    const FieldId swept = page.id(plan.field);
+    sweep.own = readField(fields, swept, symbol);
+    double from = plan.from, to = plan.to;
+    if (plan.span > 0) {
+        if (!sweep.own) {
+            sweep.problem = std::string(plan.field) + " does not read as a number";
+            return sweep;
+        }
+        from = *sweep.own - plan.span / 2;
+        to = *sweep.own + plan.span / 2;
+    }
+    const ResolvedChain* chain = page.chain("design");
+    if (!chain) {
+        sweep.problem = "the page has no design chain";
+        return sweep;
+    }
+    for (int i = 0; i < plan.points; ++i)
+        sweep.x.push_back(plan.points == 1 ? from : from + i * (to - from) / (plan.points - 1));
+    if (sweep.own && std::find(sweep.x.begin(), sweep.x.end(), *sweep.own) == sweep.x.end())
+        sweep.x.insert(std::upper_bound(sweep.x.begin(), sweep.x.end(), *sweep.own), *sweep.own);
+
+    std::vector<FieldId> series;
+    for (std::string_view name : plan.series)
+        series.push_back(page.id(name));
+    sweep.y.assign(series.size(), {});
+    TextCopy copy(page, fields);
+    for (const double x : sweep.x) {
+        // The page's own value is typed as the page shows it.
+        if (sweep.own && x == *sweep.own)
+            copy.setText(swept, fields.text(swept));
+        else
+            copy.setText(swept, writeNumber(x, symbol));
+        const ChainOutcome outcome = chain->run(copy, symbol);
+        for (std::size_t s = 0; s < series.size(); ++s) {
+            const bool written =
+                std::find(outcome.written.begin(), outcome.written.end(), series[s]) != outcome.written.end();
+            sweep.y[s].push_back(written ? readField(copy, series[s], symbol) : std::nullopt);
+        }
+    }
+    return sweep;
+}
+
+std::vector<StepExplanation> explainAsShown(const ResolvedChain& chain, const FieldTexts& fields,
+                                            DecimalSymbol symbol) {
+    std::vector<StepExplanation> out;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        StepExplanation e = stepWithTexts(chain, i, fields);
+        const ResolvedChain::Evaluation v = chain.evaluate(i, fields, symbol);
+        if (v.stop)
+            e.stop = v.stop;
+        else
+            e.text = writeNumber(v.value, symbol);
+        out.push_back(std::move(e));
+        if (v.stop)
+            break;
+    }
+    return out;
+}
+
+std::string designReport(const DesignRecord& r) {
+    const ValueSource values(r);
+    std::string out;
+    out.reserve(64 * 1024);
+    const std::string title = "Flyback transformer design: " + std::string(r.page.title);
+    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+           // Nothing may be fetched or run, whatever a text holds.
+           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
+           "'unsafe-inline'\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+    out += escaped(title) + "</title>\n<style>";
+    out += styleSheet;
+    out += "</style>\n</head>\n<body>\n<header>\n<h1>" + escaped(title) +
+           "</h1>\n<p class=\"meta\">Page <b>" + escaped(r.page.title) + "</b> · " + escaped(versionText()) +
+           " · decimal symbol “" + escaped(r.symbol.utf8()) + "” · switch rating " +
+           escaped(shortNumber(r.options.switchRating, r.symbol)) + " V</p>\n</header>\n";
+    requirements(out, r);
+    results(out, r);
+    checksAndStops(out, r);
+    out += "<section id=\"plots\">\n<h2>Plots</h2>\n<div class=\"plots\">\n";
+    const Sweep sweep = sweepDesign(r.page, r.fields, r.symbol);
+    if (sweep.problem.empty() && !sweep.x.empty())
+        out += sweepPlot(r, sweep);
+    else
+        out +=
+            "<figure class=\"wide\" id=\"figure-sweep\"><p class=\"none\">1. No reflected-voltage sweep: " +
+            escaped(sweep.problem) + ".</p></figure>\n";
+    out += fluxPlot(r, values);
+    out += deviationPlot(r, values);
+    out += "</div>\n</section>\n</body>\n</html>\n";
+    return out;
+}
+
+} // namespace varnesk::report

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# A report in a real browser: Debian's Chromium, headless, with networking off, opens the report
+# of `ssr design choose verify`, draws it (a screenshot, kept for a look) and prints it to PDF in
+# at most two A4 pages. Exit 77 (skipped) without chromium or pdfinfo.
+# Usage: browser.sh VARNESK-CLI OUTPUT-DIR
+set -euo pipefail
+cli=$1
+out=$2
+browser=$(command -v chromium || command -v chromium-browser || true)
+if [ -z "$browser" ] || ! command -v pdfinfo >/dev/null; then
+    echo "chromium or pdfinfo is not installed: skipped"
+    exit 77
+fi
+rm -rf "$out"
+mkdir -p "$out"
+profile=$(mktemp -d)
+trap 'rm -rf "$profile"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+"$cli" ssr design choose verify --report "$out/ssr.html" --decimal-symbol=. >/dev/null
+"$cli" psr design choose verify --report "$out/psr.html" --decimal-symbol=. >/dev/null
+grep -q 'bmocp-saturation' "$out/ssr.html" || fail "the SSR report shows no Bmocp warning"
+
+# No network at all: a proxy that does not exist, and every host resolved nowhere.
+chrome() {
+    timeout 120 "$browser" --headless --no-sandbox --disable-gpu --disable-background-networking \
+        --disable-component-update --disable-sync --no-first-run --disable-default-apps \
+        --user-data-dir="$profile" --proxy-server=127.0.0.1:9 --host-resolver-rules="MAP * ~NOTFOUND" \
+        "$@" 2>>"$out/chromium.log"
+}
+
+for page in ssr psr; do
+    url="file://$out/$page.html"
+    chrome --window-size=1100,2400 --hide-scrollbars --screenshot="$out/$page.png" "$url" >/dev/null
+    chrome --no-pdf-header-footer --print-to-pdf="$out/$page.pdf" "$url" >/dev/null
+    [ -s "$out/$page.png" ] || fail "$page: no screenshot"
+    [ -s "$out/$page.pdf" ] || fail "$page: no PDF"
+
+    # The page parsed into three plots with their lines and bars.
+    dom=$(chrome --dump-dom "$url")
+    [ "$(grep -o '<svg ' <<<"$dom" | wc -l)" -eq 3 ] || fail "$page: the browser did not find three plots"
+
+    pages=$(pdfinfo "$out/$page.pdf" | awk '/^Pages:/ {print $2}')
+    size=$(pdfinfo "$out/$page.pdf" | awk '/^Page size:/ {print $3, $5}')
+    echo "$page: $pages PDF pages of $size pt"
+    [ "$pages" -ge 1 ] && [ "$pages" -le 2 ] || fail "$page: $pages pages in print, more than two"
+    # A4 is 595.28 × 841.89 pt.
+    awk -v s="$size" 'BEGIN { split(s, a, " "); exit !(a[1] > 594 && a[1] < 597 && a[2] > 840 && a[2] < 843) }' ||
+        fail "$page: page size $size pt is not A4"
+
+    # Drawn, not only parsed: the plots' blue lines and bars and the red limits are on screen.
+    if command -v convert >/dev/null; then
+        blue=$(convert "$out/$page.png" -fill black +opaque '#1f5fa8' -fill white -opaque '#1f5fa8' \
+            -format '%[fx:int(mean*w*h)]' info:)
+        red=$(convert "$out/$page.png" -fuzz 8% -fill black +opaque '#b3261e' -fill white -opaque '#b3261e' \
+            -format '%[fx:int(mean*w*h)]' info:)
+        echo "$page: $blue plot-blue and $red limit-red pixels"
+        [ "$blue" -gt 2000 ] || fail "$page: the plots are not drawn ($blue blue pixels)"
+        [ "$red" -gt 200 ] || fail "$page: the limits are not drawn ($red red pixels)"
+    fi
+done
+echo "browser: reports drawn and printed"

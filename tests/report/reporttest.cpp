@@ -1,0 +1,329 @@
+// The design report built from a design run through the core: sections, plots, escaping, the
+// sweep behind the first plot, and the atomic file write.
+
+#include "atomicfile.h"
+#include "designreport.h"
+#include "htmltext.h"
+#include "numbertext.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace varnesk::report {
+namespace {
+
+class Texts final : public FieldTexts {
+  public:
+    explicit Texts(const PageSpec& page) : texts_(page.fields.size()) { resetToDefaults(page, *this, dot); }
+    std::string text(FieldId field) const override { return texts_[field]; }
+    void setText(FieldId field, std::string_view text) override { texts_[field].assign(text); }
+    static constexpr DecimalSymbol dot{};
+
+  private:
+    std::vector<std::string> texts_;
+};
+
+// A design as the command-line tool makes it: texts set, then the words run in order.
+struct Design {
+    const PageSpec& page;
+    Texts texts;
+    std::vector<StepExplanation> explanations;
+    std::vector<ReportStop> stops;
+
+    Design(const PageSpec& p, const std::vector<std::pair<std::string, std::string>>& set,
+           const std::vector<std::string_view>& words)
+        : page(p), texts(p) {
+        for (const auto& [name, text] : set)
+            texts.setText(page.id(name), text);
+        for (std::string_view word : words) {
+            ChainOutcome outcome;
+            if (word == "choose")
+                outcome = chooseParts(page, texts, Texts::dot);
+            else
+                outcome = runExplained(*page.chain(word), texts, Texts::dot, explanations);
+            if (outcome.stop)
+                stops.push_back({word, page.field(outcome.stop->field).name, outcome.stop->message});
+        }
+    }
+
+    std::string report() const {
+        std::set<FieldId> written;
+        for (const StepExplanation& e : explanations)
+            if (e.text)
+                written.insert(e.field);
+        const auto computed = [&](FieldId id) { return written.contains(id); };
+        return designReport(DesignRecord{page, texts, Texts::dot, CheckOptions{}, explanations, stops,
+                                         runChecks(page, texts, Texts::dot, CheckOptions{}, computed)});
+    }
+};
+
+std::size_t count(const std::string& text, std::string_view what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+// What a self-contained page must not hold: anything that loads or runs.
+void expectSelfContained(const std::string& html) {
+    for (std::string_view banned : {"<script", "<link", "<img", "<iframe", "<object", "<embed",
+                                    "src=", "href=", "url(", "@import", "@font-face", "javascript:"})
+        EXPECT_EQ(count(html, banned), 0u) << banned;
+    // The only address is the SVG namespace's name, which no browser fetches.
+    EXPECT_EQ(count(html, "://"), count(html, "xmlns=\"http://www.w3.org/2000/svg\""));
+}
+
+struct Case {
+    std::string_view page;
+    std::vector<std::string_view> words;
+    std::size_t plots;
+    std::vector<std::string_view> mustShow;
+};
+
+TEST(DesignReport, SectionsPlotsAndNothingFromOutside) {
+    const std::vector<Case> cases = {
+        {"psr", {}, 2, {"No calculation ran.", "The verification has not run"}},
+        {"ssr", {}, 2, {"No calculation ran."}},
+        {"psr", {"design", "choose", "verify"}, 3, {"2 × 0.45 × 2 / 3.19548872180451 / 0.9", "zIo", "constant-current point"}},
+        {"ssr",
+         {"design", "choose", "verify"},
+         3,
+         {"bmocp-saturation", "over-current point", "ripple factor"}},
+    };
+    for (const Case& c : cases) {
+        const PageSpec& page = *findPage(c.page);
+        SCOPED_TRACE(std::string(c.page) + " after " + std::to_string(c.words.size()) + " words");
+        const Design d(page, {}, c.words);
+        ASSERT_TRUE(d.stops.empty());
+        const std::string html = d.report();
+        EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"en\">"));
+        EXPECT_TRUE(html.ends_with("</html>\n"));
+        for (std::string_view id : {"requirements", "results", "checks", "stops", "plots"})
+            EXPECT_EQ(count(html, "<section id=\"" + std::string(id) + "\">"), 1u) << id;
+        EXPECT_EQ(count(html, "<svg "), c.plots);
+        EXPECT_EQ(count(html, "</svg>"), c.plots);
+        EXPECT_EQ(count(html, "@media print"), 1u);
+        EXPECT_EQ(count(html, "size: A4"), 1u);
+        EXPECT_NE(html.find("Page <b>" + std::string(page.title) + "</b> · Varnesk "), std::string::npos);
+        for (std::string_view s : c.mustShow)
+            EXPECT_NE(html.find(s), std::string::npos) << s;
+        // Every input with its caption, meaning and text.
+        for (const FieldSpec& f : page.fields) {
+            if (f.kind != FieldKind::input)
+                continue;
+            EXPECT_NE(html.find("<td class=\"name\">" + std::string(f.name) + "</td><td>" +
+                                escaped(f.caption) + "</td><td class=\"meaning\">" + escaped(f.quantity) +
+                                "</td><td class=\"num\">" + d.texts.text(page.id(f.name)) + "</td>"),
+                      std::string::npos)
+                << f.name;
+        }
+        // Every step that ran, with its numbers.
+        for (const StepExplanation& e : d.explanations)
+            EXPECT_NE(html.find(escaped(e.formulaWithTexts())), std::string::npos);
+        expectSelfContained(html);
+    }
+}
+
+TEST(DesignReport, ShowsTheStopAndTheChecksOfTheDesign) {
+    const Design d(ssrPage(), {{"Vo", "0"}, {"Vf", "0"}}, {"design"});
+    ASSERT_EQ(d.stops.size(), 1u);
+    const std::string html = d.report();
+    EXPECT_NE(html.find("<li class=\"stop\">design stopped at n: "), std::string::npos);
+    EXPECT_NE(html.find("<span class=\"stop\">stopped: "), std::string::npos);
+    const Design ssr(ssrPage(), {}, {"design"});
+    const std::string checked = ssr.report();
+    EXPECT_NE(checked.find("<td class=\"level\">warning</td><td>bmocp-saturation</td><td>Bmocp</td>"),
+              std::string::npos);
+}
+
+TEST(DesignReport, EveryFieldTextIsShownAsTheCharactersItHolds) {
+    // A text in an input (shown in the requirements and the explanations) and in a check's message.
+    const std::string hostile = "<script>alert(1)</script>";
+    for (const PageSpec* page : allPages()) {
+        SCOPED_TRACE(page->key);
+        const Design d(*page, {{"Vf", hostile}, {"Vor", "\"'><img src=x onerror=alert(1)>&amp;"}},
+                       {"design"});
+        const std::string html = d.report();
+        EXPECT_EQ(count(html, "<script"), 0u);
+        EXPECT_EQ(count(html, "<img"), 0u);
+        EXPECT_GE(count(html, "&lt;script&gt;alert(1)&lt;/script&gt;"), 2u); // requirements and explanation
+        EXPECT_NE(html.find("&quot;&#39;&gt;&lt;img src=x onerror=alert(1)&gt;&amp;amp;"), std::string::npos);
+        EXPECT_NE(html.find("No reflected-voltage sweep") == std::string::npos, page->report.sweep.span > 0);
+    }
+}
+
+TEST(HtmlText, EscapesMarkupAndReplacesWhatIsNoText) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a<b>&\"c'", "a&lt;b&gt;&amp;&quot;c&#39;"},
+        {"宋体 Ω ² 𝄞", "宋体 Ω ² 𝄞"},
+        {"tab\tline\n", "tab\tline\n"},
+        {std::string("nul\0x", 5), "nul\xEF\xBF\xBDx"},
+        {"\x1B[31m", "\xEF\xBF\xBD[31m"},
+        {"\x7F", "\xEF\xBF\xBD"},
+        {"\xC2\x85", "\xEF\xBF\xBD"},                             // C1 control
+        {"\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // not UTF-8
+        {"\xC3", "\xEF\xBF\xBD"},                                 // cut short
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate
+        {"\xC0\xBC", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // an overlong '<'
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(escaped(in), out) << in;
+}
+
+TEST(DesignSweep, RunsTheDesignChainOverThePlannedRange) {
+    struct SweepCase {
+        const PageSpec* page;
+        double from, to, own;
+    };
+    for (const SweepCase& c : {SweepCase{&psrPage(), 60, 100, 85}, SweepCase{&ssrPage(), 89, 129, 109}}) {
+        SCOPED_TRACE(c.page->key);
+        Texts texts(*c.page);
+        const Texts before = texts;
+        const Sweep s = sweepDesign(*c.page, texts, Texts::dot);
+        ASSERT_TRUE(s.problem.empty()) << s.problem;
+        ASSERT_EQ(s.x.size(), 41u); // the page's own value is a grid point
+        EXPECT_EQ(s.x.front(), c.from);
+        EXPECT_EQ(s.x.back(), c.to);
+        EXPECT_EQ(s.own, c.own);
+        for (FieldId i = 0; i < c.page->fields.size(); ++i)
+            EXPECT_EQ(texts.text(i), before.text(i));
+        // At the page's own value the sweep gives what the design button gives.
+        c.page->chain("design")->run(texts, Texts::dot);
+        const auto at = static_cast<std::size_t>(std::find(s.x.begin(), s.x.end(), c.own) - s.x.begin());
+        for (std::size_t k = 0; k < c.page->report.sweep.series.size(); ++k)
+            EXPECT_EQ(s.y[k][at],
+                      readNumber(texts.text(c.page->id(c.page->report.sweep.series[k])), Texts::dot));
+        // A higher reflected voltage: lower peak current, higher switch voltage.
+        EXPECT_GT(*s.y[0].front(), *s.y[0].back());
+        EXPECT_LT(*s.y[2].front(), *s.y[2].back());
+    }
+}
+
+TEST(DesignSweep, AnOwnValueOffTheGridIsAddedAndAStoppedChainLeavesGaps) {
+    Texts texts(psrPage());
+    texts.setText(psrPage().id("Vor"), "77.7");
+    Sweep s = sweepDesign(psrPage(), texts, Texts::dot);
+    ASSERT_EQ(s.x.size(), 42u);
+    EXPECT_TRUE(std::is_sorted(s.x.begin(), s.x.end()));
+    EXPECT_NE(std::find(s.x.begin(), s.x.end(), 77.7), s.x.end());
+
+    texts.setText(psrPage().id("Io"), "x");
+    s = sweepDesign(psrPage(), texts, Texts::dot);
+    for (const auto& series : s.y)
+        for (const auto& v : series)
+            EXPECT_FALSE(v.has_value());
+    Texts ssr(ssrPage());
+    ssr.setText(ssrPage().id("Vor"), "");
+    EXPECT_EQ(sweepDesign(ssrPage(), ssr, Texts::dot).problem, "Vor does not read as a number");
+}
+
+TEST(ReportPlan, NamesFieldsOfItsPageAndDrawsTheChecksOwnLimits) {
+    for (const PageSpec* page : allPages()) {
+        SCOPED_TRACE(page->key);
+        const ReportPlan& plan = page->report;
+        EXPECT_EQ(page->field(page->id(plan.sweep.field)).kind, FieldKind::input);
+        for (std::string_view name : plan.sweep.series)
+            EXPECT_TRUE(page->chain("design")->stepWriting(page->id(name)));
+        for (const FluxBar& b : plan.flux)
+            EXPECT_TRUE(page->find(b.field)) << b.field;
+        for (const DeviationPair& d : plan.deviations)
+            EXPECT_TRUE(page->find(d.designed) && page->find(d.chosen)) << d.designed;
+        // Each limit drawn is where its check starts to fire.
+        for (const PlotLimit& l : plan.fluxLimits) {
+            const auto spec = std::find_if(page->checks.begin(), page->checks.end(),
+                                           [&](const CheckSpec& c) { return c.id == l.check; });
+            ASSERT_NE(spec, page->checks.end()) << l.check;
+            ASSERT_EQ(spec->fields.size(), 1u);
+            const double below = l.value * 0.999, above = l.value * 1.001;
+            EXPECT_FALSE(spec->fires(&below)) << l.check;
+            EXPECT_TRUE(spec->fires(&above)) << l.check;
+        }
+    }
+}
+
+TEST(ExplainAsShown, AgreesWithTheRunAndTellsAnEditAfterIt) {
+    for (const PageSpec* page : allPages()) {
+        SCOPED_TRACE(page->key);
+        Texts texts(*page);
+        std::vector<StepExplanation> ran;
+        runExplained(*page->chain("design"), texts, Texts::dot, ran);
+        const auto shown = explainAsShown(*page->chain("design"), texts, Texts::dot);
+        ASSERT_EQ(shown.size(), ran.size());
+        for (std::size_t i = 0; i < ran.size(); ++i) {
+            EXPECT_EQ(shown[i].operands, ran[i].operands);
+            EXPECT_EQ(shown[i].text, ran[i].text);
+        }
+        texts.setText(page->id("Vf"), "0,1");
+        const auto stopped = explainAsShown(*page->chain("design"), texts, Texts::dot);
+        ASSERT_EQ(stopped.size(), 1u);
+        ASSERT_TRUE(stopped[0].stop);
+        EXPECT_EQ(stopped[0].stop->operand, page->id("Vf"));
+    }
+}
+
+class AtomicFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("varnesk-report-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    static std::string read(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::size_t entries() const {
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()));
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(AtomicFile, ReplacesTheWholeFileAndLeavesNothingBeside) {
+    const auto file = dir_ / "r.html";
+    writeFileAtomically(file.string(), "first");
+    writeFileAtomically(file.string(), std::string(1 << 20, 'x'));
+    EXPECT_EQ(read(file), std::string(1 << 20, 'x'));
+    EXPECT_EQ(entries(), 1u);
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::others_read,
+              std::filesystem::perms::others_read);
+}
+
+TEST_F(AtomicFile, AFailedWriteNamesTheFileAndLeavesTheOldOne) {
+    std::filesystem::create_directory(dir_ / "taken");
+    writeFileAtomically((dir_ / "taken" / "inside").string(), "old");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {(dir_ / "missing" / "r.html").string(), "No such file or directory"},
+        {(dir_ / "taken").string(), "Is a directory"},
+        {(dir_ / "taken" / "inside" / "r.html").string(), "Not a directory"},
+        {"", "empty file name"},
+    };
+    for (const auto& [path, reason] : cases) {
+        try {
+            writeFileAtomically(path, "new");
+            ADD_FAILURE() << path;
+        } catch (const WriteError& e) {
+            EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+            if (!path.empty()) {
+                EXPECT_NE(std::string(e.what()).find("'" + path + "'"), std::string::npos) << e.what();
+            }
+        }
+    }
+    EXPECT_EQ(read(dir_ / "taken" / "inside"), "old");
+    EXPECT_EQ(entries(), 1u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "taken"),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+} // namespace
+} // namespace varnesk::report
