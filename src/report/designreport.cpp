@@ -379,7 +379,7 @@ void requirements(std::string& out, const DesignRecord& r) {
             out += "<tr><th colspan=\"5\">Parts chosen for the verification</th></tr>\n";
             chosenHeading = true;
         }
-        out += "<tr><td class=\"name\">" + escaped(f.name) + "</td><td>" + escaped(f.caption) +
+        out += "<tr><td class=\"name\">" + escaped(f.name) + "</td><td>" + escaped(captionIn(f, r.language)) +
                "</td><td class=\"meaning\">" + escaped(f.quantity) + "</td><td class=\"num\">";
         appendEscaped(out, r.fields.text(static_cast<FieldId>(i)));
         out += "</td><td>" + unitHtml(f) + "</td></tr>\n";

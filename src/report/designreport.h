@@ -27,6 +27,7 @@ struct DesignRecord {
     std::vector<StepExplanation> explanations; // the steps that ran, in order
     std::vector<ReportStop> stops;
     std::vector<FiredCheck> checks;
+    Language language = Language::chinese; // of the captions, as the page shows them
 };
 
 // The design chain run over the page's sweep plan, from the given texts; nothing of them changes.
