@@ -2,6 +2,7 @@
 // results as one design at a time.
 
 #include "clirun.h"
+#include "csvcells.h"
 
 #include "page.h"
 

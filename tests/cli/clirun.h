@@ -28,9 +28,6 @@ void expectUsageError(const std::vector<std::string>& args, const std::string& n
 // What a file descriptor holds from its start (where it can seek) to its end; closes it.
 std::string readAll(int fd);
 
-// The cells of each record of CSV output, read with libcsv; a fault in the CSV fails the test.
-std::vector<std::vector<std::string>> parseCsv(const std::string& text, char delimiter = ',');
-
 // Whether the C library knows the locale (the comma tests need de_DE.UTF-8).
 bool localeAvailable(const char* name);
 

@@ -2,6 +2,7 @@
 // same output for any number of jobs, --passing, the summary and the usage errors.
 
 #include "clirun.h"
+#include "csvcells.h"
 
 #include "page.h"
 
