@@ -153,7 +153,13 @@ svg .frame { fill: none; stroke: #bbb; stroke-width: .6; }
 
 // ---- Plots ------------------------------------------------------------------------------------
 
-constexpr std::string_view orange = "limit";
+// A label cut at a word to fit about `characters` characters, "…" marking the cut.
+std::string clipped(std::string_view text, std::size_t characters) {
+    if (text.size() <= characters)
+        return std::string(text);
+    const auto space = text.rfind(' ', characters - 1);
+    return std::string(text.substr(0, space == std::string_view::npos ? characters - 1 : space)) + "…";
+}
 
 void yAxis(Svg& svg, const Axis& axis, double left, double right, double top, double bottom,
            DecimalSymbol symbol) {
@@ -202,7 +208,8 @@ std::string sweepPlot(const DesignRecord& r, const Sweep& sweep) {
         if (const std::string u = unitPlain(f); !u.empty())
             title += " (" + u + ")";
         svg.text(left, 14, title, Svg::Anchor::start, "title");
-        svg.text(left, 25, f.quantity, Svg::Anchor::start, "small");
+        svg.text(left, 25, clipped(f.quantity, static_cast<std::size_t>((right - left + 40) / 5.4)),
+                 Svg::Anchor::start, "small");
         yAxis(svg, yAxisRange, left, right, top, bottom, r.symbol);
         for (const double t : xAxis.ticks()) {
             const double x = xAxis.map(t, left, right);
