@@ -26,6 +26,12 @@ QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A pasted text of megabytes would make a popup nobody can read or lay out quickly.
+QString shortened(const QString& text) {
+    constexpr qsizetype longest = 300;
+    return text.size() <= longest ? text : text.left(longest - 61) + QStringLiteral("…") + text.right(60);
+}
+
 ReportDesktop& desktop() {
     static ReportDesktop d = ReportDesktop::system();
     return d;
@@ -97,17 +103,20 @@ QString explanationText(const CalculatorForm& form, FieldId id) {
         const auto step = chain.stepWriting(id);
         if (!step)
             continue;
-        const StepExplanation e = stepWithTexts(chain, *step, form);
+        StepExplanation e = stepWithTexts(chain, *step, form);
+        for (std::string& operand : e.operands)
+            operand = shortened(qs(operand)).toStdString();
         out += qs(field.name) + QStringLiteral(" = ") + qs(e.formula(FormulaStyle::table)) +
                QStringLiteral("\n");
         out += QStringLiteral("    = ") + qs(e.formulaWithTexts(FormulaStyle::table)) + QStringLiteral("\n");
         const ResolvedChain::Evaluation v = chain.evaluate(*step, form, form.decimalSymbol());
         if (v.stop)
-            out += QStringLiteral("Cannot be computed now: ") + qs(v.stop->message) + QStringLiteral("\n");
+            out += QStringLiteral("Cannot be computed now: ") + shortened(qs(v.stop->message)) +
+                   QStringLiteral("\n");
         else
             out += QStringLiteral("    = ") + qs(writeNumber(v.value, form.decimalSymbol())) + unit +
                    QStringLiteral("\n");
-        out += QStringLiteral("The field shows ") + qs(form.text(id)) + unit +
+        out += QStringLiteral("The field shows ") + shortened(qs(form.text(id))) + unit +
                (form.isComputed(id) ? QStringLiteral(".")
                                     : QStringLiteral(", not computed since the start or the last clear.")) +
                QStringLiteral("\n");

@@ -146,6 +146,12 @@ TEST_F(FieldMenu, ExplainShowsTheFormulaTheShownOperandsTheirValueAndTheChecks) 
     EXPECT_TRUE(
         explain(psr, "Ipeak").contains(QStringLiteral("'<b>x</b>' is not a valid floating point value")));
 
+    // A pasted text of a megabyte is shortened, as in the tooltip of a stopped chain.
+    psr->field("Io")->setText(QString(1 << 20, QLatin1Char('7')) + QStringLiteral("x"));
+    text = explain(psr, "Ipeak");
+    EXPECT_LT(text.size(), 2000) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("77…77")));
+
     CalculatorForm* ssr = open("ssr");
     QTest::mouseClick(ssr->button("count1"), Qt::LeftButton);
     text = explain(ssr, "Bmocp");
