@@ -114,7 +114,7 @@ int runBatch(const PageSpec& page, const RunOptions& options) {
             for (std::size_t i = 0; i < columns.size(); ++i)
                 texts.setText(columns[i], cells[i]);
         };
-        const Tally tally = runDesigns(page, options, std::nullopt, read, fill);
+        const Tally tally = runDesigns(page, options, std::nullopt, read, fill, columns);
         if (tally.stopped > 0) {
             std::cerr << "varnesk-cli: a calculation stopped early in " << tally.stopped << " of "
                       << tally.designs << (tally.designs == 1 ? " row" : " rows")

@@ -40,6 +40,8 @@ Items:
   clear       press the clear button: "0" into the page's clear list
   design      press the design button: run the design calculation
   verify      press the verification button: run the verification calculation
+  choose      fill the verification panel's chosen parts from the design results
+              on the page (see Choosing parts)
 
   Items run from left to right. A calculation stops at the first step that
   meets an unreadable text, a division by zero or an overflow; the results
@@ -59,6 +61,51 @@ Output:
   holds it, as "operand": "Vo". Each stop is also said on standard error,
   as in "design stopped at n: the text '5V' of Vo is not a valid floating
   point value". Bytes that are not UTF-8 are replaced by U+FFFD.
+
+Explanations:
+  --explain adds, for every step that the actions ran, in order: the result
+  field, its formula in field names, the same formula with the operand texts
+  as the step read them, and the text written with its unit, e.g.
+  Ipeak = 2 × Io × Kt / n / C = 2 × 0.45 × 2 / 3.19548872180451 / 0.9 =
+  0.625882352941177 A. A step that stopped its calculation shows the reason
+  instead. With --json, an array "explain" of {"action", "field", "formula",
+  "operands": {NAME: TEXT}, "text"} ("reason" instead of "text" for a step
+  that stopped); its formula uses field names, decimal constants, + - * / and
+  the parentheses that the order of evaluation needs.
+
+Checks:
+  After the actions, each page's checks judge the final texts: a requirement
+  or result outside its safe range gives a note, a warning, or an error (the
+  design cannot be built as it stands), with a message and advice. A check is
+  skipped when a field it reads is not a number, or is a result that no
+  calculation of this run wrote. The table ends with a "Checks:" section when
+  one fired; JSON has "checks": [{"id", "level", "fields", "message",
+  "advice"}]. Each check's limit has its basis: a range printed in a field's
+  caption (those are warnings) or engineering practice, such as keeping the
+  switch's voltage plateau at or below 80 % of its rating (--switch-rating,
+  default 650 V) to leave room for the leakage spike, or 3900 Gs as the
+  saturation flux density of common power ferrites at 100 °C. Checks never
+  change the exit status, except with --strict.
+
+Choosing parts:
+  choose reads the design results and writes buildable parts into the
+  verification panel, so that "design choose verify" gives a verified design:
+  - turns: the fewest whole secondary turns zNs whose primary turns zNp =
+    round(n × zNs) are at least Np, so the flux stays at or below the design's
+    limit (Bm, Bmax); more secondary turns while the chosen parts would still
+    exceed it; zNf the whole turns, at least 1, nearest to Vcc × zNs / (Vo + Vf);
+  - zLp: the designed inductance Lp to 3 significant digits;
+  - zRs: the E96 (1 %) value at or above the one that puts the constant-current
+    point (psr: zIo = Io) or the over-current point (ssr: zIocp = Iocp) exactly
+    on target. The larger resistor is the safe side: the current limit, and
+    with it the flux at the limit, never exceeds the design's; the point comes
+    out slightly low, by about one E96 step (2.5 %) of the current limit;
+  - divider resistors: the E96 values nearest to the designed ones on a
+    logarithmic scale (psr: zRdown from Rdown; ssr: zRdown from Rdown, zRup
+    from Rup).
+  Texts are written with the decimal symbol. When a design result it needs is
+  not a number, or no whole turns below a million meet the rules, choose stops
+  as a calculation does and writes nothing.
 
 Batch mode:
   With --batch, standard input is CSV (RFC 4180: quoted cells, doubled quotes,
@@ -129,6 +176,8 @@ Exit status:
       said on standard error
   3   a calculation stopped early; every field is still printed (with
       --batch or --sweep: in a design written, so never with --passing)
+  4   with --strict: every calculation ran to its end, but a check of level
+      warning or error fired
 
 Examples:
   varnesk-cli psr design
@@ -139,6 +188,9 @@ Examples:
       a design and its verification, as JSON
   varnesk-cli ssr --decimal-symbol=, Vo=5 Vf=0,4 design
       with a comma as the decimal symbol
+  varnesk-cli psr design choose verify --explain
+      a design, buildable parts for it, and their verification, each step
+      explained
   varnesk-cli psr --batch design verify < designs.csv > results.csv
       every row of a spreadsheet designed and verified
   varnesk-cli psr --batch --delimiter=";" --decimal-symbol=, Vo=12 design < designs.csv

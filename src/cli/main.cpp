@@ -1,9 +1,11 @@
 // varnesk-cli: the calculator pages on the command line, one design or a CSV batch.
 
 #include "action.h"
+#include "advice.h"
 #include "batch.h"
 #include "fieldlist.h"
 #include "help.h"
+#include "numbertext.h"
 #include "report.h"
 #include "suggest.h"
 #include "sweep.h"
@@ -71,19 +73,50 @@ char delimiterFrom(std::string_view text) {
     return text[0];
 }
 
-int runSingle(const PageSpec& page, DecimalSymbol symbol, bool json, Language language,
+// What the options add to a single design beside its page and items.
+struct SingleOptions {
+    bool json = false;
+    Language language = Language::chinese;
+    bool explain = false;
+    bool strict = false;
+    CheckOptions checks;
+};
+
+int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& options,
               const std::vector<Action>& actions) {
     FieldArray texts(page);
     resetToDefaults(page, texts, symbol);
     std::vector<Stop> stops;
+    ActionTrace trace(page, options.explain);
     for (const Action& a : actions)
-        runAction(page, texts, a, symbol, stops);
-    writeStandardOutput(json ? dumpJson(pageJson(page, symbol, texts, stops), 2) + '\n'
-                             : fieldTable(page, texts, language));
+        runAction(page, texts, a, symbol, stops, &trace);
+    const std::vector<FiredCheck> fired =
+        runChecks(page, texts, symbol, options.checks, [&trace](FieldId id) { return trace.computed(id); });
+    if (options.json) {
+        nlohmann::ordered_json json = pageJson(page, symbol, texts, stops);
+        if (options.explain)
+            json["explain"] = explainJson(page, trace.explanations);
+        json["checks"] = checksJson(fired);
+        writeStandardOutput(dumpJson(json, 2) + '\n');
+    } else {
+        writeStandardOutput(fieldTable(page, texts, options.language) +
+                            explainSection(page, trace.explanations) + checksSection(fired));
+    }
     for (const Stop& s : stops)
         std::cerr << programName << ": " << s.action << " stopped at " << s.field << ": "
                   << messageNamingOperand(s.message, s.operand) << '\n';
-    return stops.empty() ? 0 : 3;
+    if (!stops.empty())
+        return 3;
+    return options.strict && anySerious(fired) ? 4 : 0;
+}
+
+// A positive voltage, read as a field's text is.
+double switchRatingFrom(std::string_view text, DecimalSymbol symbol) {
+    const ReadResult r = parseNumber(text, symbol);
+    if (r.status != ReadStatus::ok || !(r.value > 0))
+        throw UsageError("bad --switch-rating '" + validUtf8(text) +
+                         "': give the rating in volts, a number above 0");
+    return r.value;
 }
 
 int run(int argc, char** argv) {
@@ -108,9 +141,12 @@ int run(int argc, char** argv) {
     std::string delimiterText = ",";
     unsigned jobs = availableCores();
     bool passing = false;
+    SingleOptions single;
+    std::string switchRatingText;
     app.add_option("PAGE", pageKey, "The page: psr or ssr")->required();
-    app.add_option("ITEM", items,
-                   "NAME=TEXT, clear, design or verify (batch mode and sweeps: NAME=TEXT items first)");
+    app.add_option(
+        "ITEM", items,
+        "NAME=TEXT, clear, design, choose or verify (batch mode and sweeps: NAME=TEXT items first)");
     app.add_option("--decimal-symbol", symbolText,
                    "The decimal separator, one character (default: the locale's)")
         ->type_name("C");
@@ -130,6 +166,13 @@ int run(int argc, char** argv) {
         ->type_name("N")
         ->check(CLI::Range(1u, 1024u).description(""));
     app.add_flag("--passing", passing, "With --batch or --sweep, write only the designs that pass");
+    app.add_flag("--explain", single.explain,
+                 "Explain each step the actions ran: formula, operand texts, result");
+    app.add_flag("--strict", single.strict,
+                 "Exit with status 4 when a check of level warning or error fired");
+    app.add_option("--switch-rating", switchRatingText,
+                   "The switching transistor's voltage rating that the checks compare with (default: 650)")
+        ->type_name("V");
 
     try {
         app.parse(argc, argv);
@@ -151,6 +194,8 @@ int run(int argc, char** argv) {
         if (batch && !sweeps.empty())
             throw UsageError("--batch and --sweep exclude each other: a run reads designs or makes a grid");
         const Language language = languageFrom(languageCode);
+        if (app.count("--switch-rating") > 0)
+            single.checks.switchRating = switchRatingFrom(switchRatingText, symbol);
         if (listFields) {
             if (batch || !sweeps.empty() || !items.empty())
                 throw UsageError("--fields lists the page's fields and takes no ITEM, --batch or --sweep");
@@ -159,7 +204,10 @@ int run(int argc, char** argv) {
             return 0;
         }
         if (batch || !sweeps.empty()) {
-            RunOptions options{symbol, json, passing, delimiterFrom(delimiterText), jobs, {}, {}};
+            if (single.explain)
+                throw UsageError("--explain goes with a single design, not with --batch or --sweep");
+            RunOptions options{symbol, json,          passing,      delimiterFrom(delimiterText), jobs, {},
+                               {},     single.checks, single.strict};
             splitItems(page, items, options);
             return batch ? runBatch(page, options)
                          : runSweep(page, parseSweeps(page, sweeps, options), options);
@@ -170,7 +218,9 @@ int run(int argc, char** argv) {
         std::vector<Action> actions;
         for (const std::string& item : items)
             actions.push_back(parseItem(page, item));
-        return runSingle(page, symbol, json, language, actions);
+        single.json = json;
+        single.language = language;
+        return runSingle(page, symbol, single, actions);
     } catch (const UsageError& e) {
         std::cerr << programName << ": " << e.what() << '\n';
         return 2;

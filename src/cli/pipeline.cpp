@@ -30,9 +30,14 @@ constexpr std::size_t chunksPerJob = 4;
 // One thread's texts and writer, reused from design to design.
 class Worker {
   public:
-    Worker(const PageSpec& page, const RunOptions& options, const FieldArray& base)
-        : page_(page), options_(options), base_(base), texts_(page),
-          writer_(page, options.symbol, options.json, options.delimiter) {}
+    Worker(const PageSpec& page, const RunOptions& options, const FieldArray& base,
+           const std::vector<FieldId>& typed)
+        : page_(page), options_(options), base_(base), texts_(page), trace_(page, false), typed_(typed),
+          writer_(page, options.symbol, options.json, options.delimiter) {
+        for (const Action& a : options.sets)
+            if (a.kind == Action::Kind::setText)
+                typed_.push_back(a.field);
+    }
 
     void compute(DesignChunk& chunk, const DesignFiller& fill) {
         chunk.out.clear();
@@ -41,14 +46,20 @@ class Worker {
             texts_.assignFrom(base_.texts());
             fill(chunk, i, texts_);
             stops_.clear();
+            // The design's own texts count as given, as NAME=TEXT items do, until a clear.
+            trace_.reset();
+            for (FieldId id : typed_)
+                trace_.setComputed(id, true);
             for (const Action& a : options_.actions)
-                runAction(page_, texts_, a, options_.symbol, stops_);
+                runAction(page_, texts_, a, options_.symbol, stops_, &trace_);
+            fired_ = runChecks(page_, texts_, options_.symbol, options_.checks,
+                               [this](FieldId id) { return trace_.computed(id); });
             const bool passing = stops_.empty();
             ++chunk.tally.designs;
             chunk.tally.stopped += stops_.empty() ? 0 : 1;
             chunk.tally.passing += passing ? 1 : 0;
             if (passing || !options_.passingOnly)
-                writer_.append(chunk.out, texts_, stops_);
+                writer_.append(chunk.out, texts_, stops_, fired_);
         }
     }
 
@@ -58,6 +69,9 @@ class Worker {
     const FieldArray& base_;
     FieldArray texts_;
     std::vector<Stop> stops_;
+    ActionTrace trace_;
+    std::vector<FieldId> typed_;
+    std::vector<FiredCheck> fired_;
     RowWriter writer_;
 };
 
@@ -113,7 +127,7 @@ unsigned availableCores() {
 }
 
 Tally runDesigns(const PageSpec& page, const RunOptions& options, std::optional<std::uint64_t> total,
-                 const ChunkReader& read, const DesignFiller& fill) {
+                 const ChunkReader& read, const DesignFiller& fill, const std::vector<FieldId>& typed) {
     FieldArray base(page);
     resetToDefaults(page, base, options.symbol);
     std::vector<Stop> unused;
@@ -132,7 +146,7 @@ Tally runDesigns(const PageSpec& page, const RunOptions& options, std::optional<
     ChunkPool pool;
     bool ended = false;
     std::exception_ptr readError;
-    tbb::enumerable_thread_specific<Worker> workers([&] { return Worker(page, options, base); });
+    tbb::enumerable_thread_specific<Worker> workers([&] { return Worker(page, options, base, typed); });
 
     // TBB runs no more threads than this allows, however many the arena asks for.
     const tbb::global_control threads(tbb::global_control::max_allowed_parallelism, options.jobs);

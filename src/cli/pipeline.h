@@ -19,6 +19,8 @@ struct RunOptions {
     unsigned jobs = 1;
     std::vector<Action> sets;    // NAME=TEXT items: applied to every design first
     std::vector<Action> actions; // the words, run on every design in order
+    CheckOptions checks;         // what the checks compare with
+    bool strict = false;         // a warning or an error of a check fails the run
 };
 
 // Splits the command line's items into the texts set on every design and the words run on
@@ -59,7 +61,9 @@ using DesignFiller = std::function<void(const DesignChunk&, std::size_t index, F
 // than a second and standard error is a terminal, a progress line (designs done of `total`
 // where known) is kept on standard error. An exception thrown by `read` is thrown on after
 // the designs before it have been written.
+// `typed` names the fields that `fill` sets in every design (batch columns, swept fields):
+// the checks count them as given, like a field set by NAME=TEXT.
 Tally runDesigns(const PageSpec& page, const RunOptions& options, std::optional<std::uint64_t> total,
-                 const ChunkReader& read, const DesignFiller& fill);
+                 const ChunkReader& read, const DesignFiller& fill, const std::vector<FieldId>& typed = {});
 
 } // namespace varnesk::cli

@@ -1,5 +1,6 @@
 #include "rowwriter.h"
 
+#include "advice.h"
 #include "report.h"
 
 namespace varnesk::cli {
@@ -11,9 +12,11 @@ RowWriter::RowWriter(const PageSpec& page, DecimalSymbol symbol, bool json, char
     FieldArray defaults(page);
     resetToDefaults(page, defaults, symbol);
     object_ = pageJson(page, symbol, defaults, {});
+    object_["checks"] = nlohmann::ordered_json::array(); // before any pointer into the object is taken
     for (auto& item : object_["fields"].items())
         slots_.push_back(&item.value().get_ref<std::string&>());
     stops_ = &object_["stops"];
+    checks_ = &object_["checks"];
 }
 
 std::string RowWriter::header() const {
@@ -28,13 +31,15 @@ std::string RowWriter::header() const {
     return out;
 }
 
-void RowWriter::append(std::string& out, const FieldArray& texts, const std::vector<Stop>& stops) {
+void RowWriter::append(std::string& out, const FieldArray& texts, const std::vector<Stop>& stops,
+                       const std::vector<FiredCheck>& fired) {
     if (json_) {
         for (std::size_t i = 0; i < slots_.size(); ++i)
             slots_[i]->assign(texts[static_cast<FieldId>(i)]);
         stops_->clear();
         for (const Stop& s : stops)
             stops_->push_back(stopJson(s));
+        *checks_ = checksJson(fired);
         out += dumpJson(object_);
         out += '\n';
         return;

@@ -21,7 +21,8 @@ class RowWriter {
 
     // Every field's name in panel order and "stops"; empty for JSON.
     std::string header() const;
-    void append(std::string& out, const FieldArray& texts, const std::vector<Stop>& stops);
+    void append(std::string& out, const FieldArray& texts, const std::vector<Stop>& stops,
+                const std::vector<FiredCheck>& fired);
 
   private:
     const PageSpec& page_;
@@ -32,6 +33,7 @@ class RowWriter {
     nlohmann::ordered_json object_;
     std::vector<std::string*> slots_;
     nlohmann::ordered_json* stops_ = nullptr;
+    nlohmann::ordered_json* checks_ = nullptr;
 };
 
 } // namespace varnesk::cli

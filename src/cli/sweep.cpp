@@ -138,7 +138,10 @@ int runSweep(const PageSpec& page, const std::vector<SweepAxis>& axes, const Run
             at /= a->count;
         }
     };
-    const Tally tally = runDesigns(page, options, total, read, fill);
+    std::vector<FieldId> swept;
+    for (const SweepAxis& a : axes)
+        swept.push_back(a.field);
+    const Tally tally = runDesigns(page, options, total, read, fill, swept);
     std::cerr << "varnesk-cli: " << tally.designs << (tally.designs == 1 ? " design" : " designs")
               << " computed, " << tally.passing << " passing; a calculation stopped early in "
               << tally.stopped << '\n';

@@ -141,7 +141,7 @@ TEST(ReadBack, LaterStepsTakeAnEarlierResultFromItsText) {
     EXPECT_EQ(ssrDesign["Bmocp"], "4140.00000000001");
 }
 
-TEST(ReadBack, TheDesignedValuesTypedIntoTheVerificationGiveTheSpecificationBack) {
+TEST(ReadBack, TheDesignedValuesTypedIntoTheVerificationGiveTheRequirementsBack) {
     PageTexts ssr(ssrPage());
     const Texts designed = {{"zNp", "27.1972481737039"},  {"zNs", "3.03161986523397"},
                             {"zNf", "3.49322453607206"},  {"zLp", "0.644956717362979"},

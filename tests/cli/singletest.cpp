@@ -38,7 +38,7 @@ TEST(CliSingle, JsonHoldsEveryFieldInPanelOrderWithItsDefault) {
         std::vector<std::string> keys;
         for (const auto& item : json.items())
             keys.push_back(item.key());
-        EXPECT_EQ(keys, (std::vector<std::string>{"page", "decimalSymbol", "fields", "units", "stops"}));
+        EXPECT_EQ(keys, (std::vector<std::string>{"page", "decimalSymbol", "fields", "units", "stops", "checks"}));
         EXPECT_EQ(json["page"], page->key);
         EXPECT_EQ(json["decimalSymbol"], ".");
         EXPECT_EQ(json["stops"], Json::array());

@@ -1,0 +1,80 @@
+#include "advice.h"
+
+#include "utf8text.h"
+
+namespace varnesk::cli {
+
+nlohmann::ordered_json checksJson(const std::vector<FiredCheck>& fired) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const FiredCheck& f : fired) {
+        nlohmann::ordered_json fields = nlohmann::ordered_json::array();
+        for (std::string_view name : f.fields)
+            fields.push_back(name);
+        list.push_back({{"id", f.id},
+                        {"level", levelName(f.level)},
+                        {"fields", std::move(fields)},
+                        {"message", f.message},
+                        {"advice", f.advice}});
+    }
+    return list;
+}
+
+std::string checksSection(const std::vector<FiredCheck>& fired) {
+    if (fired.empty())
+        return {};
+    std::string out = "\nChecks:\n";
+    for (const FiredCheck& f : fired) {
+        out.append("  ").append(levelName(f.level)).append(" ").append(f.id).append(" (");
+        for (std::size_t i = 0; i < f.fields.size(); ++i)
+            out.append(i ? ", " : "").append(f.fields[i]);
+        out.append("): ").append(printable(f.message)).append("\n");
+        out.append("    advice: ").append(printable(f.advice)).append("\n");
+    }
+    return out;
+}
+
+nlohmann::ordered_json explainJson(const PageSpec& page, const std::vector<StepExplanation>& explanations) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const StepExplanation& e : explanations) {
+        nlohmann::ordered_json operands = nlohmann::ordered_json::object();
+        for (std::size_t k = 0; k < e.operands.size(); ++k)
+            operands[std::string(e.step->operands[k])] = e.operands[k];
+        nlohmann::ordered_json item{{"action", e.action},
+                                    {"field", page.field(e.field).name},
+                                    {"formula", e.formula(FormulaStyle::plain)},
+                                    {"operands", std::move(operands)}};
+        if (e.text)
+            item["text"] = *e.text;
+        else if (e.stop)
+            item["reason"] = e.stop->message;
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
+std::string explainSection(const PageSpec& page, const std::vector<StepExplanation>& explanations) {
+    if (explanations.empty())
+        return {};
+    std::string out = "\nExplanations:\n";
+    std::string_view action;
+    for (const StepExplanation& e : explanations) {
+        if (e.action != action) {
+            action = e.action;
+            out.append("  ").append(action).append(":\n");
+        }
+        out.append("    ").append(printable(explanationLine(page, e))).append("\n");
+    }
+    return out;
+}
+
+std::string checkIds(const std::vector<FiredCheck>& fired) {
+    std::string out;
+    for (const FiredCheck& f : fired) {
+        if (!out.empty())
+            out += "; ";
+        out += f.id;
+    }
+    return out;
+}
+
+} // namespace varnesk::cli

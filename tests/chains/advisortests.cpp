@@ -1,0 +1,426 @@
+// Explanations, checks and chosen parts: they agree with the chains, fire at their edges and
+// give buildable, verified designs.
+
+#include "explain.h"
+#include "numbertext.h"
+#include "pagetexts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace varnesk::testing {
+namespace {
+
+using Texts = std::vector<std::pair<std::string, std::string>>;
+
+// Evaluates a printed formula the way a reader would: + - * / with the usual precedence, left
+// to right, parentheses, decimal constants and names looked up in `values`; in long double.
+class FormulaReader {
+  public:
+    FormulaReader(std::string_view text, const std::map<std::string, double>& values)
+        : s_(text), values_(values) {}
+    long double value() {
+        const long double v = sum();
+        skip();
+        EXPECT_EQ(pos_, s_.size()) << "unread rest of " << s_;
+        return v;
+    }
+
+  private:
+    void skip() {
+        while (pos_ < s_.size() && s_[pos_] == ' ')
+            ++pos_;
+    }
+    long double sum() {
+        long double v = product();
+        for (skip(); pos_ < s_.size() && (s_[pos_] == '+' || s_[pos_] == '-'); skip()) {
+            const char op = s_[pos_++];
+            const long double r = product();
+            v = op == '+' ? v + r : v - r;
+        }
+        return v;
+    }
+    long double product() {
+        long double v = factor();
+        for (skip(); pos_ < s_.size() && (s_[pos_] == '*' || s_[pos_] == '/'); skip()) {
+            const char op = s_[pos_++];
+            const long double r = factor();
+            v = op == '*' ? v * r : v / r;
+        }
+        return v;
+    }
+    long double factor() {
+        skip();
+        if (s_[pos_] == '(') {
+            ++pos_;
+            const long double v = sum();
+            skip();
+            EXPECT_EQ(s_[pos_], ')');
+            ++pos_;
+            return v;
+        }
+        const std::size_t start = pos_;
+        if (std::isdigit(static_cast<unsigned char>(s_[pos_]))) {
+            while (pos_ < s_.size() &&
+                   (std::isdigit(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '.'))
+                ++pos_;
+            return std::stod(std::string(s_.substr(start, pos_ - start)));
+        }
+        while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '_'))
+            ++pos_;
+        const std::string name(s_.substr(start, pos_ - start));
+        EXPECT_TRUE(values_.contains(name)) << "unknown name '" << name << "' in " << s_;
+        return values_.contains(name) ? values_.at(name) : 0.0;
+    }
+
+    std::string_view s_;
+    const std::map<std::string, double>& values_;
+    std::size_t pos_ = 0;
+};
+
+class Explanations : public ::testing::TestWithParam<const PageSpec*> {};
+
+TEST_P(Explanations, TellTheChainsOwnTextsAndTheirFormulasGiveThem) {
+    const PageSpec& page = *GetParam();
+    PageTexts plain(page), explained(page);
+    std::vector<StepExplanation> steps;
+    for (const char* action : {"design", "verify"}) {
+        ASSERT_TRUE(plain.press(action).completed());
+        const std::size_t first = steps.size();
+        ASSERT_TRUE(runExplained(*page.chain(action), explained, DecimalSymbol(), steps).completed());
+        EXPECT_EQ(steps.size() - first, page.chain(action)->size());
+    }
+    EXPECT_EQ(plain.all(), explained.all());
+    // No chain writes a field after a step of it has read the field, so the final texts are the
+    // ones each step read.
+    for (const StepExplanation& e : steps) {
+        EXPECT_EQ(e.text, plain.text(e.field));
+        for (std::size_t k = 0; k < e.operands.size(); ++k)
+            EXPECT_EQ(e.operands[k], plain[e.step->operands[k]]);
+    }
+
+    for (const StepExplanation& e : steps) {
+        SCOPED_TRACE(std::string(page.field(e.field).name) + " = " + e.formula());
+        std::map<std::string, double> values;
+        for (std::size_t k = 0; k < e.operands.size(); ++k)
+            values[std::string(e.step->operands[k])] = readNumber(e.operands[k], DecimalSymbol());
+        const std::string formula = e.formula();
+        FormulaReader reader(formula, values);
+        const double printed = static_cast<double>(reader.value());
+        const double written = readNumber(*e.text, DecimalSymbol());
+        EXPECT_NEAR(printed, written, std::abs(written) * 1e-13);
+        // The plain form holds only names, constants, + - * / and parentheses.
+        EXPECT_EQ(e.formula().find_first_not_of(
+                      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_0123456789.+-*/() "),
+                  std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, Explanations, ::testing::ValuesIn(allPages().begin(), allPages().end()),
+                         [](const auto& info) { return std::string(info.param->key); });
+
+TEST(Explanations, PrintTheKnownLineAndTheStopInsteadOfAResult) {
+    PageTexts psr(psrPage());
+    std::vector<StepExplanation> steps;
+    runExplained(*psrPage().chain("design"), psr, DecimalSymbol(), steps);
+    EXPECT_EQ(explanationLine(psrPage(), steps[1]),
+              "Ipeak = 2 × Io × Kt / n / C = 2 × 0.45 × 2 / 3.19548872180451 / 0.9 = 0.625882352941177 A");
+    EXPECT_EQ(steps[9].formula(), "Vo + Vf + 1.414 * ACVmax / n"); // the sum first, as evaluated
+    EXPECT_EQ(steps[12].formula(), "0.00000125663704 * Ae * Np * Np / Lp");
+
+    steps.clear();
+    psr.set("Vocc", "-0");
+    psr.set("Vo", "-1");
+    ASSERT_FALSE(runExplained(*psrPage().chain("design"), psr, DecimalSymbol(), steps).completed());
+    const StepExplanation& last = steps.back();
+    EXPECT_EQ(psrPage().field(last.field).name, "Rocc");
+    EXPECT_FALSE(last.text.has_value());
+    ASSERT_TRUE(last.stop.has_value());
+    EXPECT_EQ(explanationLine(psrPage(), last),
+              "Rocc = (2315 × Vo / Vocc - 28000) × 0.001 = (2315 × (-1) / (-0) - 28000) × 0.001: stopped, "
+              "division by zero");
+}
+
+TEST(Formulas, KeepTheirEvaluationOrderWithTheFewestParentheses) {
+    struct Case {
+        Symbol formula;
+        const char* text;
+    };
+    const Symbol a = Symbol::operand(0), b = Symbol::operand(1), c = Symbol::operand(2);
+    const Case cases[] = {
+        {a - (b - c), "a - (b - c)"}, {a - b - c, "a - b - c"},
+        {a + (b + c), "a + (b + c)"}, {a / (b * c), "a / (b * c)"},
+        {(a + b) * c, "(a + b) * c"}, {a * b + c / a, "a * b + c / a"},
+        {0.3 * a, "0.3 * a"},         {reciprocal<Symbol>(0.3) * a, "1 / 0.3 * a"},
+        {1e-7 * a, "0.0000001 * a"},  {1e7 * a, "10000000 * a"},
+    };
+    const std::vector<std::string_view> names{"a", "b", "c"};
+    for (const Case& k : cases)
+        EXPECT_EQ(printFormula(*k.formula.node(), names, FormulaStyle::plain), k.text);
+}
+
+// Checks: each fires just past its edge and stays quiet just inside it. The base is the page
+// designed and verified at its defaults, every field counted as computed.
+struct CheckEdge {
+    const char* page;
+    const char* id;
+    Texts past;
+    Texts inside;
+};
+
+const CheckEdge checkEdges[] = {
+    {"psr", "vor-range", {{"Vor", "59.9"}}, {{"Vor", "60"}}},
+    {"psr", "vor-range", {{"Vor", "100.1"}}, {{"Vor", "100"}}},
+    {"psr", "bm-limit", {{"Bm", "3500"}}, {{"Bm", "3499.9"}}},
+    {"psr", "c-range", {{"C", "0.74"}}, {{"C", "0.75"}}},
+    {"psr", "c-range", {{"C", "0.96"}}, {{"C", "0.95"}}},
+    {"psr", "rdown-range", {{"Rdown", "19.9"}}, {{"Rdown", "20"}}},
+    {"psr", "rdown-range", {{"Rdown", "100.1"}}, {{"Rdown", "100"}}},
+    {"psr", "zrdown-range", {{"zRdown", "101"}}, {{"zRdown", "99"}}},
+    {"psr", "rocc-positive", {{"Rocc", "0"}}, {{"Rocc", "0.001"}}},
+    {"psr", "zrocc-positive", {{"zRocc", "-1"}}, {{"zRocc", "1"}}},
+    {"psr", "rup-positive", {{"Rup", "0"}}, {{"Rup", "0.1"}}},
+    {"psr", "zrup-positive", {{"zRup", "-5"}}, {{"zRup", "5"}}},
+    {"psr", "np-turns", {{"Np", "0.99"}}, {{"Np", "1"}}},
+    {"psr", "ns-turns", {{"Ns", "0.5"}}, {{"Ns", "1"}}},
+    {"psr", "nf-turns", {{"Nf", "0.999"}}, {{"Nf", "1"}}},
+    {"psr", "lg-positive", {{"Lg", "0"}}, {{"Lg", "0.01"}}},
+    {"psr", "zlg-positive", {{"zLg", "-0.1"}}, {{"zLg", "0.1"}}},
+    {"psr", "vmosds-rating", {{"Vmosds", "520.1"}}, {{"Vmosds", "520"}}},
+    {"psr", "zvds-rating", {{"zVds", "521"}}, {{"zVds", "519"}}},
+    {"psr", "zbm-limit", {{"zBm", "3300.1"}}, {{"zBm", "3300"}}},
+    {"psr", "zio-deviation", {{"zIo", "0.42"}}, {{"zIo", "0.43"}}},
+    {"psr", "zio-deviation", {{"zIo", "0.48"}}, {{"zIo", "0.47"}}},
+    {"psr", "zf-deviation", {{"zf", "39.5"}}, {{"zf", "39.7"}}},
+    {"psr", "zf-deviation", {{"zf", "48.5"}}, {{"zf", "48.3"}}},
+    {"psr", "zvor-range", {{"zVor", "59"}}, {{"zVor", "61"}}},
+    {"ssr", "bmocp-saturation", {{"Bmocp", "3900.1"}}, {{"Bmocp", "3900"}}},
+    {"ssr", "bmax-limit", {{"Bmax", "3500"}}, {{"Bmax", "3499"}}},
+    {"ssr", "dmax-ccm", {{"Dmax", "0.51"}, {"Krf", "0.99"}}, {{"Dmax", "0.5"}, {"Krf", "0.99"}}},
+    {"ssr", "dmax-ccm", {{"Dmax", "0.51"}, {"Krf", "0.99"}}, {{"Dmax", "0.51"}, {"Krf", "1"}}},
+    {"ssr", "krf-range", {{"Krf", "0"}}, {{"Krf", "0.01"}}},
+    {"ssr", "krf-range", {{"Krf", "1.01"}}, {{"Krf", "1"}}},
+    {"ssr", "vacuvp-vacmin", {{"Vacuvp", "90"}}, {{"Vacuvp", "89.9"}}},
+    {"ssr", "vovp-vo", {{"Vovp", "12"}}, {{"Vovp", "12.1"}}},
+    {"ssr", "iocp-io", {{"Iocp", "5"}}, {{"Iocp", "5.1"}}},
+    {"ssr", "rs-positive", {{"Rs", "0"}}, {{"Rs", "0.1"}}},
+    {"ssr", "rdown-positive", {{"Rdown", "-1"}}, {{"Rdown", "1"}}},
+    {"ssr", "rup-positive", {{"Rup", "0"}}, {{"Rup", "1"}}},
+    {"ssr", "np-turns", {{"Np", "0.9"}}, {{"Np", "1.1"}}},
+    {"ssr", "ns-turns", {{"Ns", "0.9"}}, {{"Ns", "1.1"}}},
+    {"ssr", "nf-turns", {{"Nf", "0.9"}}, {{"Nf", "1.1"}}},
+    {"ssr", "vmosds-rating", {{"Vmosds", "520.5"}}, {{"Vmosds", "519.5"}}},
+    {"ssr", "zbmax-limit", {{"zBmax", "3500"}}, {{"zBmax", "3499.9"}}},
+    {"ssr", "zbmocp-saturation", {{"zBmocp", "3901"}}, {{"zBmocp", "3899"}}},
+    {"ssr", "zdmax-ccm", {{"zDmax", "0.6"}, {"zKrf", "0.5"}}, {{"zDmax", "0.5"}, {"zKrf", "0.5"}}},
+    {"ssr", "zvds-rating", {{"zVds", "600"}}, {{"zVds", "500"}}},
+};
+
+std::set<std::string> firedIds(const PageSpec& page, const Texts& changes, const CheckOptions& options = {}) {
+    PageTexts t(page);
+    t.press("design");
+    t.press("verify");
+    for (const auto& [name, text] : changes)
+        t.set(name, text);
+    std::set<std::string> ids;
+    for (const FiredCheck& f : runChecks(page, t, DecimalSymbol(), options))
+        ids.insert(std::string(f.id));
+    return ids;
+}
+
+TEST(Checks, FireJustPastTheirEdgeAndStayQuietJustInside) {
+    for (const CheckEdge& c : checkEdges) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.id);
+        const PageSpec& page = *findPage(c.page);
+        EXPECT_TRUE(firedIds(page, c.past).contains(c.id));
+        EXPECT_FALSE(firedIds(page, c.inside).contains(c.id));
+    }
+}
+
+TEST(Checks, EveryCheckHasItsEdgesInTheTable) {
+    for (const PageSpec* page : allPages())
+        for (const CheckSpec& c : page->checks)
+            EXPECT_TRUE(std::any_of(std::begin(checkEdges), std::end(checkEdges),
+                                    [&](const CheckEdge& e) { return e.page == page->key && e.id == c.id; }))
+                << page->key << " " << c.id;
+}
+
+TEST(Checks, AtTheDefaultsOnlyTheSsrFluxAndDutyCycleWarningsFire) {
+    EXPECT_EQ(firedIds(psrPage(), {}), std::set<std::string>{});
+    EXPECT_EQ(firedIds(ssrPage(), {}), (std::set<std::string>{"bmocp-saturation", "dmax-ccm", "zdmax-ccm"}));
+}
+
+TEST(Checks, ReadTheSwitchRatingSkipUnreadableFieldsAndUncomputedResults) {
+    EXPECT_TRUE(firedIds(psrPage(), {}, CheckOptions{500}).contains("vmosds-rating")); // 458.296 > 400
+    EXPECT_FALSE(firedIds(psrPage(), {{"Vor", "abc"}}).contains("vor-range"));
+
+    PageTexts t(psrPage());
+    t.set("Np", "0.5");
+    const auto fired = [&](const std::function<bool(FieldId)>& computed) {
+        std::set<std::string> ids;
+        for (const FiredCheck& f : runChecks(psrPage(), t, DecimalSymbol(), {}, computed))
+            ids.insert(std::string(f.id));
+        return ids;
+    };
+    EXPECT_TRUE(fired(nullptr).contains("np-turns"));
+    EXPECT_FALSE(fired([](FieldId) { return false; }).contains("np-turns"));
+    EXPECT_TRUE(fired([](FieldId) { return false; }).empty()); // results at "0" not judged
+}
+
+TEST(Checks, MessagesCarryTheNumbersAsThePageShowsThem) {
+    PageTexts t(ssrPage());
+    t.press("design");
+    const auto fired = runChecks(ssrPage(), t, DecimalSymbol(), {});
+    ASSERT_FALSE(fired.empty());
+    EXPECT_EQ(fired[0].id, "bmocp-saturation");
+    EXPECT_EQ(fired[0].fields, std::vector<std::string_view>{"Bmocp"});
+    EXPECT_NE(fired[0].message.find("4140.00000000001 Gs"), std::string::npos) << fired[0].message;
+    EXPECT_FALSE(fired[0].advice.empty());
+    for (const CheckSpec& c : ssrPage().checks) {
+        EXPECT_FALSE(c.basis.empty()) << c.id;
+        EXPECT_FALSE(c.condition.empty()) << c.id;
+    }
+}
+
+// Choosing parts: whole turns, E96 resistors and a verified flux at or below the limit.
+bool isE96(double value) {
+    const double m = value / std::pow(10.0, std::floor(std::log10(value)) - 2);
+    static const std::set<int> series{
+        100, 102, 105, 107, 110, 113, 115, 118, 121, 124, 127, 130, 133, 137, 140, 143, 147, 150, 154, 158,
+        162, 165, 169, 174, 178, 182, 187, 191, 196, 200, 205, 210, 215, 221, 226, 232, 237, 243, 249, 255,
+        261, 267, 274, 280, 287, 294, 301, 309, 316, 324, 332, 340, 348, 357, 365, 374, 383, 392, 402, 412,
+        422, 432, 442, 453, 464, 475, 487, 499, 511, 523, 536, 549, 562, 576, 590, 604, 619, 634, 649, 665,
+        681, 698, 715, 732, 750, 768, 787, 806, 825, 845, 866, 887, 909, 931, 953, 976};
+    return std::abs(m - std::round(m)) < 1e-9 && series.contains(static_cast<int>(std::round(m)));
+}
+
+struct ChooseCase {
+    const char* page;
+    Texts inputs;
+};
+
+const ChooseCase chooseCases[] = {
+    {"psr", {}},
+    {"psr", {{"Vo", "5"}, {"Io", "2"}, {"Vor", "70"}}},
+    {"psr", {{"Vo", "12"}, {"Io", "1"}, {"Bm", "2800"}, {"Ae", "20"}}},
+    {"psr", {{"Vo", "48"}, {"Io", "0.3"}, {"Vor", "95"}, {"Rdown", "33"}}},
+    {"ssr", {}},
+    {"ssr", {{"Vo", "5"}, {"Io", "3"}, {"Iocp", "3.6"}, {"Vovp", "6"}, {"Vor", "80"}}},
+    {"ssr", {{"Vo", "24"}, {"Io", "2"}, {"Iocp", "2.5"}, {"Vovp", "28"}, {"Bmax", "3000"}, {"Ae", "60"}}},
+    {"ssr", {{"Krf", "1"}, {"f", "100"}, {"Bmax", "2500"}}},
+};
+
+TEST(ChooseParts, GivesWholeTurnsE96ResistorsAndAVerifiedFluxWithinTheLimit) {
+    for (const ChooseCase& c : chooseCases) {
+        const PageSpec& page = *findPage(c.page);
+        PageTexts t(page);
+        for (const auto& [name, text] : c.inputs)
+            t.set(name, text);
+        SCOPED_TRACE(std::string(c.page) + " " + ::testing::PrintToString(c.inputs));
+        ASSERT_TRUE(t.press("design").completed());
+        const ChainOutcome chosen = chooseParts(page, t, DecimalSymbol());
+        ASSERT_TRUE(chosen.completed()) << chosen.stop->message;
+        ASSERT_TRUE(t.press("verify").completed());
+        const auto number = [&](const char* name) { return readNumber(t[name], DecimalSymbol()); };
+        for (const char* turns : {"zNp", "zNs", "zNf"}) {
+            EXPECT_EQ(number(turns), std::round(number(turns))) << turns;
+            EXPECT_GE(number(turns), 1) << turns;
+        }
+        EXPECT_GE(number("zNp"), number("Np"));
+        EXPECT_EQ(t["zLp"], writeNumber(parts::significant(number("Lp"), 3), DecimalSymbol()));
+        EXPECT_TRUE(isE96(number("zRs"))) << t["zRs"];
+        EXPECT_TRUE(isE96(number("zRdown"))) << t["zRdown"];
+        if (page.key == "psr") {
+            EXPECT_LE(number("zBm"), number("Bm"));
+            EXPECT_LE(number("zIo"), number("Io"));         // the safe side
+            EXPECT_GE(number("zIo"), number("Io") * 0.975); // within one E96 step
+        } else {
+            EXPECT_TRUE(isE96(number("zRup"))) << t["zRup"];
+            EXPECT_LE(number("zBmax"), number("Bmax"));
+            EXPECT_LE(number("zIocp"), number("Iocp") * (1 + 1e-12));
+            // One E96 step of the resistor lowers the peak limit by as much; the ripple that
+            // the over-current point subtracts makes it a little more.
+            EXPECT_GE(number("zIocp"), number("Iocp") * 0.95);
+        }
+    }
+}
+
+TEST(ChooseParts, StopsWritingNothingWhenADesignResultIsMissing) {
+    PageTexts unread(psrPage());
+    unread.press("design");
+    unread.set("Np", "x");
+    const std::vector<std::string> before = unread.all();
+    const ChainOutcome stopped = chooseParts(psrPage(), unread, DecimalSymbol());
+    ASSERT_TRUE(stopped.stop.has_value());
+    EXPECT_EQ(psrPage().field(stopped.stop->field).name, "Np");
+    EXPECT_EQ(stopped.stop->reason, StopReason::unreadable);
+    EXPECT_EQ(unread.all(), before);
+
+    PageTexts notDesigned(ssrPage()); // every result is still "0"
+    const std::vector<std::string> defaults = notDesigned.all();
+    const ChainOutcome none = chooseParts(ssrPage(), notDesigned, DecimalSymbol());
+    ASSERT_TRUE(none.stop.has_value());
+    EXPECT_EQ(ssrPage().field(none.stop->field).name, "zLp");
+    EXPECT_EQ(notDesigned.all(), defaults);
+}
+
+TEST(ChooseParts, WritesWithTheDecimalSymbol) {
+    const DecimalSymbol comma = DecimalSymbol::fromText(",");
+    PageTexts t(psrPage(), comma);
+    ASSERT_TRUE(t.press("design", comma).completed());
+    ASSERT_TRUE(chooseParts(psrPage(), t, comma).completed());
+    EXPECT_EQ(t["zLp"], "1,63");
+    EXPECT_EQ(t["zRs"], "1,21");
+}
+
+TEST(E96, PicksTheNearestAndTheNeighbours) {
+    EXPECT_EQ(parts::e96Nearest(56), 56.2);
+    EXPECT_EQ(parts::e96Nearest(96.6198814512778), 97.6);
+    EXPECT_EQ(parts::e96Nearest(1000), 1000);
+    EXPECT_EQ(parts::e96AtOrAbove(1.19830827067669), 1.21);
+    EXPECT_EQ(parts::e96AtOrAbove(1.21), 1.21);
+    EXPECT_EQ(parts::e96AtOrBelow(1.2), 1.18);
+    EXPECT_EQ(parts::e96AtOrAbove(0.977), 1.0);
+    EXPECT_EQ(parts::significant(1.6279136623171, 3), 1.63);
+    EXPECT_EQ(parts::significant(0.644956717362979, 3), 0.645);
+}
+
+// Explaining, checking and choosing change no chain's texts: random requirements give the
+// same texts with and without them.
+TEST(Property, ExplainingAndCheckingChangeNoText) {
+    std::mt19937 random(20261217);
+    for (const PageSpec* page : allPages()) {
+        for (int round = 0; round < 200; ++round) {
+            PageTexts plain(*page), advised(*page);
+            for (const FieldSpec& f : page->fields) {
+                if (f.kind != FieldKind::input)
+                    continue;
+                const double factor = std::uniform_real_distribution<double>(0.25, 2.0)(random);
+                const std::string text = round % 10 == 0 && f.name == "Vo"
+                                             ? "x"
+                                             : writeNumber(readNumber(f.defaultText, {}) * factor, {});
+                plain.set(f.name, text);
+                advised.set(f.name, text);
+            }
+            std::vector<StepExplanation> steps;
+            for (const char* action : {"design", "verify"}) {
+                plain.press(action);
+                runExplained(*page->chain(action), advised, DecimalSymbol(), steps);
+                (void)runChecks(*page, advised, DecimalSymbol(), {});
+            }
+            ASSERT_EQ(plain.all(), advised.all()) << page->key << " round " << round;
+        }
+    }
+}
+
+} // namespace
+} // namespace varnesk::testing
