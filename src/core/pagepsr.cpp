@@ -310,7 +310,7 @@ PageSpec makePsr() {
         {A::panel4Right, "Panel4", 430, 616, 73, 21, 711, 9},
     };
     p.headings = {
-        {"Label1", "白框输入参数", {88, 4, 132, 21}, heading, "Inputs"},
+        {"Label1", "白框输入参数", {88, 4, 132, 21}, heading, "Entered values"},
         {"Label2", "绿框计算结果", {488, 4, 132, 21}, heading, "Results"},
         {"Label21", "设计结果验证", {320, 405, 132, 21}, heading, "Verification of the design"},
     };

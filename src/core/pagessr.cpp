@@ -359,7 +359,7 @@ PageSpec makeSsr() {
         {A::panel4Right, "Panel4", 430, 616, 73, 21, 711, 11},
     };
     p.headings = {
-        {"Label1", "白框输入参数", {96, 8, 132, 21}, heading, "Inputs"},
+        {"Label1", "白框输入参数", {96, 8, 132, 21}, heading, "Entered values"},
         {"Label2", "绿框计算结果", {488, 4, 132, 21}, heading, "Results"},
         {"Label21", "设计结果验证", {316, 427, 132, 21}, heading, "Verification of the design"},
     };

@@ -47,8 +47,8 @@ QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent, int l
 
 } // namespace
 
-CalculatorForm::CalculatorForm(const PageSpec& page, QWidget* parent)
-    : QWidget(parent, parent ? Qt::Widget : Qt::FramelessWindowHint), page_(page),
+CalculatorForm::CalculatorForm(const PageSpec& page, QWidget* parent, Language language)
+    : QWidget(parent, parent ? Qt::Widget : Qt::FramelessWindowHint), page_(page), language_(language),
       stale_(page.fields.size(), false), computed_(page.fields.size(), false), symbol_(symbolSource_()) {
     setObjectName(qs(page.formClass));
     setFont(toQFont(page.formFont));
@@ -92,7 +92,8 @@ void CalculatorForm::buildRows() {
         const int labelTop = rowLabelTop(desc.row);
         const QString name = qs(desc.name);
 
-        QLabel* caption = makeLabel(qs(desc.caption), font, parent, page_.captionLeft(id), labelTop);
+        const QString captionText = qs(captionIn(desc, language_));
+        QLabel* caption = makeLabel(captionText, font, parent, page_.captionLeft(id), labelTop);
         caption->setObjectName(name + QStringLiteral("_caption"));
 
         auto* edit = new QLineEdit(parent);
@@ -101,7 +102,7 @@ void CalculatorForm::buildRows() {
         edit->setMaxLength(std::numeric_limits<int>::max());
         const Rect r = page_.fieldBounds(id);
         edit->setGeometry(r.left, r.top, r.width, r.height);
-        edit->setAccessibleName(qs(desc.caption));
+        edit->setAccessibleName(captionText);
         if (!desc.placeholder.empty())
             edit->setPlaceholderText(qs(desc.placeholder));
         if (desc.kind != FieldKind::input) {
@@ -132,8 +133,8 @@ void CalculatorForm::buildRows() {
 
 void CalculatorForm::buildHeadings() {
     for (const LabelSpec& desc : page_.headings) {
-        QLabel* label = makeLabel(qs(desc.text), toQFont(desc.font), this, desc.bounds.left, desc.bounds.top,
-                                  desc.bounds.height);
+        QLabel* label = makeLabel(qs(textIn(desc, language_)), toQFont(desc.font), this, desc.bounds.left,
+                                  desc.bounds.top, desc.bounds.height);
         label->setObjectName(qs(desc.name));
     }
 }
@@ -143,7 +144,7 @@ void CalculatorForm::buildButtons() {
         QWidget* parent = desc.parent.empty() ? static_cast<QWidget*>(this) : panel(desc.parent);
         if (!parent)
             throw std::logic_error("button " + std::string(desc.name) + " names no panel");
-        auto* b = new QPushButton(qs(desc.caption), parent);
+        auto* b = new QPushButton(qs(captionIn(desc, language_)), parent);
         b->setObjectName(qs(desc.name));
         b->setFont(toQFont(desc.font));
         if (desc.font.black) {

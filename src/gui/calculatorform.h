@@ -25,6 +25,7 @@ class CalculatorForm : public QWidget, public FieldTexts {
 
   public:
     const PageSpec& page() const { return page_; }
+    Language language() const { return language_; }
 
     QLineEdit* field(FieldId id) const { return edits_[id]; }
     QLineEdit* field(std::string_view name) const; // null for an unknown name
@@ -52,7 +53,7 @@ class CalculatorForm : public QWidget, public FieldTexts {
     void setDecimalSymbolSource(DecimalSymbolSource source) { symbolSource_ = source; }
 
   protected:
-    CalculatorForm(const PageSpec& page, QWidget* parent);
+    CalculatorForm(const PageSpec& page, QWidget* parent, Language language = Language::chinese);
 
     // Connects each button to the slot its description names; call once the subclass exists,
     // since its slots are not visible to the base constructor.
@@ -73,6 +74,7 @@ class CalculatorForm : public QWidget, public FieldTexts {
     void setStale(FieldId id, bool stale, const QString& reason = {});
 
     const PageSpec& page_;
+    Language language_;
     std::vector<QFrame*> panels_;
     std::vector<QLineEdit*> edits_;
     std::vector<QPushButton*> buttons_;

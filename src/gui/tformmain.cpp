@@ -7,9 +7,12 @@
 
 #include <QEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace varnesk {
@@ -28,11 +31,12 @@ QWidget* makeSheet(QTabWidget* tabs, const char* name, std::string_view title) {
 
 } // namespace
 
-TformMain::TformMain(QWidget* parent)
+TformMain::TformMain(QWidget* parent, Language language)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      language_(language) {
     setObjectName(QStringLiteral("formMain"));
-    const std::string_view caption = mainWindowCaption();
+    const std::string_view caption = mainWindowCaption(language);
     setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
     setFont(toQFont(FontSpec{"Tahoma", 11}));
     setAutoFillBackground(true);
@@ -70,12 +74,13 @@ void TformMain::showEvent(QShowEvent* event) {
     } catch (...) {
         startupError_ = std::current_exception();
     }
+    fitToScreen();
     updateHeightLimit();
 }
 
 void TformMain::FormShow(QObject*) {
-    auto psr = std::make_unique<TformPSR>();
-    auto ssr = std::make_unique<TformSSR>();
+    auto psr = std::make_unique<TformPSR>(nullptr, language_);
+    auto ssr = std::make_unique<TformSSR>(nullptr, language_);
     // Once parented, each form is a borderless child owned by its page.
     psr->setParent(TabSheet1);
     psrForm = psr.release();
@@ -114,6 +119,54 @@ void TformMain::updateHeightLimit() {
         return;
     frameHeight_ = frame;
     setMaximumHeight(maxWindowHeight - frame);
+    // Now that the frame is known, the window with its frame may turn out not to fit.
+    fitToScreen();
+}
+
+// Where the screen's free area (without panels and docks) cannot hold the window at its
+// described client size with its frame, the calculators scroll inside their pages and the window
+// is made to fit. On a larger screen nothing changes.
+void TformMain::fitToScreen() {
+    QScreen* s = screen();
+    if (!s || !psrForm || !ssrForm)
+        return;
+    const QRect available = s->availableGeometry();
+    const QRect outer = frameGeometry();
+    const int frameWidth = outer.width() - width();
+    const int frameHeight = outer.height() - height();
+    if (available.width() >= clientWidth + frameWidth && available.height() >= clientHeight + frameHeight)
+        return;
+    // Where the screen is wide enough, the window widens by a scroll bar, so that scrolling
+    // down needs no scrolling sideways too.
+    const int wanted =
+        scrollAreas_[0] ? width() : clientWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    scrollPages();
+    resize(std::min(wanted, available.width() - frameWidth),
+           std::min(height(), available.height() - frameHeight));
+    QRect placed = frameGeometry();
+    placed.moveTopLeft(available.topLeft() + QPoint(std::max(0, (available.width() - placed.width()) / 2),
+                                                    std::max(0, (available.height() - placed.height()) / 2)));
+    move(placed.topLeft());
+}
+
+void TformMain::scrollPages() {
+    if (scrollAreas_[0])
+        return;
+    QWidget* sheets[] = {TabSheet1, TabSheet2};
+    CalculatorForm* forms[] = {psrForm, ssrForm};
+    for (int i = 0; i < 2; ++i) {
+        const PageSpec& page = forms[i]->page();
+        sheets[i]->layout()->removeWidget(forms[i]);
+        auto* area = new QScrollArea(sheets[i]);
+        area->setObjectName(QStringLiteral("ScrollBox%1").arg(i + 1));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true); // the calculator still fills the page where the page is larger
+        forms[i]->setMinimumSize(page.contentWidth, page.contentHeight);
+        area->setWidget(forms[i]);
+        sheets[i]->layout()->addWidget(area);
+        forms[i]->show();
+        scrollAreas_[i] = area;
+    }
 }
 
 } // namespace varnesk

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "page.h"
+
 #include <QWidget>
 
 #include <exception>
 
+class QScrollArea;
 class QTabWidget;
 
 namespace varnesk {
@@ -21,7 +24,7 @@ class TformMain : public QWidget {
     static constexpr int clientHeight = 749;
     static constexpr int maxWindowHeight = 900; // frame included
 
-    explicit TformMain(QWidget* parent = nullptr);
+    explicit TformMain(QWidget* parent = nullptr, Language language = Language::chinese);
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
@@ -35,6 +38,10 @@ class TformMain : public QWidget {
 
     void FormShow(QObject* sender);
 
+    // On a screen whose free area cannot hold the window at its described size, each page's
+    // calculator sits in a scroll area (null otherwise), and the window opens to that area.
+    QScrollArea* scrollArea(int page) const { return scrollAreas_[page]; }
+
   protected:
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -43,8 +50,12 @@ class TformMain : public QWidget {
 
   private:
     void updateHeightLimit();
+    void fitToScreen();
+    void scrollPages();
 
+    Language language_;
     bool shown_ = false;
+    QScrollArea* scrollAreas_[2] = {nullptr, nullptr};
     int frameHeight_ = -1;
     std::exception_ptr startupError_;
 };

@@ -2,7 +2,7 @@
 
 namespace varnesk {
 
-TformPSR::TformPSR(QWidget* parent) : CalculatorForm(psrPage(), parent) {
+TformPSR::TformPSR(QWidget* parent, Language language) : CalculatorForm(psrPage(), parent, language) {
     bindHandlers();
 }
 

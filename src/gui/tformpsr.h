@@ -9,7 +9,7 @@ class TformPSR : public CalculatorForm {
     Q_OBJECT
 
   public:
-    explicit TformPSR(QWidget* parent = nullptr);
+    explicit TformPSR(QWidget* parent = nullptr, Language language = Language::chinese);
 
   public slots:
     void zeroClick();

@@ -2,7 +2,7 @@
 
 namespace varnesk {
 
-TformSSR::TformSSR(QWidget* parent) : CalculatorForm(ssrPage(), parent) {
+TformSSR::TformSSR(QWidget* parent, Language language) : CalculatorForm(ssrPage(), parent, language) {
     bindHandlers();
 }
 

@@ -9,7 +9,7 @@ class TformSSR : public CalculatorForm {
     Q_OBJECT
 
   public:
-    explicit TformSSR(QWidget* parent = nullptr);
+    explicit TformSSR(QWidget* parent = nullptr, Language language = Language::chinese);
 
   public slots:
     void zeroClick();

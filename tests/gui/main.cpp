@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    // Widget tests need no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Widget tests need no display. The offscreen screen is a desktop's, larger than the window,
+    // unless the test is built for another one.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VARNESK_TEST_SCREEN);
 #ifdef VARNESK_TEST_LOCALE
     // Qt takes the user's regional settings from the locale's name in the environment.
     qputenv("LC_ALL", VARNESK_TEST_LOCALE);
