@@ -170,9 +170,14 @@ bool writeDesignReport(CalculatorForm& form) {
             explanations.push_back(std::move(e));
         }
     }
-    const report::DesignRecord record{
-        page,           form, form.decimalSymbol(), CheckOptions{}, std::move(explanations), std::move(stops),
-        checksNow(form)};
+    const report::DesignRecord record{page,
+                                      form,
+                                      form.decimalSymbol(),
+                                      CheckOptions{},
+                                      std::move(explanations),
+                                      std::move(stops),
+                                      checksNow(form),
+                                      form.language()};
     try {
         report::writeFileAtomically(QFile::encodeName(file).toStdString(), report::designReport(record));
     } catch (const report::WriteError& e) {
