@@ -13,9 +13,10 @@ xsession_start "$out"
 bash "$root/tests/e2e/e2e.sh" "$build" "$out"
 xsession_stop
 
-# Small screens: a 1366 × 768 laptop with a 40-pixel taskbar and without one, where the pages
-# scroll; 1280 × 1024, which holds the window as it is.
-for screen in 1366x768:40 1366x768:0; do
+# Small screens: a 1366 × 768 laptop with a 40-pixel taskbar and without one, and a 1024 × 600
+# netbook, where the pages scroll (on the laptop the page SSR only, on the netbook both);
+# 1280 × 1024, which holds the window as it is.
+for screen in 1366x768:40 1366x768:0 1024x600:0; do
     dir=$out/screen-${screen/:/-taskbar-}
     xsession_start "$dir" "${screen%:*}" "${screen#*:}"
     bash "$root/tests/e2e/smallscreen.sh" "$build" "$dir"
