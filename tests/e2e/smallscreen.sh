@@ -144,15 +144,16 @@ for page in psr ssr; do
         sleep 0.3
         scroll ssr up "$out/ssr-top.png"
     fi
-    # Scrolled to its foot, the page moves up by as much as the window hides of it (the tab
-    # control's frame takes a pixel or two), and not at all where it fits.
+    # Scrolled to its foot, the page moves up by as much as the window hides of it, which is a
+    # few pixels more than this estimate (the tab control's frame), and not at all where it fits.
     scroll "$page" down "$out/$page-foot.png"
     hidden=$((CONTENT_HEIGHT[$page] - (height - view_top)))
     moved=$((view_top - ORIGIN_Y))
-    if [ "$hidden" -gt 3 ]; then
-        check "$page: the page scrolls by $moved pixels, with $hidden hidden" [ "$moved" -ge $((hidden - 1)) -a "$moved" -le $((hidden + 4)) ]
+    if [ "$moved" -gt 0 ]; then
+        check "$page: the page scrolls by $moved pixels, with about $hidden hidden" \
+            [ $((moved - hidden)) -ge 0 -a $((moved - hidden)) -le 4 ]
     else
-        check "$page: the page fits and does not scroll ($moved)" [ "$moved" -le $((hidden > 0 ? hidden : 0)) ]
+        check "$page: the page fits and does not scroll ($hidden)" [ "$hidden" -le 0 ]
     fi
     clicked=""
     reach_page "$page"
