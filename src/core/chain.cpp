@@ -73,6 +73,14 @@ ResolvedChain::ResolvedChain(const PageSpec& page, const Chain& chain) : chain_(
 
 ResolvedChain::Evaluation ResolvedChain::evaluate(std::size_t i, const FieldTexts& fields,
                                                   DecimalSymbol symbol) const {
+    StepValue operands[maxOperands];
+    std::string scratch;
+    return evaluate(i, fields, symbol, operands, scratch);
+}
+
+ResolvedChain::Evaluation ResolvedChain::evaluate(std::size_t i, const FieldTexts& fields,
+                                                  DecimalSymbol symbol, StepValue* operands,
+                                                  std::string& scratch) const {
     Evaluation e;
     const ResolvedStep& s = steps_[i];
     auto stop = [&](StopReason reason, std::string message, std::optional<FieldId> operand = {}) {
@@ -80,8 +88,6 @@ ResolvedChain::Evaluation ResolvedChain::evaluate(std::size_t i, const FieldText
         return e;
     };
     // All reads come first: an unreadable operand fails the step before any arithmetic.
-    StepValue operands[maxOperands];
-    std::string scratch;
     for (std::size_t k = 0; k < s.operands.size(); ++k) {
         const std::string_view text = fields.textView(s.operands[k], scratch);
         const ReadResult r = parseNumber(text, symbol);
@@ -107,10 +113,12 @@ ResolvedChain::Evaluation ResolvedChain::evaluate(std::size_t i, const FieldText
 ChainOutcome ResolvedChain::run(FieldTexts& fields, DecimalSymbol symbol, ChainObserver* observer) const {
     ChainOutcome outcome;
     outcome.written.reserve(steps_.size());
+    StepValue operands[maxOperands];
+    std::string scratch;
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         if (observer)
             observer->beforeStep(i);
-        Evaluation e = evaluate(i, fields, symbol);
+        Evaluation e = evaluate(i, fields, symbol, operands, scratch);
         if (e.stop) {
             outcome.stop = std::move(e.stop);
             break;

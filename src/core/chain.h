@@ -222,6 +222,10 @@ class ResolvedChain {
     std::optional<std::size_t> stepWriting(FieldId field) const;
 
   private:
+    // The same with the caller's operand buffer (room for every operand) and scratch text.
+    Evaluation evaluate(std::size_t step, const FieldTexts& fields, DecimalSymbol symbol, StepValue* operands,
+                        std::string& scratch) const;
+
     struct ResolvedStep {
         FieldId result;
         std::vector<FieldId> operands;
