@@ -115,17 +115,20 @@ int runBatch(const PageSpec& page, const RunOptions& options) {
                 texts.setText(columns[i], cells[i]);
         };
         const Tally tally = runDesigns(page, options, std::nullopt, read, fill, columns);
-        if (tally.stopped > 0) {
+        const char* const rows = tally.designs == 1 ? " row" : " rows";
+        if (tally.stopped > 0)
             std::cerr << "varnesk-cli: a calculation stopped early in " << tally.stopped << " of "
-                      << tally.designs << (tally.designs == 1 ? " row" : " rows")
+                      << tally.designs << rows
                       << (options.passingOnly
                               ? std::string(" (left out by --passing)")
                               : std::string(" (see the stops ") + (options.json ? "lists" : "column") + ")")
                       << '\n';
-            // The status speaks of the rows written.
-            return options.passingOnly ? 0 : 3;
-        }
-        return 0;
+        if (options.strict && tally.serious > 0)
+            std::cerr << "varnesk-cli: a warning or error check fired in " << tally.serious << " of "
+                      << tally.designs << rows << (options.passingOnly ? " (left out by --passing)" : "")
+                      << '\n'
+                      << checkCounts(page, tally, "rows");
+        return exitStatus(tally, options);
     } catch (const CsvError& e) {
         std::cerr << "varnesk-cli: " << e.what() << '\n';
         return 2;

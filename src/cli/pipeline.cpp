@@ -13,6 +13,7 @@
 #include <oneapi/tbb/task_arena.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -41,7 +42,9 @@ class Worker {
 
     void compute(DesignChunk& chunk, const DesignFiller& fill) {
         chunk.out.clear();
-        chunk.tally = {};
+        Tally& tally = chunk.tally;
+        tally = {};
+        tally.fired.assign(page_.checks.size(), 0);
         for (std::size_t i = 0; i < chunk.designs; ++i) {
             texts_.assignFrom(base_.texts());
             fill(chunk, i, texts_);
@@ -54,12 +57,20 @@ class Worker {
                 runAction(page_, texts_, a, options_.symbol, stops_, &trace_);
             fired_ = runChecks(page_, texts_, options_.symbol, options_.checks,
                                [this](FieldId id) { return trace_.computed(id); });
-            const bool passing = stops_.empty();
-            ++chunk.tally.designs;
-            chunk.tally.stopped += stops_.empty() ? 0 : 1;
-            chunk.tally.passing += passing ? 1 : 0;
-            if (passing || !options_.passingOnly)
+            for (const FiredCheck& f : fired_)
+                ++tally.fired[static_cast<std::size_t>(f.spec - page_.checks.data())];
+            const bool stopped = !stops_.empty();
+            const bool serious = anySerious(fired_);
+            const bool passing = !stopped && !serious;
+            ++tally.designs;
+            tally.stopped += stopped ? 1 : 0;
+            tally.serious += serious ? 1 : 0;
+            tally.passing += passing ? 1 : 0;
+            if (passing || !options_.passingOnly) {
                 writer_.append(chunk.out, texts_, stops_, fired_);
+                tally.stoppedWritten += stopped ? 1 : 0;
+                tally.seriousWritten += serious ? 1 : 0;
+            }
         }
     }
 
@@ -102,6 +113,12 @@ void Tally::add(const Tally& other) {
     designs += other.designs;
     stopped += other.stopped;
     passing += other.passing;
+    serious += other.serious;
+    stoppedWritten += other.stoppedWritten;
+    seriousWritten += other.seriousWritten;
+    fired.resize(std::max(fired.size(), other.fired.size()));
+    for (std::size_t i = 0; i < other.fired.size(); ++i)
+        fired[i] += other.fired[i];
 }
 
 void splitItems(const PageSpec& page, const std::vector<std::string>& items, RunOptions& options) {
@@ -117,6 +134,30 @@ void splitItems(const PageSpec& page, const std::vector<std::string>& items, Run
             options.actions.push_back(std::move(action));
         }
     }
+}
+
+int exitStatus(const Tally& tally, const RunOptions& options) {
+    if (tally.stoppedWritten > 0)
+        return 3;
+    return options.strict && tally.seriousWritten > 0 ? 4 : 0;
+}
+
+std::string checkCounts(const PageSpec& page, const Tally& tally, std::string_view designs) {
+    std::string lines;
+    for (std::size_t i = 0; i < tally.fired.size(); ++i)
+        if (tally.fired[i] > 0)
+            lines.append("varnesk-cli: check ")
+                .append(page.checks[i].id)
+                .append(" (")
+                .append(levelName(page.checks[i].level))
+                .append(") fired on ")
+                .append(std::to_string(tally.fired[i]))
+                .append(" of ")
+                .append(std::to_string(tally.designs))
+                .append(" ")
+                .append(designs)
+                .append("\n");
+    return lines;
 }
 
 unsigned availableCores() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "action.h"
+#include "checks.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,13 +15,13 @@ namespace varnesk::cli {
 struct RunOptions {
     DecimalSymbol symbol;
     bool json = false;
-    bool passingOnly = false; // write only the designs whose chains ran to their end
+    bool passingOnly = false; // write only the designs that pass (see Tally)
     char delimiter = ',';
     unsigned jobs = 1;
     std::vector<Action> sets;    // NAME=TEXT items: applied to every design first
     std::vector<Action> actions; // the words, run on every design in order
     CheckOptions checks;         // what the checks compare with
-    bool strict = false;         // a warning or an error of a check fails the run
+    bool strict = false;         // a warning or an error of a check in a design written fails the run
 };
 
 // Splits the command line's items into the texts set on every design and the words run on
@@ -31,11 +32,17 @@ void splitItems(const PageSpec& page, const std::vector<std::string>& items, Run
 // The cores this process may run on.
 unsigned availableCores();
 
-// What the written designs came to.
+// What the designs came to. A design passes when its calculations all ran to their end and
+// no check of level warning or error fired on it.
 struct Tally {
     std::uint64_t designs = 0;
-    std::uint64_t stopped = 0; // designs in which a chain stopped early
+    std::uint64_t stopped = 0; // designs in which a calculation stopped early
     std::uint64_t passing = 0;
+    std::uint64_t serious = 0;        // designs on which a warning or error check fired
+    std::vector<std::uint64_t> fired; // designs each of the page's checks fired on, in its order
+    // Designs written with a stop, and with a warning or an error.
+    std::uint64_t stoppedWritten = 0;
+    std::uint64_t seriousWritten = 0;
     void add(const Tally& other);
 };
 
@@ -49,6 +56,13 @@ struct DesignChunk {
     std::string out;
     Tally tally;
 };
+
+// The exit status for the designs written: 3 when a calculation stopped in one, 4 when a
+// warning or error check fired on one under --strict, otherwise 0.
+int exitStatus(const Tally& tally, const RunOptions& options);
+
+// "varnesk-cli: check ID (LEVEL) fired on N designs", a line for each check that fired.
+std::string checkCounts(const PageSpec& page, const Tally& tally, std::string_view designs);
 
 // Fills a chunk with the next designs, in order; false once nothing follows them.
 using ChunkReader = std::function<bool(DesignChunk&)>;

@@ -27,7 +27,9 @@ std::string RowWriter::header() const {
         csv_.appendCell(out, f.name);
         out += csv_.delimiter();
     }
-    out += "stops\r\n";
+    out += "stops";
+    out += csv_.delimiter();
+    out += "checks\r\n";
     return out;
 }
 
@@ -49,6 +51,11 @@ void RowWriter::append(std::string& out, const FieldArray& texts, const std::vec
         out += csv_.delimiter();
     }
     csv_.appendCell(out, describeStops(stops));
+    out += csv_.delimiter();
+    ids_.clear();
+    for (const FiredCheck& c : fired)
+        ids_.append(ids_.empty() ? "" : "; ").append(c.id);
+    csv_.appendCell(out, ids_);
     out += "\r\n";
 }
 

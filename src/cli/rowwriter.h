@@ -1,6 +1,7 @@
 #pragma once
 
 #include "action.h"
+#include "checks.h"
 #include "csvreader.h"
 
 #include <nlohmann/json.hpp>
@@ -19,7 +20,7 @@ class RowWriter {
     RowWriter(const RowWriter&) = delete;
     RowWriter& operator=(const RowWriter&) = delete;
 
-    // Every field's name in panel order and "stops"; empty for JSON.
+    // Every field's name in panel order, "stops" and "checks"; empty for JSON.
     std::string header() const;
     void append(std::string& out, const FieldArray& texts, const std::vector<Stop>& stops,
                 const std::vector<FiredCheck>& fired);
@@ -34,6 +35,7 @@ class RowWriter {
     std::vector<std::string*> slots_;
     nlohmann::ordered_json* stops_ = nullptr;
     nlohmann::ordered_json* checks_ = nullptr;
+    std::string ids_;
 };
 
 } // namespace varnesk::cli

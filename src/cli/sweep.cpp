@@ -144,8 +144,9 @@ int runSweep(const PageSpec& page, const std::vector<SweepAxis>& axes, const Run
     const Tally tally = runDesigns(page, options, total, read, fill, swept);
     std::cerr << "varnesk-cli: " << tally.designs << (tally.designs == 1 ? " design" : " designs")
               << " computed, " << tally.passing << " passing; a calculation stopped early in "
-              << tally.stopped << '\n';
-    return options.passingOnly || tally.stopped == 0 ? 0 : 3;
+              << tally.stopped << ", a warning or error check fired on " << tally.serious << '\n'
+              << checkCounts(page, tally, "designs");
+    return exitStatus(tally, options);
 }
 
 } // namespace varnesk::cli

@@ -30,27 +30,29 @@ std::string header(const PageSpec& page) {
     std::string line;
     for (const FieldSpec& f : page.fields)
         line.append(f.name).append(",");
-    line += "stops\r\n";
+    line += "stops,checks\r\n";
     return line;
 }
 
 // A psr output row: the defaults with some cells replaced (given as they appear in the
-// CSV, quotes included) and the stops cell.
-std::string row(const std::map<std::string, std::string>& cells, const std::string& stops = "") {
+// CSV, quotes included), the stops cell and the checks cell.
+std::string row(const std::map<std::string, std::string>& cells, const std::string& stops = "",
+                const std::string& checks = "") {
     std::string line;
     for (const FieldSpec& f : psrPage().fields) {
         const auto it = cells.find(std::string(f.name));
         line.append(it != cells.end() ? it->second : std::string(f.defaultText)).append(",");
     }
-    line += stops;
-    line += "\r\n";
+    line.append(stops).append(",").append(checks).append("\r\n");
     return line;
 }
 
-std::string clearedRow(std::map<std::string, std::string> cells, const std::string& stops = "") {
+// A cleared page: its zero inputs are out of range.
+std::string clearedRow(std::map<std::string, std::string> cells, const std::string& stops = "",
+                       const std::string& checks = "vor-range; c-range; rdown-range") {
     for (std::string_view name : psrPage().clearList)
         cells.insert_or_assign(std::string(name), std::string(1, '0'));
-    return row(cells, stops);
+    return row(cells, stops, checks);
 }
 
 struct BatchCase {
@@ -107,7 +109,8 @@ TEST(CliBatch, CsvInputGivesExactlyThisOutput) {
         {"a stop in every row",
          {"clear", "design"},
          "Vo\n1\n2\n",
-         clearedRow({}, "design:n zero divided by zero") + clearedRow({}, "design:n zero divided by zero"),
+         clearedRow({}, "design:n zero divided by zero", "vor-range; rdown-range") +
+             clearedRow({}, "design:n zero divided by zero", "vor-range; rdown-range"),
          3},
     };
     for (const BatchCase& c : cases) {
@@ -348,28 +351,34 @@ TEST(CliBatch, SemicolonFilesWithCommaDecimalsGoRoundTrip) {
     ASSERT_EQ(first.status, 3) << first.err; // the second row stops on its text
     const auto rows = parseCsv(first.out, ';');
     ASSERT_EQ(rows.size(), 3u);
-    ASSERT_EQ(rows[0].size(), psrPage().fields.size() + 1);
+    const std::size_t stopsColumn = psrPage().fields.size();
+    ASSERT_EQ(rows[0].size(), stopsColumn + 2);
     EXPECT_EQ(rows[1][2], "12");
     EXPECT_EQ(rows[1][3], "1,5");
     EXPECT_EQ(rows[1][15], "6,85483870967742") << "n with a comma";
     EXPECT_EQ(rows[2][2], "5;x");
-    EXPECT_NE(rows[2].back().find("design:n "), std::string::npos);
+    EXPECT_NE(rows[2][stopsColumn].find("design:n "), std::string::npos);
     EXPECT_EQ(first.out.find(','), first.out.find("1,5;") + 1) << "the first comma is a decimal one";
 
-    // The output without its stops column, read back, gives itself.
+    // The fields of the output, read back, give themselves.
     std::string fields;
     for (const auto& row : rows) {
-        for (std::size_t i = 0; i + 1 < row.size(); ++i) {
+        for (std::size_t i = 0; i < stopsColumn; ++i) {
             fields.append(1, '"').append(row[i]).append(1, '"');
-            fields += i + 2 < row.size() ? ";" : "\n";
+            fields += i + 1 < stopsColumn ? ";" : "\n";
         }
     }
     const CliRun again = runCli({"psr", "--batch", "--delimiter=;", "--decimal-symbol=,"}, fields);
     ASSERT_EQ(again.status, 0) << again.err;
-    auto expected = rows;
-    expected[2].back() = "";
-    EXPECT_EQ(parseCsv(again.out, ';'), expected);
-    EXPECT_EQ(again.out.substr(0, again.out.find("\"5;x\"")), first.out.substr(0, first.out.find("\"5;x\"")));
+    const auto againRows = parseCsv(again.out, ';');
+    ASSERT_EQ(againRows.size(), rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(std::vector(againRows[r].begin(), againRows[r].begin() + stopsColumn),
+                  std::vector(rows[r].begin(), rows[r].begin() + stopsColumn));
+        EXPECT_EQ(againRows[r][stopsColumn], r == 0 ? "stops" : "");
+    }
+    EXPECT_EQ(again.out.substr(0, again.out.find("\r\n") + 2),
+              first.out.substr(0, first.out.find("\r\n") + 2));
 
     const CliRun tabs = runCli({"psr", "--batch", "--delimiter=\t"}, "Vo\tIo\n1,5\t2\n");
     ASSERT_EQ(tabs.status, 0) << tabs.err;
@@ -428,20 +437,31 @@ TEST(CliBatch, OutputIsTheSameForAnyNumberOfJobs) {
     }
 }
 
-TEST(CliBatch, PassingKeepsTheRowsWithoutStops) {
-    const std::string input = variedInput(300);
-    const CliRun all = runCli({"psr", "--batch", "--json", "design", "verify"}, input);
-    const CliRun passing = runCli({"psr", "--batch", "--json", "--passing", "design", "verify"}, input);
+TEST(CliBatch, PassingKeepsTheRowsWithoutStopsWarningsOrErrors) {
+    // Reflected voltages and flux densities in and out of their ranges, and rows that stop.
+    std::string input = "Vor,Bm,Vo\n";
+    for (int vor = 40; vor <= 120; vor += 5)
+        for (int bm = 2000; bm <= 4000; bm += 250)
+            input += std::to_string(vor)
+                         .append(",")
+                         .append(std::to_string(bm))
+                         .append(bm == 2000 ? ",x\n" : ",12\n");
+    const CliRun all = runCli({"psr", "--batch", "--json", "design", "choose", "verify"}, input);
+    const CliRun passing =
+        runCli({"psr", "--batch", "--json", "--passing", "design", "choose", "verify"}, input);
     EXPECT_EQ(all.status, 3);
     EXPECT_EQ(passing.status, 0);
     std::istringstream lines(all.out);
     std::string expected;
-    for (std::string line; std::getline(lines, line);)
-        if (Json::parse(line)["stops"].empty())
+    std::size_t kept = 0, rows = 0;
+    for (std::string line; std::getline(lines, line); ++rows)
+        if (passes(Json::parse(line))) {
             expected += line + "\n";
+            ++kept;
+        }
     EXPECT_EQ(passing.out, expected);
-    EXPECT_LT(passing.out.size(), all.out.size());
-    EXPECT_GT(passing.out.size(), 0u);
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, rows);
     EXPECT_NE(all.err.find("(see the stops lists)"), std::string::npos) << all.err;
     EXPECT_NE(passing.err.find("(left out by --passing)"), std::string::npos) << passing.err;
 }

@@ -91,6 +91,13 @@ std::string readAll(int fd) {
     return text;
 }
 
+bool passes(const nlohmann::ordered_json& design) {
+    for (const auto& check : design["checks"])
+        if (check["level"] != "note")
+            return false;
+    return design["stops"].empty();
+}
+
 void expectUsageError(const std::vector<std::string>& args, const std::string& named) {
     SCOPED_TRACE(::testing::PrintToString(args));
     const CliRun run = runCli(args);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,9 @@ CliRun runCli(const std::vector<std::string>& args, std::string_view input = {},
 
 // The lines of an output, without their line ends.
 std::vector<std::string> lines(const std::string& text);
+
+// Whether one design of the JSON output passes: no stop and no check of level warning or error.
+bool passes(const nlohmann::ordered_json& design);
 
 // Runs the program and expects a usage error: status 2, nothing on standard output and a
 // message on standard error that holds `named`.

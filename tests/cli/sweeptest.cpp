@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 namespace varnesk::test {
@@ -72,8 +73,8 @@ TEST(CliSweep, GridOrderAndValueTexts) {
         ASSERT_EQ(rows.size(), c.columns[0].size() + 1);
         for (std::size_t i = 0; i < c.names.size(); ++i)
             EXPECT_EQ(columnOf(rows, c.names[i]), c.columns[i]) << c.names[i];
-        EXPECT_EQ(rows[1].size(), psrPage().fields.size() + 1);
-        EXPECT_EQ(rows[0].back(), "stops");
+        EXPECT_EQ(rows[1].size(), psrPage().fields.size() + 2);
+        EXPECT_EQ(rows[0].back(), "checks");
     }
 }
 
@@ -119,9 +120,11 @@ TEST(CliSweep, OutputIsTheSameForAnyNumberOfJobs) {
     }
 }
 
-TEST(CliSweep, PassingKeepsTheRowsWithoutStopsAndTheSummaryCountsThem) {
-    const std::vector<std::string> args{"psr",        "--sweep", "Vo=0:2:3", "--sweep",
-                                        "Vf=0:0.5:2", "design",  "verify"};
+TEST(CliSweep, PassingAgreesWithTheFullOutputAndTheSummaryCountsIt) {
+    // Vo = 0 stops the design; Vor and Bm cross their ranges.
+    const std::vector<std::string> args{"psr",     "--json",       "--sweep", "Vo=0:24:3",
+                                        "--sweep", "Vor=50:100:3", "--sweep", "Bm=2500:3700:3",
+                                        "design",  "choose",       "verify"};
     const CliRun all = runCli(args);
     std::vector<std::string> passingArgs = args;
     passingArgs.push_back("--passing");
@@ -129,19 +132,41 @@ TEST(CliSweep, PassingKeepsTheRowsWithoutStopsAndTheSummaryCountsThem) {
     EXPECT_EQ(all.status, 3);
     EXPECT_EQ(passing.status, 0) << passing.err;
 
-    const Rows allRows = parseCsv(all.out);
     std::string expected;
-    std::size_t kept = 0;
+    std::size_t kept = 0, stopped = 0, serious = 0;
+    std::map<std::string, std::size_t> fired;
     for (const std::string& line : lines(all.out)) {
-        const bool header = expected.empty();
-        if (header || line.ends_with(",\r")) {
+        const Json design = Json::parse(line);
+        if (passes(design)) {
             expected += line + "\n";
-            kept += header ? 0 : 1;
+            ++kept;
         }
+        stopped += design["stops"].empty() ? 0 : 1;
+        bool anySerious = false;
+        for (const Json& c : design["checks"]) {
+            ++fired[c["id"].get<std::string>() + " (" + c["level"].get<std::string>() + ")"];
+            anySerious = anySerious || c["level"] != "note";
+        }
+        serious += anySerious ? 1 : 0;
     }
     EXPECT_EQ(passing.out, expected);
-    EXPECT_EQ(kept, 4u); // Vo = 0 stops the design
-    EXPECT_EQ(all.err, "varnesk-cli: 6 designs computed, 4 passing; a calculation stopped early in 2\n");
+    EXPECT_GT(kept, 0u);
+    EXPECT_GT(stopped, 0u);
+    EXPECT_LT(kept + stopped, 27u);
+
+    const std::vector<std::string> summary = lines(all.err);
+    ASSERT_EQ(summary.size(), 1 + fired.size()) << all.err;
+    EXPECT_EQ(summary[0], "varnesk-cli: 27 designs computed, " + std::to_string(kept) +
+                              " passing; a calculation stopped early in " + std::to_string(stopped) +
+                              ", a warning or error check fired on " + std::to_string(serious));
+    for (std::size_t i = 1; i < summary.size(); ++i) {
+        const std::string line = summary[i];
+        const std::string prefix = "varnesk-cli: check ";
+        ASSERT_TRUE(line.starts_with(prefix)) << line;
+        const std::size_t at = line.find(" fired on ");
+        const std::string check = line.substr(prefix.size(), at - prefix.size());
+        EXPECT_EQ(line.substr(at), " fired on " + std::to_string(fired[check]) + " of 27 designs") << check;
+    }
     EXPECT_EQ(passing.err, all.err);
 }
 
