@@ -119,10 +119,12 @@ Batch mode:
   a field that an item sets is refused.
 
   Standard output gets CSV with CRLF line ends: a header of every field in
-  panel order and a last column "stops", then one row per input row, written
-  as the rows are read. "stops" is empty or names each stop, as in
-  "design:Ipeak division by zero", several joined by "; ". With --json, one
-  JSON object a line instead, the same object as above.
+  panel order and the columns "stops" and "checks", then one row per input
+  row, written as the rows are read. "stops" is empty or names each stop, as
+  in "design:Ipeak division by zero", several joined by "; "; "checks" holds
+  the ids of the checks that fired, joined by "; ". The fields given in the
+  file, by NAME=TEXT or by a sweep count as given for the checks. With
+  --json, one JSON object a line instead, the same object as above.
 
   An unknown or repeated column, a row with more or fewer cells than the
   header, a misplaced quote or a quote left open at the end is said on
@@ -143,8 +145,9 @@ Sweeps:
   changes slowest). Each design starts at the defaults; the NAME=TEXT items,
   then the swept values are typed, then the ACTIONs run in order. The output
   is that of batch mode, one row or JSON line a design in grid order, and a
-  summary goes to standard error: designs computed, designs passing and
-  designs in which a calculation stopped early.
+  summary goes to standard error: designs computed, designs passing, designs
+  in which a calculation stopped early or a warning or error check fired, and
+  for each check that fired, the designs it fired on.
 
   Refused, with nothing computed: an unknown field, a field that the ACTIONs
   write, a field swept twice or also set by NAME=TEXT, a FROM or TO that is
@@ -152,7 +155,9 @@ Sweeps:
   of more than 1000000000 designs.
 
 Batch and sweep options:
-  --passing   write only the designs whose calculations all ran to their end
+  --passing   write only the designs that pass: every calculation ran to its
+              end and no check of level warning or error fired
+  --strict    exit 4 when a warning or error check fired in a design written
   --jobs=N    compute on N threads (default: every core this process may use);
               the output is the same, byte for byte, for any N
 

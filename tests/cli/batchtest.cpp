@@ -330,6 +330,10 @@ TEST(CliBatch, EachRowGivesWhatOneDesignGivesWithTheSameTextsAndActions) {
                              s["reason"].get<std::string>();
                 }
                 cells.push_back(stops);
+                std::string checks;
+                for (const Json& c : expected["checks"])
+                    checks += (checks.empty() ? "" : "; ") + c["id"].get<std::string>();
+                cells.push_back(checks);
                 EXPECT_EQ(csvRows[r + 1], cells) << "row " << r;
             }
             EXPECT_EQ(csv.status, anyStop ? 3 : 0);

@@ -214,3 +214,37 @@ TEST(CliSweep, UsageErrorsNameTheFaultAndPrintNothing) {
 
 } // namespace
 } // namespace varnesk::test
+
+namespace varnesk::test {
+namespace {
+
+TEST(CliSweep, StrictSpeaksOfTheDesignsWritten) {
+    // Vor = 50 is below its range (a warning); Vo = 0 stops the design.
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"--sweep", "Vor=80:85:2"}, 0},
+        {{"--sweep", "Vor=50:80:2"}, 4},
+        {{"--sweep", "Vor=50:80:2", "--passing"}, 0},
+        {{"--sweep", "Vo=0:12:2"}, 3},
+        {{"--sweep", "Vo=0:12:2", "--passing"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args{"psr", "design", "choose", "verify"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(runCli(args).status, c.status == 4 ? 0 : c.status) << "without --strict";
+        args.push_back("--strict");
+        EXPECT_EQ(runCli(args).status, c.status);
+    }
+    const CliRun batch =
+        runCli({"psr", "--batch", "--strict", "design", "choose", "verify"}, "Vor\n50\n80\n");
+    EXPECT_EQ(batch.status, 4);
+    EXPECT_EQ(batch.err, "varnesk-cli: a warning or error check fired in 1 of 2 rows\n"
+                         "varnesk-cli: check vor-range (warning) fired on 1 of 2 rows\n"
+                         "varnesk-cli: check zvor-range (warning) fired on 1 of 2 rows\n");
+}
+
+} // namespace
+} // namespace varnesk::test
