@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -110,11 +111,26 @@ void TformMain::changeEvent(QEvent* event) {
         updateHeightLimit();
 }
 
+void TformMain::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // A window manager may tell the frame only after the last move, resize or activation; by the
+    // first painting of the mapped window it has. Queued: no resizing while painting.
+    if (frameHeight_ <= 0)
+        QMetaObject::invokeMethod(this, &TformMain::updateHeightLimit, Qt::QueuedConnection);
+}
+
+// What the window manager says of the frame now; QWidget::frameGeometry() may still hold an
+// older answer until the next move or resize.
+QMargins TformMain::frameMargins() const {
+    QWindow* w = windowHandle();
+    return w ? w->frameMargins() : QMargins();
+}
+
 // The limit counts the frame, which the window manager reveals only once the window is up.
 void TformMain::updateHeightLimit() {
     if (!isVisible())
         return;
-    const int frame = frameGeometry().height() - height();
+    const int frame = frameMargins().top() + frameMargins().bottom();
     if (frame < 0 || frame == frameHeight_)
         return;
     frameHeight_ = frame;
@@ -131,7 +147,8 @@ void TformMain::fitToScreen() {
     if (!s || !psrForm || !ssrForm)
         return;
     const QRect available = s->availableGeometry();
-    const QRect outer = frameGeometry();
+    const QMargins margins = frameMargins();
+    const QRect outer = geometry().marginsAdded(margins);
     const int frameWidth = outer.width() - width();
     const int frameHeight = outer.height() - height();
     if (available.width() >= clientWidth + frameWidth && available.height() >= clientHeight + frameHeight)
@@ -141,12 +158,14 @@ void TformMain::fitToScreen() {
     const int wanted =
         scrollAreas_[0] ? width() : clientWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     scrollPages();
-    resize(std::min(wanted, available.width() - frameWidth),
-           std::min(height(), available.height() - frameHeight));
-    QRect placed = frameGeometry();
-    placed.moveTopLeft(available.topLeft() + QPoint(std::max(0, (available.width() - placed.width()) / 2),
-                                                    std::max(0, (available.height() - placed.height()) / 2)));
-    move(placed.topLeft());
+    const QSize size(std::min(wanted, available.width() - frameWidth),
+                     std::min(height(), available.height() - frameHeight));
+    // Placed by its client area, which the frame's known margins put inside the free area: a
+    // window manager that has only just framed the window may not place a frame position right.
+    const QPoint client = available.topLeft() + QPoint(margins.left(), margins.top()) +
+                          QPoint(std::max(0, (available.width() - size.width() - frameWidth) / 2),
+                                 std::max(0, (available.height() - size.height() - frameHeight) / 2));
+    setGeometry(QRect(client, size));
 }
 
 void TformMain::scrollPages() {

@@ -2,6 +2,7 @@
 
 #include "page.h"
 
+#include <QMargins>
 #include <QWidget>
 
 #include <exception>
@@ -47,10 +48,12 @@ class TformMain : public QWidget {
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void updateHeightLimit();
     void fitToScreen();
+    QMargins frameMargins() const;
     void scrollPages();
 
     Language language_;
