@@ -111,8 +111,8 @@ QString explanationText(const CalculatorForm& form, FieldId id) {
         out += QStringLiteral("    = ") + qs(e.formulaWithTexts(FormulaStyle::table)) + QStringLiteral("\n");
         const ResolvedChain::Evaluation v = chain.evaluate(*step, form, form.decimalSymbol());
         if (v.stop)
-            out += QStringLiteral("Cannot be computed now: ") + shortened(qs(v.stop->message)) +
-                   QStringLiteral("\n");
+            out += QStringLiteral("Cannot be computed now: ") +
+                   shortened(qs(report::stopMessage(page, *v.stop))) + QStringLiteral("\n");
         else
             out += QStringLiteral("    = ") + qs(writeNumber(v.value, form.decimalSymbol())) + unit +
                    QStringLiteral("\n");
@@ -166,7 +166,7 @@ bool writeDesignReport(CalculatorForm& form) {
             continue;
         for (StepExplanation& e : report::explainAsShown(chain, form, form.decimalSymbol())) {
             if (e.stop)
-                stops.push_back({e.action, page.field(e.field).name, e.stop->message});
+                stops.push_back({e.action, page.field(e.field).name, report::stopMessage(page, *e.stop)});
             explanations.push_back(std::move(e));
         }
     }

@@ -429,7 +429,7 @@ void results(std::string& out, const DesignRecord& r) {
             }
         } else if (e.stop) {
             out += "<span class=\"stop\">stopped: ";
-            appendEscaped(out, e.stop->message);
+            appendEscaped(out, stopMessage(r.page, *e.stop));
             out += "</span>";
         }
         out += "</td></tr>\n";
@@ -476,6 +476,11 @@ void checksAndStops(std::string& out, const DesignRecord& r) {
 }
 
 } // namespace
+
+std::string stopMessage(const PageSpec& page, const ChainStop& stop) {
+    return messageNamingOperand(stop.message,
+                                stop.operand ? page.field(*stop.operand).name : std::string_view());
+}
 
 std::string_view versionText() {
     return "Varnesk " VARNESK_VERSION;

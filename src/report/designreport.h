@@ -49,6 +49,9 @@ std::string designReport(const DesignRecord& record);
 std::vector<StepExplanation> explainAsShown(const ResolvedChain& chain, const FieldTexts& fields,
                                             DecimalSymbol symbol);
 
+// A stop's message, naming the field of an unreadable text.
+std::string stopMessage(const PageSpec& page, const ChainStop& stop);
+
 // "Varnesk 1.2.0"
 std::string_view versionText();
 

@@ -144,7 +144,8 @@ TEST_F(FieldMenu, ExplainShowsTheFormulaTheShownOperandsTheirValueAndTheChecks) 
         << text.toStdString();
     typeInto(psr->field("Io"), QStringLiteral("<b>x</b>"));
     EXPECT_TRUE(
-        explain(psr, "Ipeak").contains(QStringLiteral("'<b>x</b>' is not a valid floating point value")));
+        explain(psr, "Ipeak")
+            .contains(QStringLiteral("the text '<b>x</b>' of Io is not a valid floating point value")));
 
     // A pasted text of a megabyte is shortened, as in the tooltip of a stopped chain.
     psr->field("Io")->setText(QString(1 << 20, QLatin1Char('7')) + QStringLiteral("x"));
