@@ -17,6 +17,11 @@ constexpr FontSpec heading{"宋体", 21, true};
 constexpr FontSpec smallButton{"MS Sans Serif", 11, true, true};
 constexpr FontSpec verifyButton{"MS Sans Serif", 14, true};
 
+// Limits printed in the captions of Vor (60V~100V) and Bm (Bmax<3500), in V and Gs.
+constexpr double vorLowest = 60;
+constexpr double vorHighest = 100;
+constexpr double fluxLimitGs = 3500;
+
 // Buildable parts for the verification panel from the design results:
 // - turns: the fewest whole secondary turns zNs whose primary zNp = round(n × zNs) is at least
 //   Np, so the flux stays at or below Bm; more secondary turns while the chosen parts would
@@ -238,12 +243,13 @@ PageSpec makePsr() {
     constexpr auto error = CheckLevel::error;
     const std::string_view vorCaption = "the range printed in the caption of Vor (60V~100V)";
     p.checks = {
-        check("vor-range", warning, {"Vor"}, {}, []<class X>(X Vor) { return Vor < 60 || Vor > 100; },
+        check("vor-range", warning, {"Vor"}, {},
+              []<class X>(X Vor) { return Vor < vorLowest || Vor > vorHighest; },
               "the reflected voltage Vor is {Vor} V, outside 60–100 V",
               "a lower Vor lowers the switch's voltage but raises the peak current and the output diode's "
               "reverse voltage; a higher one does the opposite: keep Vor within 60–100 V",
               std::string(vorCaption)),
-        check("bm-limit", warning, {"Bm"}, {}, []<class X>(X Bm) { return Bm >= 3500; },
+        check("bm-limit", warning, {"Bm"}, {}, []<class X>(X Bm) { return Bm >= fluxLimitGs; },
               "the flux density limit Bm is {Bm} Gs, at or above 3500 Gs",
               "lower Bm below 3500 Gs so that the core stays out of saturation when hot; the primary gets more turns",
               "the limit printed in the caption of Bm (Bmax<3500)"),
@@ -291,12 +297,23 @@ PageSpec makePsr() {
               "the chosen parts give a frequency zf of {zf} kHz, more than 10 % from f = {f} kHz",
               "adjust the inductance zLp: the frequency is inversely proportional to it",
               "engineering practice: the frequency within ±10 % of the one the transformer is designed for"),
-        check("zvor-range", warning, {"zVor"}, {}, []<class X>(X zVor) { return zVor < 60 || zVor > 100; },
+        check("zvor-range", warning, {"zVor"}, {},
+              []<class X>(X zVor) { return zVor < vorLowest || zVor > vorHighest; },
               "the chosen turns give a reflected voltage zVor of {zVor} V, outside 60–100 V",
               "choose turns whose ratio zNp / zNs brings the reflected voltage within 60–100 V",
               std::string(vorCaption)),
     };
     p.chooseParts = choosePsrParts;
+
+    p.report.sweep = {"Vor", vorLowest, vorHighest, 0, 41, vorCaption,
+                      {"Ipeak", "Np", "Vmosds"}, "Vmosds"};
+    p.report.flux = {{"Bm", "designed"}, {"zBm", "verified"}};
+    p.report.fluxLimits = {{fluxLimitGs, "bm-limit", "flux limit"}};
+    p.report.deviations = {{"n", "zn", "turns ratio"},
+                           {"Ipeak", "zIpeak", "peak primary current"},
+                           {"Lp", "zLp", "primary inductance"},
+                           {"Io", "zIo", "constant-current point"},
+                           {"f", "zf", "frequency"}};
 
     p.panels = {
         {"Panel1", {0, 31, 369, 365}, " "},

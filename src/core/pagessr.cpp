@@ -19,6 +19,11 @@ constexpr FontSpec heading{"宋体", 21, true};
 constexpr FontSpec smallButton{"MS Sans Serif", 11, true, true};
 constexpr FontSpec verifyButton{"MS Sans Serif", 14, true};
 
+// Flux densities in Gs: the design limit that leaves a margin in a hot core, and where common
+// power ferrites saturate at 100 °C.
+constexpr double fluxLimitGs = 3500;
+constexpr double saturationGs = 3900;
+
 // Buildable parts for the verification panel from the design results:
 // - turns: the fewest whole secondary turns zNs whose primary zNp = round(n × zNs) is at least
 //   Np, so the flux stays at or below Bmax; more secondary turns while the chosen parts would
@@ -293,12 +298,13 @@ PageSpec makeSsr() {
     const std::string slope = "engineering practice: peak-current control in continuous conduction is unstable "
                               "(sub-harmonic oscillation) above a duty cycle of 0.5 without slope compensation";
     p.checks = {
-        check("bmocp-saturation", warning, {"Bmocp"}, {}, []<class X>(X Bmocp) { return Bmocp > 3900; },
+        check("bmocp-saturation", warning, {"Bmocp"}, {},
+              []<class X>(X Bmocp) { return Bmocp > saturationGs; },
               "the flux density at the over-current point Bmocp is {Bmocp} Gs, above 3900 Gs",
               "the core saturates at the current limit when hot: lower Bmax, use a core with a larger Ae, or "
               "lower the over-current point Iocp",
               saturation),
-        check("bmax-limit", warning, {"Bmax"}, {}, []<class X>(X Bmax) { return Bmax >= 3500; },
+        check("bmax-limit", warning, {"Bmax"}, {}, []<class X>(X Bmax) { return Bmax >= fluxLimitGs; },
               "the flux density limit Bmax is {Bmax} Gs, at or above 3500 Gs",
               "lower Bmax below 3500 Gs; the primary gets more turns", fluxLimit),
         check("dmax-ccm", warning, {"Dmax", "Krf"}, {}, []<class X>(X Dmax, X Krf) { return Dmax > 0.5 && Krf < 1; },
@@ -331,10 +337,11 @@ PageSpec makeSsr() {
         checks::atLeastOneTurn("ns-turns", "Ns", "secondary"),
         checks::atLeastOneTurn("nf-turns", "Nf", "feedback winding"),
         checks::switchStress("vmosds-rating", "Vmosds", "the switch's reverse voltage"),
-        check("zbmax-limit", warning, {"zBmax"}, {}, []<class X>(X zBmax) { return zBmax >= 3500; },
+        check("zbmax-limit", warning, {"zBmax"}, {}, []<class X>(X zBmax) { return zBmax >= fluxLimitGs; },
               "the chosen parts give a flux density zBmax of {zBmax} Gs at rated current, at or above 3500 Gs",
               "add primary turns (zNp) or lower the inductance zLp", fluxLimit),
-        check("zbmocp-saturation", warning, {"zBmocp"}, {}, []<class X>(X zBmocp) { return zBmocp > 3900; },
+        check("zbmocp-saturation", warning, {"zBmocp"}, {},
+              []<class X>(X zBmocp) { return zBmocp > saturationGs; },
               "the chosen parts give a flux density zBmocp of {zBmocp} Gs at the current limit, above 3900 Gs",
               "add primary turns (zNp), lower the inductance zLp or raise the sense resistor zRs", saturation),
         check("zdmax-ccm", warning, {"zDmax", "zKrf"}, {},
@@ -346,6 +353,24 @@ PageSpec makeSsr() {
         checks::switchStress("zvds-rating", "zVds", "the switch's reverse voltage with the chosen parts"),
     };
     p.chooseParts = chooseSsrParts;
+
+    // Vor has no range in its caption: the sweep spans as much as the PSR page's 60–100 V.
+    p.report.sweep = {"Vor", 0, 0, 40, 41,
+                      "40 V centred on the page's own Vor, as wide as the range printed in the PSR page's "
+                      "caption of Vor (60V~100V)",
+                      {"Ipeak", "Np", "Vmosds"}, "Vmosds"};
+    p.report.flux = {{"Bmax", "designed"},
+                     {"Bmocp", "at the over-current point"},
+                     {"zBmax", "verified"},
+                     {"zBmocp", "verified, at the over-current point"}};
+    p.report.fluxLimits = {{fluxLimitGs, "bmax-limit", "flux limit"},
+                           {saturationGs, "bmocp-saturation", "saturation"}};
+    // The verification keeps f and gives the ripple factor instead of a frequency.
+    p.report.deviations = {{"n", "zn", "turns ratio"},
+                           {"Ipeak", "zIpeak", "peak primary current"},
+                           {"Lp", "zLp", "primary inductance"},
+                           {"Iocp", "zIocp", "over-current point"},
+                           {"Krf", "zKrf", "ripple factor"}};
 
     p.panels = {
         {"Panel1", {0, 31, 369, 390}, " "},
