@@ -7,6 +7,7 @@
 #include "help.h"
 #include "numbertext.h"
 #include "report.h"
+#include "reportfile.h"
 #include "suggest.h"
 #include "sweep.h"
 #include "usageerror.h"
@@ -80,6 +81,7 @@ struct SingleOptions {
     bool explain = false;
     bool strict = false;
     CheckOptions checks;
+    std::string report; // --report FILE
 };
 
 int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& options,
@@ -87,7 +89,7 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
     FieldArray texts(page);
     resetToDefaults(page, texts, symbol);
     std::vector<Stop> stops;
-    ActionTrace trace(page, options.explain);
+    ActionTrace trace(page, options.explain || !options.report.empty());
     for (const Action& a : actions)
         runAction(page, texts, a, symbol, stops, &trace);
     const std::vector<FiredCheck> fired =
@@ -100,11 +102,15 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
         writeStandardOutput(dumpJson(json, 2) + '\n');
     } else {
         writeStandardOutput(fieldTable(page, texts, options.language) +
-                            explainSection(page, trace.explanations) + checksSection(fired));
+                            (options.explain ? explainSection(page, trace.explanations) : std::string()) +
+                            checksSection(fired));
     }
     for (const Stop& s : stops)
         std::cerr << programName << ": " << s.action << " stopped at " << s.field << ": "
                   << messageNamingOperand(s.message, s.operand) << '\n';
+    if (!options.report.empty())
+        writeReportFile(options.report, page, texts, symbol, options.checks, trace.explanations, stops, fired,
+                        options.language);
     if (!stops.empty())
         return 3;
     return options.strict && anySerious(fired) ? 4 : 0;
@@ -173,6 +179,11 @@ int run(int argc, char** argv) {
     app.add_option("--switch-rating", switchRatingText,
                    "The switching transistor's voltage rating that the checks compare with (default: 650)")
         ->type_name("V");
+    app.add_option(
+           "--report", single.report,
+           "Also write the design report to FILE: one self-contained HTML page with the requirements, "
+           "the explained results, the checks and three plots, printable on two A4 pages")
+        ->type_name("FILE");
 
     try {
         app.parse(argc, argv);
@@ -196,6 +207,9 @@ int run(int argc, char** argv) {
         const Language language = languageFrom(languageCode);
         if (app.count("--switch-rating") > 0)
             single.checks.switchRating = switchRatingFrom(switchRatingText, symbol);
+        if (app.count("--report") > 0 && (single.report.empty() || listFields || batch || !sweeps.empty()))
+            throw UsageError("--report FILE writes the report of a single design: give a file name, and no "
+                             "--fields, --batch or --sweep");
         if (listFields) {
             if (batch || !sweeps.empty() || !items.empty())
                 throw UsageError("--fields lists the page's fields and takes no ITEM, --batch or --sweep");

@@ -14,6 +14,6 @@ namespace varnesk::cli {
 void writeReportFile(const std::string& path, const PageSpec& page, const FieldTexts& texts,
                      DecimalSymbol symbol, const CheckOptions& options,
                      const std::vector<StepExplanation>& explanations, const std::vector<Stop>& stops,
-                     const std::vector<FiredCheck>& checks);
+                     const std::vector<FiredCheck>& checks, Language language);
 
 } // namespace varnesk::cli

@@ -13,6 +13,7 @@ if [ -z "$browser" ] || ! command -v pdfinfo >/dev/null; then
 fi
 rm -rf "$out"
 mkdir -p "$out"
+out=$(cd "$out" && pwd)
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
 
@@ -35,7 +36,7 @@ chrome() {
 
 for page in ssr psr; do
     url="file://$out/$page.html"
-    chrome --window-size=1100,2400 --hide-scrollbars --screenshot="$out/$page.png" "$url" >/dev/null
+    chrome --window-size=1100,3600 --hide-scrollbars --screenshot="$out/$page.png" "$url" >/dev/null
     chrome --no-pdf-header-footer --print-to-pdf="$out/$page.pdf" "$url" >/dev/null
     [ -s "$out/$page.png" ] || fail "$page: no screenshot"
     [ -s "$out/$page.pdf" ] || fail "$page: no PDF"
@@ -54,9 +55,9 @@ for page in ssr psr; do
 
     # Drawn, not only parsed: the plots' blue lines and bars and the red limits are on screen.
     if command -v convert >/dev/null; then
-        blue=$(convert "$out/$page.png" -fill black +opaque '#1f5fa8' -fill white -opaque '#1f5fa8' \
+        blue=$(convert "$out/$page.png" -alpha off -fuzz 8% -fill black +opaque '#1f5fa8' -fill white -opaque '#1f5fa8' \
             -format '%[fx:int(mean*w*h)]' info:)
-        red=$(convert "$out/$page.png" -fuzz 8% -fill black +opaque '#b3261e' -fill white -opaque '#b3261e' \
+        red=$(convert "$out/$page.png" -alpha off -fuzz 8% -fill black +opaque '#b3261e' -fill white -opaque '#b3261e' \
             -format '%[fx:int(mean*w*h)]' info:)
         echo "$page: $blue plot-blue and $red limit-red pixels"
         [ "$blue" -gt 2000 ] || fail "$page: the plots are not drawn ($blue blue pixels)"

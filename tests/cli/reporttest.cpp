@@ -1,0 +1,109 @@
+// --report: the design report written beside the usual output, for the same run.
+
+#include "clirun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace varnesk::test {
+namespace {
+
+class CliReport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("varnesk-cli-report-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    static std::string read(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static std::size_t count(const std::string& text, std::string_view what) {
+        std::size_t n = 0;
+        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+            ++n;
+        return n;
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(CliReport, WritesTheReportBesideTheUsualOutputOfTheSameRun) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::size_t plots;
+        std::vector<std::string_view> shows;
+    };
+    const std::vector<Case> cases = {
+        {{"ssr", "design", "choose", "verify"}, 0, 3, {"bmocp-saturation", "zBmocp", "Page <b>SSR</b>"}},
+        {{"psr", "design", "choose", "verify", "--json"}, 0, 3, {"zIo", "Page <b>PSR</b>"}},
+        {{"psr"}, 0, 2, {"No calculation ran.", "The verification has not run"}},
+        {{"psr", "Vo=x", "design"}, 3, 2, {"<li class=\"stop\">design stopped at n: "}},
+        {{"ssr", "design", "--decimal-symbol=,", "--language=en"},
+         0,
+         2,
+         {"decimal symbol “,”", "4140,00000000001", "Reflected voltage"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + std::to_string(c.args.size()));
+        const CliRun plain = runCli(c.args);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--report", path("r.html")});
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.out, plain.out);
+        EXPECT_EQ(run.err, plain.err);
+        const std::string html = read(path("r.html"));
+        EXPECT_EQ(count(html, "<svg "), c.plots);
+        for (std::string_view s : c.shows)
+            EXPECT_NE(html.find(s), std::string::npos) << s;
+    }
+}
+
+TEST_F(CliReport, AFieldTextIsShownNotRun) {
+    const CliRun run = runCli({"psr", "Vcc=<script>alert(1)</script>", "design", "--report", path("r.html")});
+    EXPECT_EQ(run.status, 3);
+    const std::string html = read(path("r.html"));
+    EXPECT_EQ(count(html, "<script"), 0u);
+    EXPECT_GE(count(html, "&lt;script&gt;alert(1)&lt;/script&gt;"), 2u);
+}
+
+TEST_F(CliReport, AnUnwritableFileIsExitOneWithTheReasonAndLeavesNoPart) {
+    std::filesystem::create_directory(dir_ / "taken");
+    for (const std::string& file : {path("missing/r.html"), path("taken")}) {
+        const CliRun run = runCli({"ssr", "design", "--report", file});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.starts_with("varnesk-cli: cannot write '" + file + "': ")) << run.err;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(CliReport, TakesOneDesignOnly) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"psr", "--batch", "design", "--report", path("r.html")},
+          std::vector<std::string>{"psr", "--sweep", "Vor=60:100:5", "design", "--report", path("r.html")},
+          std::vector<std::string>{"psr", "--fields", "--report", path("r.html")},
+          std::vector<std::string>{"psr", "--report", ""}}) {
+        const CliRun run = runCli(args, "Vo\n5\n");
+        EXPECT_EQ(run.status, 2) << args[1];
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("--report"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("r.html")));
+}
+
+} // namespace
+} // namespace varnesk::test
