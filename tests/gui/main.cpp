@@ -8,10 +8,9 @@ int main(int argc, char** argv) {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() || platform == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VARNESK_TEST_SCREEN);
-#ifdef VARNESK_TEST_LOCALE
-    // Qt takes the user's regional settings from the locale's name in the environment.
+    // Qt takes the user's regional settings from the locale's name in the environment; each
+    // test program names the one its expectations are written in, whatever the machine's is.
     qputenv("LC_ALL", VARNESK_TEST_LOCALE);
-#endif
     varnesk::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
