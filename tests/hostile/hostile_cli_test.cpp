@@ -3,6 +3,7 @@
 // text kept, and the output still valid JSON.
 
 #include "clirun.h"
+#include "hostiletexts.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,42 +16,41 @@ namespace {
 
 using test::runCli;
 
-struct CliCase {
-    const char* name;
-    std::string text;
-    std::string shown; // the text in the JSON output
-};
+using hostile::HostileText;
 
-std::vector<CliCase> argumentCases() {
-    return {
-        {"empty", "", ""},
-        {"spaces only", "   ", "   "},
-        {"a tab", "\t12", "\t12"},
-        {"invalid UTF-8",
-         "\xff"
-         "12",
-         "\uFFFD"
-         "12"},
-        {"right-to-left mark", "\u200F12", "\u200F12"},
-        {"full-width digits", "１２", "１２"},
-        {"infinity sign", "∞", "∞"},
-        {"NaN", "NaN", "NaN"},
-        {"1E5000", "1E5000", "1E5000"},
-        {"1E-5000", "1E-5000", "1E-5000"},
-        {"100 kB of digits", std::string(100'000, '7'), std::string(100'000, '7')},
-        {"100 kB of digits and x", std::string(100'000, '7') + "x", std::string(100'000, '7') + "x"},
-    };
+nlohmann::json fieldsWithout(const std::string& json, const char* name) {
+    nlohmann::json fields = nlohmann::json::parse(json)["fields"];
+    fields.erase(name);
+    return fields;
 }
 
 // PSR's design reads Vo in its first step, which writes n: an unreadable Vo stops it there
-// and leaves every result at its old text.
-TEST(HostileCli, UnreadableArgumentStopsTheFirstStep) {
-    for (const CliCase& c : argumentCases()) {
-        SCOPED_TRACE(c.name);
-        const auto run = runCli({"psr", "Vo=" + c.text, "design", "--json"});
-        ASSERT_EQ(run.status, 3) << run.err;
+// and leaves every result at its old text; a readable one computes as its short form does.
+// A text with a NUL byte cannot be an argument, so it goes in as a CSV cell.
+TEST(HostileCli, EveryTextAsVo) {
+    std::vector<HostileText> texts = hostile::shortHostileTexts();
+    // An argument of 100 kB stays below the system's limit for one argument (128 kB).
+    texts.push_back({"100 kB of digits", std::string(100'000, '7'), ReadStatus::outOfRange, {}, {}});
+    texts.push_back(
+        {"100 kB of digits and x", std::string(100'000, '7') + "x", ReadStatus::notANumber, {}, {}});
+    for (const HostileText& h : texts) {
+        SCOPED_TRACE(h.name);
+        const bool asCell = h.text.find('\0') != std::string::npos;
+        const auto vo = [asCell](const std::string& text) {
+            return asCell ? runCli({"psr", "--batch", "--json", "design"}, "Vo\n" + text + "\n")
+                          : runCli({"psr", "Vo=" + text, "design", "--json"});
+        };
+        const auto run = vo(h.text);
+        ASSERT_TRUE(nlohmann::json::accept(run.out)) << run.err;
         const auto json = nlohmann::json::parse(run.out);
-        EXPECT_EQ(json["fields"]["Vo"], c.shown);
+        EXPECT_TRUE(json["fields"]["Vo"] == (h.shown.empty() ? h.text : h.shown));
+        if (h.status == ReadStatus::ok) {
+            const auto plain = vo(h.plain);
+            EXPECT_EQ(run.status, plain.status) << run.err;
+            EXPECT_EQ(fieldsWithout(run.out, "Vo"), fieldsWithout(plain.out, "Vo"));
+            continue;
+        }
+        ASSERT_EQ(run.status, 3) << run.err;
         EXPECT_EQ(json["fields"]["n"], "0");
         ASSERT_EQ(json["stops"].size(), 1u);
         EXPECT_EQ(json["stops"][0]["action"], "design");

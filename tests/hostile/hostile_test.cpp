@@ -2,6 +2,7 @@
 // stops at its first step that reads it, or computes exactly as with the plain text of the
 // same number; nothing crashes and every input keeps its text byte for byte.
 
+#include "hostiletexts.h"
 #include "numbertext.h"
 #include "page.h"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,12 +28,7 @@ class Texts : public FieldTexts {
     std::vector<std::string> texts;
 };
 
-struct Hostile {
-    std::string name;
-    std::string text;
-    ReadStatus status;
-    std::string plain; // for a readable text: a short text of the same number
-};
+using hostile::HostileText;
 
 std::string digits(std::size_t count) {
     std::string s(count, '0');
@@ -42,52 +37,25 @@ std::string digits(std::size_t count) {
     return s;
 }
 
-std::vector<Hostile> hostileTexts() {
+// The shared short texts, and texts of megabytes that only the core takes in every field.
+std::vector<HostileText> hostileTexts() {
     using S = ReadStatus;
-    return {
-        {"empty", "", S::notANumber, {}},
-        {"spaces only", "    ", S::notANumber, {}},
-        {"a tab", "\t", S::notANumber, {}},
-        {"a tab before a number", "\t12", S::notANumber, {}},
-        {"a NUL byte inside",
-         std::string("1\0"
-                     "2",
-                     3),
-         S::notANumber,
-         {}},
-        {"a NUL byte at the end", std::string("12\0", 3), S::notANumber, {}},
-        {"invalid UTF-8",
-         "\xff\xfe"
-         "12",
-         S::notANumber,
-         {}},
-        {"a lone continuation byte", "1\x80", S::notANumber, {}},
-        {"right-to-left mark", "\u200F12", S::notANumber, {}},
-        {"right-to-left override", "12\u202E", S::notANumber, {}},
-        {"no-break space", "\u00A012", S::notANumber, {}},
-        {"full-width digits", "１２", S::notANumber, {}},
-        {"Arabic-Indic digits", "\u0661\u0662", S::notANumber, {}},
-        {"infinity sign", "∞", S::notANumber, {}},
-        {"NaN", "NaN", S::notANumber, {}},
-        {"exponent with 4 digits past 500", "1E5000", S::notANumber, {}},
-        {"negative exponent past 500", "1E-5000", S::notANumber, {}},
-        {"too large", "1E500", S::outOfRange, {}},
-        {"too large for the extended format", "-1E4999", S::outOfRange, {}},
-        {"below the smallest double", "1E-400", S::ok, "0"},
-        {"10 MB of digits", digits(tenMegabytes), S::outOfRange, {}},
-        {"10 MB of digits and x", digits(tenMegabytes) + "x", S::notANumber, {}},
-        {"10 MB of zeros before 7.5", std::string(tenMegabytes, '0') + "7.5", S::ok, "7.5"},
-        {"10 MB of threes as a fraction, scaled", "0." + std::string(tenMegabytes, '3') + "E1", S::ok,
-         "3.33333333333333333333333333"},
-    };
+    std::vector<HostileText> texts = hostile::shortHostileTexts();
+    texts.insert(texts.end(),
+                 {
+                     {"10 MB of digits", digits(tenMegabytes), S::outOfRange, {}, {}},
+                     {"10 MB of digits and x", digits(tenMegabytes) + "x", S::notANumber, {}, {}},
+                     {"10 MB of zeros before 7.5", std::string(tenMegabytes, '0') + "7.5", S::ok, "7.5", {}},
+                     {"10 MB of threes as a fraction, scaled",
+                      "0." + std::string(tenMegabytes, '3') + "E1",
+                      S::ok,
+                      "3.33333333333333333333333333",
+                      {}},
+                 });
+    return texts;
 }
 
-// Names the case instead of dumping ten megabytes.
-void PrintTo(const Hostile& h, std::ostream* os) {
-    *os << h.name;
-}
-
-class HostileInput : public ::testing::TestWithParam<Hostile> {};
+class HostileInput : public ::testing::TestWithParam<HostileText> {};
 
 // The first step of a chain that reads a field, if any.
 std::optional<std::size_t> firstReader(const Chain& chain, std::string_view field) {
@@ -100,7 +68,7 @@ std::optional<std::size_t> firstReader(const Chain& chain, std::string_view fiel
 }
 
 TEST_P(HostileInput, EveryInputFieldOfEveryChain) {
-    const Hostile& h = GetParam();
+    const HostileText& h = GetParam();
     const DecimalSymbol symbol;
     ASSERT_EQ(parseNumber(h.text, symbol).status, h.status);
     if (h.status == ReadStatus::ok) {
@@ -170,7 +138,7 @@ TEST_P(HostileInput, EveryInputFieldOfEveryChain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, HostileInput, ::testing::ValuesIn(hostileTexts()),
-                         [](const ::testing::TestParamInfo<Hostile>& info) {
+                         [](const ::testing::TestParamInfo<HostileText>& info) {
                              std::string name;
                              for (char c : info.param.name)
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

@@ -2,35 +2,13 @@
 // over the same texts, and every box keeps what was pasted.
 
 #include "guitest.h"
+#include "hostiletexts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
 namespace varnesk::test {
 namespace {
-
-struct Pasted {
-    const char* name;
-    std::string text;
-};
-
-std::vector<Pasted> shortTexts() {
-    return {
-        {"empty", ""},
-        {"spaces only", "   "},
-        {"a tab", "\t12"},
-        {"a NUL byte inside", std::string("1\0"
-                                          "2",
-                                          3)},
-        {"right-to-left mark", "\u200F12"},
-        {"full-width digits", "１２"},
-        {"infinity sign", "∞"},
-        {"NaN", "NaN"},
-        {"1E5000", "1E5000"},
-        {"1E-5000", "1E-5000"},
-        {"1E-400", "1E-400"},
-    };
-}
 
 // Pastes over the whole text, as Ctrl+A and Ctrl+V do.
 void paste(QLineEdit* edit, const std::string& text) {
@@ -42,6 +20,8 @@ void paste(QLineEdit* edit, const std::string& text) {
 class HostileWindow : public MainWindowTest {
   protected:
     // Pastes into one input, clicks a button and compares with the core over the same texts.
+    // A text that is not valid UTF-8 reaches the box as the clipboard's text of it, with
+    // U+FFFD in place of what cannot be read; the core is given what the box holds.
     void pasteAndClick(std::string_view key, const Chain& chain, FieldId id, const std::string& text) {
         CalculatorForm* form = open(key);
         const PageSpec& page = form->page();
@@ -49,27 +29,29 @@ class HostileWindow : public MainWindowTest {
         for (std::size_t i = 0; i < page.fields.size(); ++i)
             core.setText(static_cast<FieldId>(i), form->text(static_cast<FieldId>(i)));
         paste(form->field(id), text);
-        core.setText(id, text);
-        ASSERT_TRUE(form->text(id) == text);
+        const QString held = qs(text);
+        core.setText(id, held.toStdString());
+        ASSERT_TRUE(form->field(id)->text() == held);
 
         QTest::mouseClick(form->button(chain.button), Qt::LeftButton);
         page.chain(chain.action)->run(core, DecimalSymbol(U'.'));
         EXPECT_TRUE(textsOf(*form) == core.texts());
-        EXPECT_TRUE(form->field(id)->text() == qs(text));
+        EXPECT_TRUE(form->field(id)->text() == held);
         form->field(id)->setText(qs(page.fields[id].defaultText));
     }
 };
 
 TEST_F(HostileWindow, ShortTextsInEveryInputOfEveryChain) {
+    const std::vector<hostile::HostileText> texts = hostile::shortHostileTexts();
     for (const PageSpec* page : allPages())
         for (const Chain& chain : page->chains)
             for (std::size_t i = 0; i < page->fields.size(); ++i) {
                 if (page->fields[i].kind != FieldKind::input)
                     continue;
-                for (const Pasted& p : shortTexts()) {
+                for (const hostile::HostileText& h : texts) {
                     SCOPED_TRACE(std::string(page->key) + " " + std::string(chain.action) + " " +
-                                 std::string(page->fields[i].name) + " " + p.name);
-                    pasteAndClick(page->key, chain, static_cast<FieldId>(i), p.text);
+                                 std::string(page->fields[i].name) + " " + h.name);
+                    pasteAndClick(page->key, chain, static_cast<FieldId>(i), h.text);
                 }
             }
 }
