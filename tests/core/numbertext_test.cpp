@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace varnesk {
 namespace {
@@ -65,6 +66,15 @@ TEST(WriteNumber, TextsOfResults) {
         {9.999999999999996, "10"},               // …99644…: the carry runs through
         {-9.999999999999996e-5, "-0.0001"},
         {0.30000000000000004, "0.3"},
+        // The 18-digit figure carries into the 16th digit (…9484998… becomes …948500): cut
+        // from more digits, these would end one lower. Beside each, the double just below.
+        {204199.8502379485, "204199.850237949"},
+        {std::nextafter(204199.8502379485, 0.0), "204199.850237948"},
+        {73316.52872996105, "73316.5287299611"},
+        {std::nextafter(73316.52872996105, 0.0), "73316.528729961"},
+        {984849.6039387075, "984849.603938708"},
+        {std::nextafter(984849.6039387075, 0.0), "984849.603938707"},
+        {-984849.6039387075, "-984849.603938708"},
     };
     for (const WriteCase& c : cases)
         EXPECT_EQ(writeNumber(c.value, point), c.text) << "value " << c.value;
@@ -82,10 +92,12 @@ TEST(WriteNumber, PutsTheDecimalSymbolInPlaceOfThePoint) {
     EXPECT_EQ(writeNumber(1200, comma), "1200");
     EXPECT_EQ(writeNumber(12.5, arabic), "12\u066B5");
     EXPECT_EQ(writeNumber(0.0001, arabic), "0\u066B0001");
+    EXPECT_EQ(writeNumber(std::numeric_limits<double>::denorm_min(), comma), "4,94065645841247E-324");
+    EXPECT_EQ(writeNumber(DBL_MAX, arabic), "1\u066B79769313486232E308");
 }
 
 struct ReadCase {
-    const char* text;
+    std::string_view text;
     ReadStatus status;
     double value = 0.0;
 };
@@ -138,9 +150,13 @@ TEST(ParseNumber, FormAndValue) {
         // extended unit, so the midpoint ties to even (correct rounding would give ...0363).
         {"3696859615.572036028", ok, 3696859615.572036},
         {"9007199254740993.0001", ok, 9007199254740992.0},
+        // 1 + 2^-53 + 2^-66: the extended rounding drops the 2^-66, and the tie goes to even.
+        {"1.000000000000000111035854989671722847788259969092905521392822265625", ok, 1.0},
+        {" -0000.0000e0000000000003 ", ok, -0.0},
         {"1E400", outOfRange},
         {"1E500", outOfRange},
         {"-1E4999", outOfRange},
+        {"1E4999", outOfRange},
         {"1.7976931348623159e308", outOfRange},
         {"", notANumber},
         {"   ", notANumber},
@@ -165,6 +181,7 @@ TEST(ParseNumber, FormAndValue) {
         {"1 000", notANumber},
         {"0x10", notANumber},
         {"1\xC2\xA0", notANumber}, // a no-break space is not a space
+        {std::string_view("\0 12 \0-.", 9), notANumber},
         {"\xD9\xAB"
          "5",
          notANumber},
@@ -176,7 +193,7 @@ TEST(ParseNumber, FormAndValue) {
 TEST(ParseNumber, TakesOnlyTheRegionalDecimalSymbol) {
     const ReadCase commaCases[] = {
         {"0,15", ok, 0.15},   {"-1,5E-3", ok, -1.5e-3}, {",5", ok, 0.5},         {",", ok, 0.0},
-        {"0.15", notANumber}, {"1,5,2", notANumber},    {"1.000,5", notANumber},
+        {"0.15", notANumber}, {"1,5,2", notANumber},    {"1.000,5", notANumber}, {"1.5", notANumber},
     };
     for (const ReadCase& c : commaCases)
         expectRead(c, comma);
