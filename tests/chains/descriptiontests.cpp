@@ -118,12 +118,8 @@ TEST(StopReasons, HaveWordsOfTheirOwn) {
 }
 
 TEST(Backend, NamesTheExtendedFormatItWasBuiltWith) {
-    const std::string name = extendedBackendName();
-#if defined(VARNESK_EXTENDED_MPFR)
-    EXPECT_EQ(name, "mpfr");
-#else
-    EXPECT_EQ(name, "x87");
-#endif
+    // The build says which core this program is linked to.
+    EXPECT_EQ(std::string(extendedBackendName()), VARNESK_EXPECTED_BACKEND);
 }
 
 } // namespace
