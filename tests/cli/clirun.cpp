@@ -32,9 +32,12 @@ bool isLocaleVariable(std::string_view entry) {
 
 } // namespace
 
-CliRun runCli(const std::vector<std::string>& args, std::string_view input, std::string_view locale) {
+CliRun runCli(const std::vector<std::string>& args, std::string_view input, std::string_view locale,
+              const char* outputFile) {
     const int in = temporaryFile();
-    const int out = temporaryFile();
+    const int out = outputFile ? open(outputFile, O_WRONLY | O_CLOEXEC) : temporaryFile();
+    if (out < 0)
+        throw std::runtime_error("cannot open " + std::string(outputFile));
     const int err = temporaryFile();
     for (std::size_t done = 0; done < input.size();) {
         const ssize_t n = write(in, input.data() + done, input.size() - done);
@@ -75,7 +78,10 @@ CliRun runCli(const std::vector<std::string>& args, std::string_view input, std:
     waitpid(pid, &status, 0);
     CliRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = readAll(out);
+    if (outputFile)
+        close(out);
+    else
+        run.out = readAll(out);
     run.err = readAll(err);
     return run;
 }

@@ -16,9 +16,10 @@ struct CliRun {
 
 // Runs the built varnesk-cli with the arguments and standard input. The locale variables
 // of the test's environment are dropped and `locale` set as LC_ALL, so the default decimal
-// symbol does not depend on the machine.
+// symbol does not depend on the machine. With `outputFile`, standard output goes to that
+// file (such as /dev/full) and `out` stays empty.
 CliRun runCli(const std::vector<std::string>& args, std::string_view input = {},
-              std::string_view locale = "C");
+              std::string_view locale = "C", const char* outputFile = nullptr);
 
 // The lines of an output, without their line ends.
 std::vector<std::string> lines(const std::string& text);

@@ -11,6 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace varnesk::test {
 namespace {
 
@@ -67,7 +69,7 @@ TEST(CliSingle, TableAlignsNameTextUnitAndCaptionByDisplayWidth) {
     ASSERT_EQ(run.status, 3) << run.err;
     const std::vector<std::string> rows = lines(run.out);
     ASSERT_EQ(rows.size(), page.fields.size());
-    std::set<std::size_t> textColumns, captionColumns;
+    std::set<std::size_t> textColumns, unitColumns, captionColumns;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const FieldSpec& f = page.fields[i];
         SCOPED_TRACE(rows[i]);
@@ -75,15 +77,30 @@ TEST(CliSingle, TableAlignsNameTextUnitAndCaptionByDisplayWidth) {
         ASSERT_TRUE(rows[i].ends_with(std::string(f.caption)));
         const std::string before = rows[i].substr(0, rows[i].size() - f.caption.size());
         // Every character before the caption is one column wide but the two of Vo's text.
-        captionColumns.insert(codePoints(before) + (f.name == "Vo" ? 3 : 0));
+        const std::size_t wide = f.name == "Vo" ? 3 : 0;
+        captionColumns.insert(codePoints(before) + wide);
         textColumns.insert(before.find_first_not_of(' ', f.name.size()));
-        if (!f.unit.empty()) {
-            EXPECT_NE(before.find(std::string(f.unit)), std::string::npos);
+
+        // Before the caption: the name, the text and the unit, if any, as words of their own.
+        std::istringstream words(before);
+        std::string name, text, unit, more;
+        words >> name >> text >> unit >> more;
+        EXPECT_EQ(name, f.name);
+        EXPECT_EQ(text, f.name == "Vo" ? std::string("长文本") : std::string(f.defaultText)); // n stopped
+        std::string wantUnit(f.unit);
+        if (!f.superscript.empty()) {
+            ASSERT_EQ(f.superscript, "2");
+            wantUnit += "²"; // Ae's unit with its raised 2
         }
+        EXPECT_EQ(unit, wantUnit);
+        EXPECT_EQ(more, "");
+        if (!unit.empty())
+            unitColumns.insert(codePoints(before.substr(0, before.find(unit, f.name.size() + text.size()))) +
+                               wide);
     }
     EXPECT_EQ(textColumns.size(), 1u);
+    EXPECT_EQ(unitColumns.size(), 1u);
     EXPECT_EQ(captionColumns.size(), 1u);
-    EXPECT_NE(run.out.find("mm²"), std::string::npos); // Ae's unit with its raised 2
 }
 
 TEST(CliSingle, TableShowsControlCharactersAsEscapes) {
@@ -274,11 +291,45 @@ TEST(CliSingle, UsageErrorsNameTheFaultAndPrintNothing) {
         {{"psr", "--decimal-symbol=e"}, "bad --decimal-symbol 'e'"},
         {{"psr", "--decimal-symbol=\xff"}, "bad --decimal-symbol"},
         {{"psr", "--batch", "design", "Vo=5"}, "'Vo=5' after a word"},
+        // Characters of the number texts themselves: "3-19548872180451" would read back as 3.
+        {{"psr", "--decimal-symbol=+"}, "bad --decimal-symbol '+'"},
+        {{"psr", "--decimal-symbol=-"}, "bad --decimal-symbol '-'"},
+        {{"psr", "--decimal-symbol=E"}, "bad --decimal-symbol 'E'"},
+        {{"psr", "--decimal-symbol= "}, "bad --decimal-symbol ' '"},
+        {{"psr", "--decimal-symbol=\t"}, "bad --decimal-symbol '\t'"},
+        {{"psr", "--batch", "--decimal-symbol=-", "design"}, "bad --decimal-symbol '-'"},
         {{"psr", "--batch", "go"}, "unknown item 'go'"},
     };
     // A design after the fault must not have run: nothing is printed at all.
     for (const UsageCase& c : cases)
         expectUsageError(c.args, c.named);
+}
+
+// A full disk or a closed pipe: what was asked for is not there, so no success is reported.
+TEST(CliSingle, StandardOutputThatCannotBeWrittenGivesStatus1) {
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        bool said; // a message on standard error
+    } cases[] = {
+        {{"psr"}, "", true},
+        {{"ssr", "design", "verify", "--json"}, "", true},
+        {{"psr", "Vo=x", "design"}, "", true}, // a stopped chain too: status 1, not 3
+        {{"psr", "--batch", "design"}, "Vo\n12\n", true},
+        {{"psr", "--batch", "--json", "design"}, "Vo\n12\n", true},
+        {{"--help"}, "", false},
+        {{"--version"}, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const CliRun run = runCli(c.args, c.input, "C", "/dev/full");
+        EXPECT_EQ(run.status, 1) << run.err;
+        if (c.said) {
+            EXPECT_NE(run.err.find("cannot write standard output"), std::string::npos) << run.err;
+        }
+    }
 }
 
 TEST(CliSingle, HelpAndVersionAreWellFormed) {
