@@ -101,12 +101,20 @@ check "no maximise function" [ $((motif_functions & 0x10)) -eq 0 ]
 # Height limit: ask for 1200 pixels; the frame counts towards the 900.
 taller() { [ "$2" -gt 749 ]; }
 at_start_size() { [ "$1 $2" = "772 749" ]; }
+# framed_height WINDOW: the client height plus the frame's top and bottom.
+framed_height() {
+    local height frame
+    read -r _ height < <(client_size "$1")
+    frame=($(xprop -id "$1" _NET_FRAME_EXTENTS | awk -F'[=,]' '{print $2, $3, $4, $5}'))
+    echo $((height + frame[2] + frame[3]))
+}
+framed_within_limit() { [ "$(framed_height "$1")" -le 900 ]; }
 xdotool windowsize "$window" 772 1200
 read -r _ grown_height < <(wait_client_size "$window" taller)
-sleep 0.3 # the program may shrink it once more to make room for the frame
+# The program may shrink it once more to make room for the frame.
+wait_until 5 framed_within_limit "$window" || true
 read -r _ grown_height < <(client_size "$window")
-frame=($(xprop -id "$window" _NET_FRAME_EXTENTS | awk -F'[=,]' '{print $2, $3, $4, $5}'))
-total=$((grown_height + frame[2] + frame[3]))
+total=$(framed_height "$window")
 check "the window grows when asked (client height $grown_height)" [ "$grown_height" -gt 749 ]
 check "the window with its frame is at most 900 pixels tall ($total)" [ "$total" -le 900 ]
 xdotool windowsize "$window" 772 749
@@ -164,7 +172,13 @@ for name in Vo n Lg zn zVod; do
 done
 ssr_tab=($(tab_middle "$out/06-psr-again.png"))
 click_at "$window" "${ssr_tab[@]}"
-sleep 0.3
+pointer_away
+# The page SSR is shown once Bmocp's box, which the page PSR lacks, is on the screen.
+ssr_shown() {
+    import -window "$window" "$out/06-ssr-again.png" &&
+        images_differ "$out/06-psr-again.png" "$out/06-ssr-again.png" "$(region_geometry $(field_rect ssr Bmocp))"
+}
+check "the tab switches to the page SSR again" wait_until 10 ssr_shown
 for name in n Dmax Bmocp; do
     want=$(cli_text "ssr design" "$name")
     got=$(box_text "$window" ssr "$name")

@@ -98,6 +98,17 @@ shot() {
     return 1
 }
 
+# wait_until SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds; status 1 when
+# SECONDS pass first.
+wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
 # wait_client_size WINDOW TEST: polls client_size until "TEST W H" succeeds, for up to 5 s;
 # prints the last size either way.
 wait_client_size() {
@@ -178,12 +189,19 @@ tab_middle() {
 }
 
 # box_text WINDOW PAGE NAME: the text of a box as a user reads it: click into it, select all, copy,
-# then read the clipboard. Changes the keyboard focus, never the text.
+# then read the clipboard once the copy has reached it (up to 5 s). Changes the keyboard focus,
+# never the text.
 box_text() {
     # A stand-in owner first, so a copy that does not happen cannot pass for the old text.
-    printf '%s' '<nothing copied>' | xclip -selection clipboard -i
+    local stand_in='<nothing copied>'
+    printf '%s' "$stand_in" | xclip -selection clipboard -i
     click_rect "$1" $(field_rect "$2" "$3")
     xdotool key --clearmodifiers ctrl+a ctrl+c
-    sleep 0.2
+    wait_until 5 clipboard_is_not "$stand_in" || true
     xclip -selection clipboard -o
+}
+
+# clipboard_is_not TEXT: status 0 when the clipboard holds something other than TEXT.
+clipboard_is_not() {
+    [ "$(xclip -selection clipboard -o 2>/dev/null)" != "$1" ]
 }
