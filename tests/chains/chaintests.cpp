@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -158,6 +159,8 @@ TEST(ReadBack, TheDesignedValuesTypedIntoTheVerificationGiveTheRequirementsBack)
         {"zVor", "109"},
         {"zDmax", "0.502304147465438"},
         {"zIpeak", "1.89128440366972"},
+        // Not 6: the design scales the whole peak current by Iocp/Io, the verification takes
+        // off an unscaled half ripple, so zIocp = Iocp + (Iocp - Io) × Krf = 6 + 1 × 0.52.
         {"zIocp", "6.51999999999998"},
         {"zBmax", "3450.00000000001"},
         {"zBmocp", "4140.00000000001"},
@@ -168,6 +171,26 @@ TEST(ReadBack, TheDesignedValuesTypedIntoTheVerificationGiveTheRequirementsBack)
     };
     for (const auto& [name, text] : expected)
         EXPECT_EQ(ssr[name], text) << name;
+}
+
+// The one check of the PSR formulas that does not come from the program's own texts: the
+// verification of the designed parts gives back the requirements it was designed for.
+TEST(ReadBack, PsrDesignedPartsTypedIntoTheVerificationGiveTheRequirementsBack) {
+    PageTexts psr(psrPage());
+    ASSERT_TRUE(psr.press("design").completed());
+    for (const auto& [chosen, designed] : Texts{
+             {"zNp", "Np"}, {"zNs", "Ns"}, {"zNf", "Nf"}, {"zLp", "Lp"}, {"zRs", "Rs"}, {"zRdown", "Rdown"}})
+        psr.set(chosen, psr[designed]);
+    ASSERT_TRUE(psr.press("verify").completed());
+    // From turns and parts rounded to 15 digits: each agrees to well within 1e-12.
+    const Texts backAgain = {{"zVor", "Vor"},   {"zIo", "Io"},      {"zf", "f"},         {"zBm", "Bm"},
+                             {"zLg", "Lg"},     {"zn", "n"},        {"zIpeak", "Ipeak"}, {"zRup", "Rup"},
+                             {"zRocc", "Rocc"}, {"zVds", "Vmosds"}, {"zVccd", "Vccd"},   {"zVod", "Vod"}};
+    for (const auto& [actual, required] : backAgain) {
+        const double want = readNumber(psr[required], DecimalSymbol());
+        EXPECT_NEAR(readNumber(psr[actual], DecimalSymbol()), want, 1e-12 * std::fabs(want))
+            << actual << " " << psr[actual] << " against " << required << " " << psr[required];
+    }
 }
 
 // A click with some inputs changed. Result fields start at "old" so that a field the chain
