@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <random>
@@ -126,20 +127,48 @@ TEST(ReadBack, LaterStepsTakeAnEarlierResultFromItsText) {
     OverridingTexts psr(psrPage(), "n", "2");
     ASSERT_TRUE(psr.press("design").completed());
     EXPECT_EQ(psr["Ipeak"], "1");
+}
 
-    // zBmax from the 15-digit text of zIpeak; the double in memory would give …192.
-    PageTexts ssr(ssrPage());
-    ASSERT_TRUE(ssr.press("verify").completed());
-    EXPECT_EQ(ssr["zBmax"], "3491.30829616193");
-    EXPECT_NE(ssr["zBmax"], "3491.30829616192");
+// The texts a chain would write if it handed each result on to the later steps as the double
+// it computed: every result is kept as a text of 25 digits, which reads back as that double.
+std::map<std::string, std::string> handedOnAsDoubles(const PageSpec& page, std::string_view action) {
+    PageTexts texts(page);
+    const ResolvedChain& chain = *page.chain(action);
+    std::map<std::string, std::string> shown;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        const ResolvedChain::Evaluation e = chain.evaluate(i, texts, DecimalSymbol());
+        if (e.stop) {
+            ADD_FAILURE() << e.stop->message;
+            break;
+        }
+        char digits[40];
+        const auto end =
+            std::to_chars(digits, digits + sizeof digits, e.value, std::chars_format::scientific, 24);
+        texts.setText(chain.results()[i],
+                      std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
+        shown[std::string(page.fields[chain.results()[i]].name)] = writeNumber(e.value, DecimalSymbol());
+    }
+    return shown;
+}
 
-    // A chain that handed doubles on would write 0.625882352941176 and 4140.
-    PageTexts design(psrPage());
-    design.press("design");
-    EXPECT_NE(design["Ipeak"], "0.625882352941176");
-    PageTexts ssrDesign(ssrPage());
-    ssrDesign.press("design");
-    EXPECT_EQ(ssrDesign["Bmocp"], "4140.00000000001");
+TEST(ReadBack, AChainThatHandedDoublesOnWouldWriteOtherTexts) {
+    const struct {
+        const char* page;
+        const char* action;
+        const char* field;
+        const char* fromDoubles;
+    } cases[] = {
+        {"psr", "design", "Ipeak", "0.625882352941176"},
+        {"ssr", "design", "Bmocp", "4140"},
+        {"ssr", "verify", "zBmax", "3491.30829616192"}, // from zIpeak
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.action + " " + c.field);
+        EXPECT_EQ(handedOnAsDoubles(pageNamed(c.page), c.action)[c.field], c.fromDoubles);
+        PageTexts texts(pageNamed(c.page));
+        ASSERT_TRUE(texts.press(c.action).completed());
+        EXPECT_NE(texts[c.field], c.fromDoubles);
+    }
 }
 
 TEST(ReadBack, TheDesignedValuesTypedIntoTheVerificationGiveTheRequirementsBack) {

@@ -107,6 +107,59 @@ TEST(StepFailures, AnOverflowOfTheExtendedRangeStopsTheStep) {
     EXPECT_EQ(outcome.stop->message, "overflow");
 }
 
+// The sum of the first N operands.
+template <std::size_t N> StepValue sumOf(const StepValue* operands) {
+    StepValue sum = 0.0;
+    for (std::size_t i = 0; i < N; ++i)
+        sum = sum + operands[i];
+    return sum;
+}
+
+// A step's operands are read into a buffer of 16: a step that names more is refused when the
+// page is finished, before any chain could run it.
+TEST(DescriptionFaults, AStepOfMoreThan16OperandsIsRefused) {
+    PageSpec sixteen = tinyPage();
+    sixteen.chains[0].steps[0] = Step{"b", std::vector<std::string_view>(16, "a"), &sumOf<16>, 16};
+    sixteen.finish();
+    PageTexts texts(sixteen);
+    ASSERT_TRUE(texts.press("design").completed());
+    EXPECT_EQ(texts["b"], "48");
+
+    PageSpec seventeen = tinyPage();
+    seventeen.chains[0].steps[0] = Step{"b", std::vector<std::string_view>(17, "a"), &sumOf<17>, 17};
+    EXPECT_THROW(seventeen.finish(), std::logic_error);
+}
+
+// A step reports the fault that its formula meets first from the left, whichever operand of
+// an operation the compiler computes first.
+TEST(StepFailures, TheFirstFaultFromTheLeftIsReported) {
+    const struct {
+        const char* formula;
+        Step step;
+        StopReason reason;
+    } cases[] = {
+        {"a / 0 + 0 / 0", step("b", {"a"}, [](X a) { return a / X(0.0) + X(0.0) / X(0.0); }),
+         StopReason::divisionByZero},
+        {"0 / 0 + a / 0", step("b", {"a"}, [](X a) { return X(0.0) / X(0.0) + a / X(0.0); }),
+         StopReason::invalidOperation},
+        {"(a / 0) * (0 / 0)", step("b", {"a"}, [](X a) { return (a / X(0.0)) * (X(0.0) / X(0.0)); }),
+         StopReason::divisionByZero},
+        {"(0 / 0) - (a / 0)", step("b", {"a"}, [](X a) { return (X(0.0) / X(0.0)) - (a / X(0.0)); }),
+         StopReason::invalidOperation},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        PageSpec page = tinyPage();
+        page.chains[0].steps[0] = c.step;
+        page.finish();
+        PageTexts texts(page);
+        const ChainOutcome outcome = texts.press("design");
+        ASSERT_FALSE(outcome.completed());
+        EXPECT_EQ(outcome.stop->reason, c.reason);
+        EXPECT_EQ(texts["b"], "0");
+    }
+}
+
 TEST(StopReasons, HaveWordsOfTheirOwn) {
     const StopReason all[] = {StopReason::unreadable, StopReason::divisionByZero,
                               StopReason::invalidOperation, StopReason::overflow, StopReason::otherFailure};
