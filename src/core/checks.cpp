@@ -3,6 +3,7 @@
 #include "numbertext.h"
 #include "page.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -186,10 +187,7 @@ CheckSpec switchStress(std::string_view id, std::string_view field, std::string_
 } // namespace checks
 
 bool anySerious(const std::vector<FiredCheck>& fired) {
-    for (const FiredCheck& f : fired)
-        if (f.level != CheckLevel::note)
-            return true;
-    return false;
+    return std::ranges::any_of(fired, [](const FiredCheck& f) { return f.level != CheckLevel::note; });
 }
 
 } // namespace varnesk

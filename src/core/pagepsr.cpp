@@ -32,9 +32,19 @@ constexpr double fluxLimitGs = 3500;
 //   design allows; the constant-current point comes out low by about one E96 step (2.5 %);
 // - zRdown: the E96 value nearest to Rdown.
 void choosePsrParts(PartsChooser& c) {
-    const double n = c.read("n"), Np = c.read("Np"), Lp = c.read("Lp"), Rdown = c.read("Rdown");
-    const double Vo = c.read("Vo"), Vf = c.read("Vf"), Vcc = c.read("Vcc"), Io = c.read("Io");
-    const double Vthoc = c.read("Vthoc"), Kt = c.read("Kt"), C = c.read("C"), Ae = c.read("Ae"), Bm = c.read("Bm");
+    const double n = c.read("n");
+    const double Np = c.read("Np");
+    const double Lp = c.read("Lp");
+    const double Rdown = c.read("Rdown");
+    const double Vo = c.read("Vo");
+    const double Vf = c.read("Vf");
+    const double Vcc = c.read("Vcc");
+    const double Io = c.read("Io");
+    const double Vthoc = c.read("Vthoc");
+    const double Kt = c.read("Kt");
+    const double C = c.read("C");
+    const double Ae = c.read("Ae");
+    const double Bm = c.read("Bm");
     const double zLp = parts::significant(Lp, 3);
     if (!(zLp > 0))
         c.fail("zLp", "no inductance can be chosen from Lp");

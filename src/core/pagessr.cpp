@@ -36,11 +36,22 @@ constexpr double saturationGs = 3900;
 //   of the current limit;
 // - zRdown and zRup: the E96 values nearest to Rdown and Rup.
 void chooseSsrParts(PartsChooser& c) {
-    const double n = c.read("n"), Np = c.read("Np"), Lp = c.read("Lp");
-    const double Rdown = c.read("Rdown"), Rup = c.read("Rup");
-    const double Vo = c.read("Vo"), Vf = c.read("Vf"), Vcc = c.read("Vcc"), Io = c.read("Io"), Iocp = c.read("Iocp");
-    const double Vacmin = c.read("Vacmin"), f = c.read("f"), ef = c.read("ef"), Vth_oc = c.read("Vth_oc");
-    const double Ae = c.read("Ae"), Bmax = c.read("Bmax");
+    const double n = c.read("n");
+    const double Np = c.read("Np");
+    const double Lp = c.read("Lp");
+    const double Rdown = c.read("Rdown");
+    const double Rup = c.read("Rup");
+    const double Vo = c.read("Vo");
+    const double Vf = c.read("Vf");
+    const double Vcc = c.read("Vcc");
+    const double Io = c.read("Io");
+    const double Iocp = c.read("Iocp");
+    const double Vacmin = c.read("Vacmin");
+    const double f = c.read("f");
+    const double ef = c.read("ef");
+    const double Vth_oc = c.read("Vth_oc");
+    const double Ae = c.read("Ae");
+    const double Bmax = c.read("Bmax");
     const double zLp = parts::significant(Lp, 3);
     if (!(zLp > 0))
         c.fail("zLp", "no inductance can be chosen from Lp");
