@@ -32,9 +32,22 @@ double seriesValue(int mantissa, int exponent) {
     return std::strtod(text, nullptr);
 }
 
-// The series values of the decade of `value` and its neighbours, ascending.
+// The series values of the decade of `value` and its neighbours, ascending. The decades of
+// everyday parts are read once and kept; others are read when asked for.
 std::vector<double> candidates(double value) {
+    constexpr int firstKept = -20, lastKept = 20;
+    static const std::vector<double> kept = [] {
+        std::vector<double> all;
+        for (int e = firstKept; e <= lastKept; ++e)
+            for (int m : e96Mantissas)
+                all.push_back(seriesValue(m, e));
+        return all;
+    }();
     const int exponent = static_cast<int>(std::floor(std::log10(value)));
+    if (exponent - 1 >= firstKept && exponent + 1 <= lastKept) {
+        const auto from = kept.begin() + (exponent - 1 - firstKept) * static_cast<long>(e96Mantissas.size());
+        return {from, from + 3 * static_cast<long>(e96Mantissas.size())};
+    }
     std::vector<double> out;
     for (int e = exponent - 1; e <= exponent + 1; ++e)
         for (int m : e96Mantissas)
