@@ -71,16 +71,17 @@ ResolvedChain::ResolvedChain(const PageSpec& page, const Chain& chain) : chain_(
     }
 }
 
-ResolvedChain::Evaluation ResolvedChain::evaluate(std::size_t i, const FieldTexts& fields,
+ResolvedChain::Evaluation ResolvedChain::evaluate(std::size_t step, const FieldTexts& fields,
                                                   DecimalSymbol symbol) const {
     StepValue operands[maxOperands];
     std::string scratch;
-    return evaluate(i, fields, symbol, operands, scratch);
+    return evaluate(step, fields, symbol, operands, scratch);
 }
 
-ResolvedChain::Evaluation ResolvedChain::evaluate(std::size_t i, const FieldTexts& fields,
+ResolvedChain::Evaluation ResolvedChain::evaluate(std::size_t step, const FieldTexts& fields,
                                                   DecimalSymbol symbol, StepValue* operands,
                                                   std::string& scratch) const {
+    const std::size_t i = step;
     Evaluation e;
     const ResolvedStep& s = steps_[i];
     auto stop = [&](StopReason reason, std::string message, std::optional<FieldId> operand = {}) {

@@ -35,7 +35,8 @@ double seriesValue(int mantissa, int exponent) {
 // The series values of the decade of `value` and its neighbours, ascending. The decades of
 // everyday parts are read once and kept; others are read when asked for.
 std::vector<double> candidates(double value) {
-    constexpr int firstKept = -20, lastKept = 20;
+    constexpr int firstKept = -20;
+    constexpr int lastKept = 20;
     static const std::vector<double> kept = [] {
         std::vector<double> all;
         for (int e = firstKept; e <= lastKept; ++e)
@@ -107,7 +108,8 @@ namespace parts {
 double e96Nearest(double value) {
     if (!positiveFinite(value))
         return value;
-    double best = 0, bestDistance = INFINITY;
+    double best = 0;
+    double bestDistance = INFINITY;
     for (double c : candidates(value)) {
         const double d = std::abs(std::log(c / value));
         if (d < bestDistance) {
