@@ -52,8 +52,11 @@ TEST(CliAdvice, ExplainGivesEveryStepRunWithItsOperandsAndTheStopsReason) {
     EXPECT_EQ(explain[10]["field"], "Rocc");
     EXPECT_EQ(explain[10]["reason"], "division by zero");
     EXPECT_FALSE(explain[10].contains("text"));
-    for (const Json& e : explain)
-        EXPECT_EQ(e["text"], e.contains("text") ? json["fields"][e["field"].get<std::string>()] : Json());
+    for (const Json& e : explain) {
+        if (e.contains("text")) {
+            EXPECT_EQ(e["text"], json["fields"][e["field"].get<std::string>()]);
+        }
+    }
 }
 
 TEST(CliAdvice, TableEndsWithExplanationsAndChecksOnlyWhenAsked) {
