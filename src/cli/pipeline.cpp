@@ -58,7 +58,7 @@ class Worker {
             fired_ = runChecks(page_, texts_, options_.symbol, options_.checks,
                                [this](FieldId id) { return trace_.computed(id); });
             for (const FiredCheck& f : fired_)
-                ++tally.fired[static_cast<std::size_t>(f.spec - page_.checks.data())];
+                ++tally.fired[static_cast<std::size_t>(f.check - page_.checks.data())];
             const bool stopped = !stops_.empty();
             const bool serious = anySerious(fired_);
             const bool passing = !stopped && !serious;

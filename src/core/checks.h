@@ -120,7 +120,7 @@ CheckSpec switchStress(std::string_view id, std::string_view field, std::string_
 
 // A check that fired, with its message and advice written out.
 struct FiredCheck {
-    const CheckSpec* spec = nullptr;
+    const CheckSpec* check = nullptr;
     std::string_view id;
     CheckLevel level = CheckLevel::warning;
     std::vector<std::string_view> fields;

@@ -267,7 +267,7 @@ std::string sweepPlot(const DesignRecord& r, const Sweep& sweep) {
 std::string fluxPlot(const DesignRecord& r, const ValueSource& values) {
     const PageSpec& page = r.page;
     struct Bar {
-        const FluxBar* spec;
+        const FluxBar* bar;
         double value;
     };
     std::vector<Bar> bars;
@@ -298,7 +298,7 @@ std::string fluxPlot(const DesignRecord& r, const ValueSource& values) {
         svg.rect(x, std::min(y0, y1), w, std::fabs(y0 - y1), over ? "bar over" : "bar");
         svg.text(x + w / 2, std::min(y0, y1) - 3, shortNumber(b.value, r.symbol), Svg::Anchor::middle,
                  "small");
-        svg.text(x + w / 2, bottom + 13, b.spec->field, Svg::Anchor::middle);
+        svg.text(x + w / 2, bottom + 13, b.bar->field, Svg::Anchor::middle);
     }
     for (const PlotLimit& l : page.report.fluxLimits) {
         const double y = axis.map(l.value, bottom, top);
@@ -326,7 +326,7 @@ std::string deviationPlot(const DesignRecord& r, const ValueSource& values) {
         return fig;
     }
     struct Row {
-        const DeviationPair* spec;
+        const DeviationPair* pair;
         double percent;
     };
     std::vector<Row> rows;
@@ -356,9 +356,9 @@ std::string deviationPlot(const DesignRecord& r, const ValueSource& values) {
         const double y = top + slot * static_cast<double>(i) + slot * 0.25, h = slot * 0.5;
         const double x = axis.map(row.percent, left, right);
         svg.rect(std::min(x, zero), y, std::max(std::fabs(x - zero), 0.8), h, "bar");
-        svg.text(left - 6, y + h / 2 - 1, row.spec->label, Svg::Anchor::end);
+        svg.text(left - 6, y + h / 2 - 1, row.pair->label, Svg::Anchor::end);
         svg.text(left - 6, y + h / 2 + 10,
-                 std::string(row.spec->chosen) + " vs " + std::string(row.spec->designed), Svg::Anchor::end,
+                 std::string(row.pair->chosen) + " vs " + std::string(row.pair->designed), Svg::Anchor::end,
                  "small");
         const std::string value = (row.percent > 0 ? "+" : "") + shortNumber(row.percent, r.symbol) + " %";
         const bool rightOfBar = row.percent >= 0 ? x < right - 40 : x < left + 40;

@@ -234,13 +234,13 @@ TEST(ReportPlan, NamesFieldsOfItsPageAndDrawsTheChecksOwnLimits) {
             EXPECT_TRUE(page->find(d.designed) && page->find(d.chosen)) << d.designed;
         // Each limit drawn is where its check starts to fire.
         for (const PlotLimit& l : plan.fluxLimits) {
-            const auto spec = std::find_if(page->checks.begin(), page->checks.end(),
+            const auto found = std::find_if(page->checks.begin(), page->checks.end(),
                                            [&](const CheckSpec& c) { return c.id == l.check; });
-            ASSERT_NE(spec, page->checks.end()) << l.check;
-            ASSERT_EQ(spec->fields.size(), 1u);
+            ASSERT_NE(found, page->checks.end()) << l.check;
+            ASSERT_EQ(found->fields.size(), 1u);
             const double below = l.value * 0.999, above = l.value * 1.001;
-            EXPECT_FALSE(spec->fires(&below)) << l.check;
-            EXPECT_TRUE(spec->fires(&above)) << l.check;
+            EXPECT_FALSE(found->fires(&below)) << l.check;
+            EXPECT_TRUE(found->fires(&above)) << l.check;
         }
     }
 }
