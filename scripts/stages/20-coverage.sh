@@ -2,12 +2,14 @@
 # Coverage of the core: a --coverage build of the core, the command-line tool and their tests
 # (no window), the tests run, then gcovr over src/core with line and branch figures and the
 # lines and branches no test reaches. Reports only: no figure is a pass mark.
+# Counters are updated atomically: batch and sweep runs compute on several threads, and plain
+# counters lose updates there (gcov then prints negative counts that gcovr cannot read).
 set -euo pipefail
 root=${VARNESK_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 build=$root/build-rel-cov
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g" \
-    -DCMAKE_CXX_FLAGS="--coverage" -DCMAKE_EXE_LINKER_FLAGS="--coverage" \
+    -DCMAKE_CXX_FLAGS="--coverage -fprofile-update=atomic" -DCMAKE_EXE_LINKER_FLAGS="--coverage" \
     -DVARNESK_WERROR=ON -DVARNESK_BUILD_GUI=OFF -DVARNESK_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j2
 find "$build" -name '*.gcda' -delete
