@@ -110,8 +110,7 @@ std::vector<FiredCheck> runChecks(const PageSpec& page, const FieldTexts& fields
     for (const CheckSpec& c : page.checks) {
         values.clear();
         bool usable = true;
-        for (std::string_view name : c.fields) {
-            const FieldId id = page.id(name);
+        for (const FieldId id : c.fieldIds) {
             if (page.field(id).kind != FieldKind::input && computed && !computed(id)) {
                 usable = false;
                 break;

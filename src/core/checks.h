@@ -65,6 +65,7 @@ struct CheckSpec {
     std::string message;
     std::string advice;
     std::string basis; // why the limit is where it is
+    std::vector<FieldId> fieldIds; // the fields' places on the page, set when the page is built
 };
 
 namespace detail {

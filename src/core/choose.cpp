@@ -108,12 +108,18 @@ namespace parts {
 double e96Nearest(double value) {
     if (!positiveFinite(value))
         return value;
+    // The distance |log(c / value)| grows away from the value on either side, so the nearest is
+    // one of its two neighbours in the series; on a tie the lower one.
+    const std::vector<double> c = candidates(value);
+    const auto above = std::lower_bound(c.begin(), c.end(), value);
+    const auto from = above == c.begin() ? above : std::prev(above);
+    const auto to = above == c.end() ? above : std::next(above);
     double best = 0;
     double bestDistance = INFINITY;
-    for (double c : candidates(value)) {
-        const double d = std::abs(std::log(c / value));
+    for (auto it = from; it != to; ++it) {
+        const double d = std::abs(std::log(*it / value));
         if (d < bestDistance) {
-            best = c;
+            best = *it;
             bestDistance = d;
         }
     }

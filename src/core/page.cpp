@@ -39,13 +39,14 @@ void PageSpec::finish() {
             throw pageFault(*this, "no button " + std::string(c.button));
     }
     std::unordered_set<std::string_view> checkIds;
-    for (const CheckSpec& c : checks) {
+    for (CheckSpec& c : checks) {
         if (!checkIds.insert(c.id).second)
             throw pageFault(*this, "check " + std::string(c.id) + " twice");
         if (!c.fires)
             throw pageFault(*this, "check " + std::string(c.id) + " names other operands than its condition takes");
+        c.fieldIds.clear();
         for (std::string_view name : c.fields)
-            (void)id(name);
+            c.fieldIds.push_back(id(name));
     }
     for (std::string_view name : focusOrder)
         if (!names.contains(name))

@@ -386,6 +386,12 @@ TEST(E96, PicksTheNearestAndTheNeighbours) {
     EXPECT_EQ(parts::e96Nearest(56), 56.2);
     EXPECT_EQ(parts::e96Nearest(96.6198814512778), 97.6);
     EXPECT_EQ(parts::e96Nearest(1000), 1000);
+    // Either side of the geometric middle of two neighbours, inside a decade and across one.
+    EXPECT_EQ(parts::e96Nearest(1.0099), 1.0);
+    EXPECT_EQ(parts::e96Nearest(1.0101), 1.02);
+    EXPECT_EQ(parts::e96Nearest(9.879), 9.76);
+    EXPECT_EQ(parts::e96Nearest(9.880), 10.0);
+    EXPECT_EQ(parts::e96Nearest(0.0101), 0.0102);
     EXPECT_EQ(parts::e96AtOrAbove(1.19830827067669), 1.21);
     EXPECT_EQ(parts::e96AtOrAbove(1.21), 1.21);
     EXPECT_EQ(parts::e96AtOrBelow(1.2), 1.18);
