@@ -72,10 +72,14 @@ client_size() {
 }
 
 # shot WINDOW FILE [BEFORE]: a screenshot of the client area, taken once two in a row agree,
-# so a half-finished repaint is never compared. With BEFORE, first waits until the window
-# no longer looks like that file, so a slow machine cannot hand back the old picture.
+# so a half-finished repaint is never compared. A box with the focus blinks its text cursor
+# every half second, and shots taken about that far apart then never agree: the window counts
+# as still too when every other shot agrees and the two pictures differ by no more than a
+# cursor (CURSOR_PIXELS). With BEFORE, first waits until the window no longer looks like that
+# file, so a slow machine cannot hand back the old picture.
+CURSOR_PIXELS=64
 shot() {
-    local window=$1 file=$2 before=${3:-} i
+    local window=$1 file=$2 before=${3:-} i count
     import -window "$window" "$file"
     if [ -n "$before" ]; then
         for i in $(seq 50); do
@@ -87,13 +91,22 @@ shot() {
     for i in $(seq 30); do
         sleep 0.15
         import -window "$window" "$file.next.png"
-        if images_differ "$file" "$file.next.png"; then
-            mv "$file.next.png" "$file"
-        else
-            rm -f "$file.next.png"
+        if ! images_differ "$file" "$file.next.png"; then
+            rm -f "$file.next.png" "$file.last.png"
             return 0
         fi
+        if [ -e "$file.last.png" ] && ! images_differ "$file.last.png" "$file.next.png"; then
+            count=$(pixels_differing "$file" "$file.next.png")
+            if [[ $count =~ ^[0-9]+$ ]] && [ "$count" -le "$CURSOR_PIXELS" ]; then
+                mv "$file.next.png" "$file"
+                rm -f "$file.last.png"
+                return 0
+            fi
+        fi
+        mv "$file" "$file.last.png"
+        mv "$file.next.png" "$file"
     done
+    rm -f "$file.last.png"
     echo "the window did not settle for $file" >&2
     return 1
 }
