@@ -34,7 +34,7 @@ class Worker {
     Worker(const PageSpec& page, const RunOptions& options, const FieldArray& base,
            const std::vector<FieldId>& typed)
         : page_(page), options_(options), base_(base), texts_(page), trace_(page, false), typed_(typed),
-          writer_(page, options.symbol, options.json, options.delimiter) {
+          writer_(page, options.symbol, options.json, options.delimiter, options.checks) {
         for (const Action& a : options.sets)
             if (a.kind == Action::Kind::setText)
                 typed_.push_back(a.field);
@@ -45,8 +45,9 @@ class Worker {
         Tally& tally = chunk.tally;
         tally = {};
         tally.fired.assign(page_.checks.size(), 0);
+        const std::function<bool(FieldId)> computed = [this](FieldId id) { return trace_.computed(id); };
         for (std::size_t i = 0; i < chunk.designs; ++i) {
-            texts_.assignFrom(base_.texts());
+            texts_.assignFrom(base_);
             fill(chunk, i, texts_);
             stops_.clear();
             // The design's own texts count as given, as NAME=TEXT items do, until a clear.
@@ -55,19 +56,20 @@ class Worker {
                 trace_.setComputed(id, true);
             for (const Action& a : options_.actions)
                 runAction(page_, texts_, a, options_.symbol, stops_, &trace_);
-            fired_ = runChecks(page_, texts_, options_.symbol, options_.checks,
-                               [this](FieldId id) { return trace_.computed(id); });
-            for (const FiredCheck& f : fired_)
-                ++tally.fired[static_cast<std::size_t>(f.check - page_.checks.data())];
+            findFiringChecks(page_, texts_, options_.symbol, options_.checks, computed, firing_, values_);
+            bool serious = false;
+            for (const CheckSpec* c : firing_) {
+                ++tally.fired[static_cast<std::size_t>(c - page_.checks.data())];
+                serious |= c->level != CheckLevel::note;
+            }
             const bool stopped = !stops_.empty();
-            const bool serious = anySerious(fired_);
             const bool passing = !stopped && !serious;
             ++tally.designs;
             tally.stopped += stopped ? 1 : 0;
             tally.serious += serious ? 1 : 0;
             tally.passing += passing ? 1 : 0;
             if (passing || !options_.passingOnly) {
-                writer_.append(chunk.out, texts_, stops_, fired_);
+                writer_.append(chunk.out, texts_, stops_, firing_);
                 tally.stoppedWritten += stopped ? 1 : 0;
                 tally.seriousWritten += serious ? 1 : 0;
             }
@@ -82,7 +84,8 @@ class Worker {
     std::vector<Stop> stops_;
     ActionTrace trace_;
     std::vector<FieldId> typed_;
-    std::vector<FiredCheck> fired_;
+    std::vector<const CheckSpec*> firing_;
+    std::vector<double> values_;
     RowWriter writer_;
 };
 
@@ -174,8 +177,11 @@ Tally runDesigns(const PageSpec& page, const RunOptions& options, std::optional<
     std::vector<Stop> unused;
     for (const Action& a : options.sets)
         runAction(page, base, a, options.symbol, unused);
+    // Before the threads start: from now on they only copy it.
+    base.readAll(options.symbol);
 
-    std::string output = RowWriter(page, options.symbol, options.json, options.delimiter).header();
+    std::string output =
+        RowWriter(page, options.symbol, options.json, options.delimiter, options.checks).header();
     output.reserve(2 * flushSize);
     const auto flush = [&output] {
         writeStandardOutput(output);

@@ -5,8 +5,9 @@
 
 namespace varnesk::cli {
 
-RowWriter::RowWriter(const PageSpec& page, DecimalSymbol symbol, bool json, char delimiter)
-    : page_(page), json_(json), csv_(delimiter) {
+RowWriter::RowWriter(const PageSpec& page, DecimalSymbol symbol, bool json, char delimiter,
+                     CheckOptions checks)
+    : page_(page), symbol_(symbol), checkOptions_(checks), json_(json), csv_(delimiter) {
     if (!json)
         return;
     FieldArray defaults(page);
@@ -34,14 +35,17 @@ std::string RowWriter::header() const {
 }
 
 void RowWriter::append(std::string& out, const FieldArray& texts, const std::vector<Stop>& stops,
-                       const std::vector<FiredCheck>& fired) {
+                       const std::vector<const CheckSpec*>& firing) {
     if (json_) {
         for (std::size_t i = 0; i < slots_.size(); ++i)
             slots_[i]->assign(texts[static_cast<FieldId>(i)]);
         stops_->clear();
         for (const Stop& s : stops)
             stops_->push_back(stopJson(s));
-        *checks_ = checksJson(fired);
+        fired_.clear();
+        for (const CheckSpec* c : firing)
+            fired_.push_back(describeFiring(*c, page_, texts, symbol_, checkOptions_));
+        *checks_ = checksJson(fired_);
         out += dumpJson(object_);
         out += '\n';
         return;
@@ -53,8 +57,8 @@ void RowWriter::append(std::string& out, const FieldArray& texts, const std::vec
     csv_.appendCell(out, describeStops(stops));
     out += csv_.delimiter();
     ids_.clear();
-    for (const FiredCheck& c : fired)
-        ids_.append(ids_.empty() ? "" : "; ").append(c.id);
+    for (const CheckSpec* c : firing)
+        ids_.append(ids_.empty() ? "" : "; ").append(c->id);
     csv_.appendCell(out, ids_);
     out += "\r\n";
 }

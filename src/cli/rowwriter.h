@@ -14,7 +14,7 @@ namespace varnesk::cli {
 // Writes designs of a batch or a sweep, one CSV row or one JSON line each.
 class RowWriter {
   public:
-    RowWriter(const PageSpec& page, DecimalSymbol symbol, bool json, char delimiter);
+    RowWriter(const PageSpec& page, DecimalSymbol symbol, bool json, char delimiter, CheckOptions checks);
     // Moving keeps the slots, which point into the object's own storage.
     RowWriter(RowWriter&&) = default;
     RowWriter(const RowWriter&) = delete;
@@ -22,11 +22,15 @@ class RowWriter {
 
     // Every field's name in panel order, "stops" and "checks"; empty for JSON.
     std::string header() const;
+    // A design with the checks that fire on it: their ids in CSV; in JSON their messages and
+    // advice too, written out here.
     void append(std::string& out, const FieldArray& texts, const std::vector<Stop>& stops,
-                const std::vector<FiredCheck>& fired);
+                const std::vector<const CheckSpec*>& firing);
 
   private:
     const PageSpec& page_;
+    DecimalSymbol symbol_;
+    CheckOptions checkOptions_;
     bool json_;
     CsvWriter csv_;
     // The same object as the single form prints, built once; each design only replaces the
@@ -36,6 +40,7 @@ class RowWriter {
     nlohmann::ordered_json* stops_ = nullptr;
     nlohmann::ordered_json* checks_ = nullptr;
     std::string ids_;
+    std::vector<FiredCheck> fired_;
 };
 
 } // namespace varnesk::cli

@@ -90,10 +90,10 @@ ResolvedChain::Evaluation ResolvedChain::evaluate(std::size_t step, const FieldT
     };
     // All reads come first: an unreadable operand fails the step before any arithmetic.
     for (std::size_t k = 0; k < s.operands.size(); ++k) {
-        const std::string_view text = fields.textView(s.operands[k], scratch);
-        const ReadResult r = parseNumber(text, symbol);
+        const ReadResult r = fields.readText(s.operands[k], symbol, scratch);
         if (r.status != ReadStatus::ok)
-            return stop(StopReason::unreadable, invalidNumberMessage(text), s.operands[k]);
+            return stop(StopReason::unreadable, invalidNumberMessage(fields.textView(s.operands[k], scratch)),
+                        s.operands[k]);
         operands[k] = StepValue(r.value);
     }
     try {

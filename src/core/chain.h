@@ -4,6 +4,7 @@
 #include "decimalsymbol.h"
 #include "extended.h"
 #include "formula.h"
+#include "numbertext.h"
 
 #include <array>
 #include <cstddef>
@@ -36,6 +37,12 @@ class FieldTexts {
     virtual std::string_view textView(FieldId field, std::string& scratch) const {
         scratch = text(field);
         return scratch;
+    }
+
+    // The text read with parseNumber. A store may keep what a text read as until the text
+    // changes, since the same text always reads the same; `scratch` as for textView.
+    virtual ReadResult readText(FieldId field, DecimalSymbol symbol, std::string& scratch) const {
+        return parseNumber(textView(field, scratch), symbol);
     }
 };
 

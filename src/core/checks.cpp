@@ -102,10 +102,10 @@ ConditionText operator>=(const Symbol& a, const Symbol& b) {
     return comparison(a, b, " >= ");
 }
 
-std::vector<FiredCheck> runChecks(const PageSpec& page, const FieldTexts& fields, DecimalSymbol symbol,
-                                  const CheckOptions& options, const std::function<bool(FieldId)>& computed) {
-    std::vector<FiredCheck> fired;
-    std::vector<double> values;
+void findFiringChecks(const PageSpec& page, const FieldTexts& fields, DecimalSymbol symbol,
+                      const CheckOptions& options, const std::function<bool(FieldId)>& computed,
+                      std::vector<const CheckSpec*>& firing, std::vector<double>& values) {
+    firing.clear();
     std::string scratch;
     for (const CheckSpec& c : page.checks) {
         values.clear();
@@ -115,7 +115,7 @@ std::vector<FiredCheck> runChecks(const PageSpec& page, const FieldTexts& fields
                 usable = false;
                 break;
             }
-            const ReadResult r = parseNumber(fields.textView(id, scratch), symbol);
+            const ReadResult r = fields.readText(id, symbol, scratch);
             if (r.status != ReadStatus::ok) {
                 usable = false;
                 break;
@@ -126,12 +126,30 @@ std::vector<FiredCheck> runChecks(const PageSpec& page, const FieldTexts& fields
             continue;
         for (std::string_view p : c.parameters)
             values.push_back(parameterValue(p, options));
-        if (!c.fires(values.data()))
-            continue;
-        fired.push_back(FiredCheck{&c, c.id, c.level, c.fields,
-                                   fillIn(c.message, page, fields, symbol, options),
-                                   fillIn(c.advice, page, fields, symbol, options)});
+        if (c.fires(values.data()))
+            firing.push_back(&c);
     }
+}
+
+FiredCheck describeFiring(const CheckSpec& check, const PageSpec& page, const FieldTexts& fields,
+                          DecimalSymbol symbol, const CheckOptions& options) {
+    return FiredCheck{&check,
+                      check.id,
+                      check.level,
+                      check.fields,
+                      fillIn(check.message, page, fields, symbol, options),
+                      fillIn(check.advice, page, fields, symbol, options)};
+}
+
+std::vector<FiredCheck> runChecks(const PageSpec& page, const FieldTexts& fields, DecimalSymbol symbol,
+                                  const CheckOptions& options, const std::function<bool(FieldId)>& computed) {
+    std::vector<const CheckSpec*> firing;
+    std::vector<double> values;
+    findFiringChecks(page, fields, symbol, options, computed, firing, values);
+    std::vector<FiredCheck> fired;
+    fired.reserve(firing.size());
+    for (const CheckSpec* c : firing)
+        fired.push_back(describeFiring(*c, page, fields, symbol, options));
     return fired;
 }
 

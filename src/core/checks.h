@@ -136,6 +136,17 @@ std::vector<FiredCheck> runChecks(const PageSpec& page, const FieldTexts& fields
                                   const CheckOptions& options,
                                   const std::function<bool(FieldId)>& computed = nullptr);
 
+// The same choice of checks without writing their messages out, for callers that need only
+// which fired (writing the messages costs more than running the checks): `firing` is
+// replaced by the checks that fire, in table order. `values` is scratch, kept between calls.
+void findFiringChecks(const PageSpec& page, const FieldTexts& fields, DecimalSymbol symbol,
+                      const CheckOptions& options, const std::function<bool(FieldId)>& computed,
+                      std::vector<const CheckSpec*>& firing, std::vector<double>& values);
+
+// A check found firing, with its message and advice written from the texts.
+FiredCheck describeFiring(const CheckSpec& check, const PageSpec& page, const FieldTexts& fields,
+                          DecimalSymbol symbol, const CheckOptions& options);
+
 // Whether any fired check is a warning or an error.
 bool anySerious(const std::vector<FiredCheck>& fired);
 

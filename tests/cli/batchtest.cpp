@@ -347,6 +347,25 @@ TEST(CliBatch, EachRowGivesWhatOneDesignGivesWithTheSameTextsAndActions) {
 namespace varnesk::test {
 namespace {
 
+// Rows are computed one after another in the same texts: a row whose design stops early must
+// not see what the row before it computed (here `choose` reads the design's results).
+TEST(CliBatch, ARowSeesNothingOfTheRowBeforeIt) {
+    for (const PageSpec* page : allPages()) {
+        const std::string key(page->key);
+        const CliRun run = runCli({key, "--batch", "--json", "--jobs=1", "design", "choose", "verify"},
+                                  "Vo,Vf\n12,0.1\nx,0.1\n");
+        std::istringstream lines(run.out);
+        std::string first;
+        std::string second;
+        ASSERT_TRUE(std::getline(lines, first) && std::getline(lines, second)) << run.out << run.err;
+        for (const auto& [line, vo] : {std::pair{first, "12"}, std::pair{second, "x"}}) {
+            const CliRun one =
+                runCli({key, "--json", std::string("Vo=") + vo, "Vf=0.1", "design", "choose", "verify"});
+            EXPECT_EQ(Json::parse(line), Json::parse(one.out)) << key << " Vo=" << vo;
+        }
+    }
+}
+
 TEST(CliBatch, SemicolonFilesWithCommaDecimalsGoRoundTrip) {
     // What a spreadsheet in a comma-decimal locale writes and reads.
     const std::string input = "Vo;Io;Vf\r\n12;1,5;0,4\r\n\"5;x\";\"0,45\";1\r\n";
