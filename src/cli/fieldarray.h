@@ -13,7 +13,8 @@ namespace varnesk::cli {
 // result by the steps after it and by the checks), and reading is most of a design's work.
 class FieldArray final : public FieldTexts {
   public:
-    explicit FieldArray(const PageSpec& page) : texts_(page.fields.size()), readings_(page.fields.size()) {}
+    explicit FieldArray(const PageSpec& page)
+        : FieldTexts(true), texts_(page.fields.size()), readings_(page.fields.size()) {}
 
     std::string text(FieldId field) const override { return texts_[field]; }
     std::string_view textView(FieldId field, std::string&) const override { return texts_[field]; }
@@ -21,7 +22,7 @@ class FieldArray final : public FieldTexts {
         texts_[field].assign(text);
         readings_[field].known = false;
     }
-    ReadResult readText(FieldId field, DecimalSymbol symbol, std::string&) const override {
+    ReadResult keptReading(FieldId field, DecimalSymbol symbol) const override {
         Reading& r = readings_[field];
         if (!r.known || r.symbol != symbol.codePoint()) {
             r.result = parseNumber(texts_[field], symbol);
@@ -44,9 +45,8 @@ class FieldArray final : public FieldTexts {
     }
     // Reads every text now, so that copies start with their readings known.
     void readAll(DecimalSymbol symbol) const {
-        std::string scratch;
         for (std::size_t i = 0; i < texts_.size(); ++i)
-            readText(static_cast<FieldId>(i), symbol, scratch);
+            keptReading(static_cast<FieldId>(i), symbol);
     }
 
   private:

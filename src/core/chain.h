@@ -39,11 +39,28 @@ class FieldTexts {
         return scratch;
     }
 
-    // The text read with parseNumber. A store may keep what a text read as until the text
-    // changes, since the same text always reads the same; `scratch` as for textView.
-    virtual ReadResult readText(FieldId field, DecimalSymbol symbol, std::string& scratch) const {
+    // The text read with parseNumber; `scratch` as for textView. A store that keeps what
+    // each text reads as until the text changes (the same text always reads the same) answers
+    // from keptReading instead.
+    ReadResult readText(FieldId field, DecimalSymbol symbol, std::string& scratch) const {
+        if (keepsReadings_)
+            return keptReading(field, symbol);
         return parseNumber(textView(field, scratch), symbol);
     }
+
+  protected:
+    FieldTexts() = default;
+    explicit FieldTexts(bool keepsReadings) : keepsReadings_(keepsReadings) {}
+    FieldTexts(const FieldTexts&) = default;
+    FieldTexts& operator=(const FieldTexts&) = default;
+
+    // What the text reads as, for a store that keeps readings.
+    virtual ReadResult keptReading(FieldId field, DecimalSymbol symbol) const {
+        return parseNumber(text(field), symbol);
+    }
+
+  private:
+    bool keepsReadings_ = false;
 };
 
 // A number inside a step: an extended value, or the fault that the first failing operation
