@@ -1,0 +1,78 @@
+// Reading wire files of the magnetics agnostic structure as a user's wire catalogue.
+
+#include "maswires.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace varnesk {
+namespace {
+
+std::string fixture(const char* name) {
+    std::ifstream in(std::string(VARNESK_TEST_DATA) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(MasWires, ReadsRoundWiresInMillimetresAndSkipsOthers) {
+    const std::string text = fixture("mas-wires.ndjson");
+    ASSERT_TRUE(looksLikeMasWires(text));
+    const MasWires read = readMasWires(text, "mas-wires.ndjson");
+    EXPECT_EQ(read.skipped, 2u); // litz and foil
+    ASSERT_EQ(read.wires.size(), 3u);
+    const WireSize& g1 = read.wires[0];
+    EXPECT_EQ(g1.name, "Round 0.20 - Grade 1");
+    EXPECT_EQ(g1.insulation, "grade1");
+    EXPECT_DOUBLE_EQ(g1.bare, 0.2);
+    EXPECT_DOUBLE_EQ(g1.overall, 0.226); // the maximum where no nominal is given
+    EXPECT_EQ(read.wires[1].insulation, "grade2");
+    EXPECT_DOUBLE_EQ(read.wires[1].bare, 0.2); // a plain number
+    EXPECT_EQ(read.wires[2].insulation, "tiw");
+    EXPECT_DOUBLE_EQ(read.wires[2].overall, 0.6);
+    EXPECT_NE(g1.basis.find("mas-wires.ndjson"), std::string::npos);
+}
+
+TEST(MasWires, BadLineNamesFileLineAndKey) {
+    const std::string good =
+        R"({"name": "a", "type": "round", "conductingDiameter": 0.0002, "outerDiameter": 0.00024})"
+        "\n";
+    struct Case {
+        std::string line;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"{\"name\": \"b\", \"type\": \"round\"", "w.ndjson:2: not a JSON object"},
+        {"[1, 2]", "w.ndjson:2: not a JSON object"},
+        {R"({"type": "round", "conductingDiameter": 0.0002, "outerDiameter": 0.00024})",
+         "w.ndjson:2: name: missing or not a text"},
+        {R"({"name": "b", "conductingDiameter": 0.0002})", "w.ndjson:2: outerDiameter: missing"},
+        {R"({"name": "b", "conductingDiameter": "0.2 mm", "outerDiameter": 0.00024})",
+         "w.ndjson:2: conductingDiameter: not a number of metres"},
+        // Millimetres where metres belong.
+        {R"({"name": "b", "conductingDiameter": 0.2, "outerDiameter": 0.24})",
+         "w.ndjson:2: conductingDiameter: not a diameter of a winding wire in metres (above 0, at most 0.1)"},
+        {R"({"name": "b", "conductingDiameter": {"tolerance": 1}, "outerDiameter": 0.00024})",
+         "w.ndjson:2: conductingDiameter: gives no nominal, maximum or minimum"},
+        {R"({"name": "b", "conductingDiameter": 0.0003, "outerDiameter": 0.00024})",
+         "w.ndjson:2: outerDiameter: smaller than the conducting diameter"},
+        {R"({"name": "a", "conductingDiameter": 0.0002, "outerDiameter": 0.00024})",
+         "w.ndjson:2: name: 'a' twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        try {
+            (void)readMasWires(good + c.line + "\n", "w.ndjson");
+            ADD_FAILURE() << "read";
+        } catch (const WireFileError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+    EXPECT_THROW((void)readMasWires("\n{\"name\": \"x\", \"type\": \"litz\"}\n", "w.ndjson"), WireFileError);
+    EXPECT_FALSE(looksLikeMasWires(R"({"wire": "0.25 mm grade 2", "d [mm]": 0.25})"));
+}
+
+} // namespace
+} // namespace varnesk
