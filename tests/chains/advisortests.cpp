@@ -335,7 +335,11 @@ TEST(ChooseParts, GivesWholeTurnsE96ResistorsAndAVerifiedFluxWithinTheLimit) {
             EXPECT_EQ(number(turns), std::round(number(turns))) << turns;
             EXPECT_GE(number(turns), 1) << turns;
         }
+        // The fewest whole turns that reach Np: the primary from the turns ratio, and one
+        // secondary turn fewer falls short of Np (in these cases the flux asks for no more).
+        EXPECT_EQ(number("zNp"), std::round(number("n") * number("zNs")));
         EXPECT_GE(number("zNp"), number("Np"));
+        EXPECT_LT(std::round(number("n") * (number("zNs") - 1)), number("Np"));
         EXPECT_EQ(t["zLp"], writeNumber(parts::significant(number("Lp"), 3), DecimalSymbol()));
         EXPECT_TRUE(isE96(number("zRs"))) << t["zRs"];
         EXPECT_TRUE(isE96(number("zRdown"))) << t["zRdown"];

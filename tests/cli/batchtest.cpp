@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -489,8 +490,11 @@ TEST(CliBatch, PassingKeepsTheRowsWithoutStopsWarningsOrErrors) {
     EXPECT_NE(passing.err.find("(left out by --passing)"), std::string::npos) << passing.err;
 }
 
-// Runs a batch whose rows arrive over about 1.5 seconds, with standard error on a
-// pseudo-terminal or a file; gives what standard error received.
+// Runs a batch that the program works on for well over a second, with standard error on a
+// pseudo-terminal or a file; gives what standard error received. Each row is sent once the
+// line of the row before has come back, so the program waits on its input between rows, and
+// rows keep coming until two of them were sent more than a second after the first line came
+// back: the program computes them after its own first second, however slowly the machine runs.
 std::string slowBatchError(bool terminal) {
     int master = -1;
     int errFd = -1;
@@ -506,28 +510,55 @@ std::string slowBatchError(bool terminal) {
         std::fclose(f);
     }
     EXPECT_GE(errFd, 0);
-    int toCli[2];
+    int toCli[2], fromCli[2];
     EXPECT_EQ(pipe(toCli), 0);
+    EXPECT_EQ(pipe(fromCli), 0);
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(toCli[0], 0);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
+        dup2(fromCli[1], 1);
         dup2(errFd, 2);
         close(toCli[1]);
-        execl(VARNESK_CLI, VARNESK_CLI, "psr", "--batch", "--jobs=2", "design", static_cast<char*>(nullptr));
+        close(fromCli[0]);
+        execl(VARNESK_CLI, VARNESK_CLI, "psr", "--batch", "--json", "--jobs=2", "design",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(toCli[0]);
+    close(fromCli[1]);
     const auto send = [&](const std::string& text) {
         EXPECT_EQ(write(toCli[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
     };
+    std::size_t linesBack = 0;
+    const auto awaitLine = [&] {
+        pollfd ready{fromCli[0], POLLIN, 0};
+        for (char c = 0; c != '\n';) {
+            if (poll(&ready, 1, 60000) != 1 || read(fromCli[0], &c, 1) != 1)
+                return false;
+        }
+        ++linesBack;
+        return true;
+    };
+    using Clock = std::chrono::steady_clock;
     send("Vo\n");
-    for (int i = 0; i < 16; ++i) {
-        send(std::to_string(5 + i).append("\n"));
-        usleep(100'000);
+    Clock::time_point firstBack;
+    for (int sentLate = 0; sentLate < 2;) {
+        if (linesBack > 0 && Clock::now() - firstBack > std::chrono::milliseconds(1200))
+            ++sentLate;
+        send(std::to_string(5 + linesBack % 20).append("\n"));
+        if (!awaitLine()) {
+            ADD_FAILURE() << "no line for row " << linesBack + 1;
+            break;
+        }
+        if (linesBack == 1)
+            firstBack = Clock::now();
+        usleep(20'000);
     }
     close(toCli[1]);
+    char rest[256];
+    while (read(fromCli[0], rest, sizeof rest) > 0) {
+    }
+    close(fromCli[0]);
     std::string received;
     if (terminal) {
         close(errFd);

@@ -34,6 +34,11 @@ bool isLocaleVariable(std::string_view entry) {
 
 CliRun runCli(const std::vector<std::string>& args, std::string_view input, std::string_view locale,
               const char* outputFile) {
+    return runProgram(VARNESK_CLI, args, input, locale, outputFile);
+}
+
+CliRun runProgram(const char* program, const std::vector<std::string>& args, std::string_view input,
+                  std::string_view locale, const char* outputFile) {
     const int in = temporaryFile();
     const int out = outputFile ? open(outputFile, O_WRONLY | O_CLOEXEC) : temporaryFile();
     if (out < 0)
@@ -56,7 +61,7 @@ CliRun runCli(const std::vector<std::string>& args, std::string_view input, std:
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> argStrings{VARNESK_CLI};
+    std::vector<std::string> argStrings{program};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argStrings)

@@ -20,6 +20,9 @@ struct CliRun {
 // file (such as /dev/full) and `out` stays empty.
 CliRun runCli(const std::vector<std::string>& args, std::string_view input = {},
               std::string_view locale = "C", const char* outputFile = nullptr);
+// The same for another build of the program.
+CliRun runProgram(const char* program, const std::vector<std::string>& args, std::string_view input = {},
+                  std::string_view locale = "C", const char* outputFile = nullptr);
 
 // The lines of an output, without their line ends.
 std::vector<std::string> lines(const std::string& text);

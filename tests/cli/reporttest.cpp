@@ -3,9 +3,11 @@
 #include "clirun.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace varnesk::test {
@@ -78,6 +80,83 @@ TEST_F(CliReport, AFieldTextIsShownNotRun) {
     const std::string html = read(path("r.html"));
     EXPECT_EQ(count(html, "<script"), 0u);
     EXPECT_GE(count(html, "&lt;script&gt;alert(1)&lt;/script&gt;"), 2u);
+}
+
+// A text of the run wherever the report shows it: a result typed over after the calculation
+// ("now shows"), and check messages that carry "<" as the decimal symbol.
+TEST_F(CliReport, TypedOverResultsAndCheckMessagesAreShownNotRun) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> shown; // fragments of the report, escaped
+    } cases[] = {
+        {{"psr", "design", "n=<i>typed</i>&amp;"},
+         {"<span class=\"meaning\">now shows &lt;i&gt;typed&lt;/i&gt;&amp;amp;</span>"}},
+        {{"ssr", "design", "--decimal-symbol=<"}, {}},
+        {{"psr", "Vor=50", "design", "choose", "verify", "--decimal-symbol=<"}, {}},
+    };
+    const auto escape = [](const std::string& text) {
+        std::string out;
+        for (const char c : text)
+            out += c == '<'    ? "&lt;"
+                   : c == '>'  ? "&gt;"
+                   : c == '&'  ? "&amp;"
+                   : c == '"'  ? "&quot;"
+                   : c == '\'' ? "&#39;"
+                               : std::string(1, c);
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--json", "--report", path("r.html")});
+        const CliRun run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string html = read(path("r.html"));
+        // Markup comes only from the report: no tag starts with a digit or an <i>.
+        EXPECT_FALSE(std::regex_search(html, std::regex("<[0-9]|<i>"))) << "markup from a text";
+        std::vector<std::string> shown = c.shown;
+        const auto design = nlohmann::ordered_json::parse(run.out);
+        for (const auto& check : design["checks"])
+            shown.push_back("<td>" + escape(check["message"].get<std::string>()) + "</td>");
+        EXPECT_FALSE(shown.empty());
+        for (const std::string& s : shown)
+            EXPECT_NE(html.find(s), std::string::npos) << s;
+    }
+}
+
+// The flux plot has a bar for each flux density of the design, and none for a result that no
+// calculation of the run has written.
+TEST_F(CliReport, TheFluxPlotLeavesOutWhatWasNotComputed) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> bars;
+    } cases[] = {
+        {{"psr"}, {"Bm"}},
+        {{"psr", "design"}, {"Bm"}},
+        {{"psr", "design", "choose", "verify"}, {"Bm", "zBm"}},
+        {{"ssr", "design"}, {"Bmax", "Bmocp"}},
+        {{"ssr", "design", "choose", "verify"}, {"Bmax", "Bmocp", "zBmax", "zBmocp"}},
+        {{"ssr", "Vo=x", "design", "choose", "verify"}, {"Bmax"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--report", path("r.html")});
+        runCli(args);
+        const std::string html = read(path("r.html"));
+        const auto from =
+            html.find("<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" id=\"plot-flux\"");
+        ASSERT_NE(from, std::string::npos);
+        const std::string svg = html.substr(from, html.find("</svg>", from) - from);
+        // A bar: its rectangle, its value above it and its field's name below the axis.
+        const std::regex bar(
+            "<rect [^>]*class=\"bar[^\"]*\"/>\n<text [^>]*>[^<]*</text>\n<text [^>]*>([^<]*)</text>");
+        std::vector<std::string> names;
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), bar); it != std::sregex_iterator(); ++it)
+            names.push_back((*it)[1]);
+        EXPECT_EQ(names, c.bars);
+        EXPECT_EQ(count(svg, "<rect "), c.bars.size());
+    }
 }
 
 TEST_F(CliReport, AnUnwritableFileIsExitOneWithTheReasonAndLeavesNoPart) {

@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <map>
 #include <sstream>
 
 namespace varnesk::test {
@@ -120,6 +119,55 @@ TEST(CliSweep, OutputIsTheSameForAnyNumberOfJobs) {
     }
 }
 
+// What the designs of a JSON output come to, counted from the output itself.
+struct Counted {
+    std::size_t designs = 0;
+    std::size_t stopped = 0;
+    std::size_t serious = 0;        // designs with a warning or an error
+    std::vector<std::size_t> fired; // designs each check fired on, in the page's table order
+    std::string passing;            // the lines of the designs that pass
+};
+
+Counted countDesigns(const PageSpec& page, const std::string& jsonLines) {
+    Counted c;
+    c.fired.assign(page.checks.size(), 0);
+    for (const std::string& line : lines(jsonLines)) {
+        const Json design = Json::parse(line);
+        ++c.designs;
+        if (passes(design))
+            c.passing += line + "\n";
+        c.stopped += design["stops"].empty() ? 0 : 1;
+        bool serious = false;
+        for (const Json& fired : design["checks"]) {
+            const auto at = std::find_if(page.checks.begin(), page.checks.end(), [&](const CheckSpec& check) {
+                return check.id == fired["id"].get<std::string>();
+            });
+            ++c.fired.at(static_cast<std::size_t>(at - page.checks.begin()));
+            serious = serious || fired["level"] != "note";
+        }
+        c.serious += serious ? 1 : 0;
+    }
+    return c;
+}
+
+// The summary's line for each check that fired, in the page's table order.
+std::string checkLines(const PageSpec& page, const Counted& c, const std::string& designs) {
+    std::string text;
+    for (std::size_t i = 0; i < c.fired.size(); ++i)
+        if (c.fired[i] > 0)
+            text += "varnesk-cli: check " + std::string(page.checks[i].id) + " (" +
+                    std::string(levelName(page.checks[i].level)) + ") fired on " +
+                    std::to_string(c.fired[i]) + " of " + std::to_string(c.designs) + " " + designs + "\n";
+    return text;
+}
+
+std::string sweepSummary(const PageSpec& page, const Counted& c) {
+    return "varnesk-cli: " + std::to_string(c.designs) + " designs computed, " +
+           std::to_string(lines(c.passing).size()) + " passing; a calculation stopped early in " +
+           std::to_string(c.stopped) + ", a warning or error check fired on " + std::to_string(c.serious) +
+           "\n" + checkLines(page, c, "designs");
+}
+
 TEST(CliSweep, PassingAgreesWithTheFullOutputAndTheSummaryCountsIt) {
     // Vo = 0 stops the design; Vor and Bm cross their ranges.
     const std::vector<std::string> args{"psr",     "--json",       "--sweep", "Vo=0:24:3",
@@ -132,42 +180,56 @@ TEST(CliSweep, PassingAgreesWithTheFullOutputAndTheSummaryCountsIt) {
     EXPECT_EQ(all.status, 3);
     EXPECT_EQ(passing.status, 0) << passing.err;
 
-    std::string expected;
-    std::size_t kept = 0, stopped = 0, serious = 0;
-    std::map<std::string, std::size_t> fired;
-    for (const std::string& line : lines(all.out)) {
-        const Json design = Json::parse(line);
-        if (passes(design)) {
-            expected += line + "\n";
-            ++kept;
-        }
-        stopped += design["stops"].empty() ? 0 : 1;
-        bool anySerious = false;
-        for (const Json& c : design["checks"]) {
-            ++fired[c["id"].get<std::string>() + " (" + c["level"].get<std::string>() + ")"];
-            anySerious = anySerious || c["level"] != "note";
-        }
-        serious += anySerious ? 1 : 0;
-    }
-    EXPECT_EQ(passing.out, expected);
+    const Counted counted = countDesigns(psrPage(), all.out);
+    const std::size_t kept = lines(counted.passing).size();
+    EXPECT_EQ(passing.out, counted.passing);
+    EXPECT_EQ(counted.designs, 27u);
     EXPECT_GT(kept, 0u);
-    EXPECT_GT(stopped, 0u);
-    EXPECT_LT(kept + stopped, 27u);
-
-    const std::vector<std::string> summary = lines(all.err);
-    ASSERT_EQ(summary.size(), 1 + fired.size()) << all.err;
-    EXPECT_EQ(summary[0], "varnesk-cli: 27 designs computed, " + std::to_string(kept) +
-                              " passing; a calculation stopped early in " + std::to_string(stopped) +
-                              ", a warning or error check fired on " + std::to_string(serious));
-    for (std::size_t i = 1; i < summary.size(); ++i) {
-        const std::string line = summary[i];
-        const std::string prefix = "varnesk-cli: check ";
-        ASSERT_TRUE(line.starts_with(prefix)) << line;
-        const std::size_t at = line.find(" fired on ");
-        const std::string check = line.substr(prefix.size(), at - prefix.size());
-        EXPECT_EQ(line.substr(at), " fired on " + std::to_string(fired[check]) + " of 27 designs") << check;
-    }
+    EXPECT_GT(counted.stopped, 0u);
+    EXPECT_LT(kept + counted.stopped, 27u);
+    EXPECT_EQ(all.err, sweepSummary(psrPage(), counted));
     EXPECT_EQ(passing.err, all.err);
+}
+
+// Designs are counted in chunks on several threads; the summary on standard error must count
+// every design written, however the run is cut up.
+TEST(CliSummary, CountsAgreeWithTheDesignsWrittenForAnyNumberOfJobs) {
+    // Vor crosses its range and Vo = 0 stops the design, over several chunks of designs.
+    std::string rows = "Vor,Vo\n";
+    for (int vor = 200; vor < 600; ++vor)
+        for (const char* vo : {"0", "12"})
+            rows += std::to_string(vor / 4.0) + "," + vo + "\n";
+    const struct {
+        bool batch;
+        std::vector<std::string> args;
+        std::string input;
+    } cases[] = {
+        {false, {"--sweep", "Vor=50:150:400", "--sweep", "Vo=0:12:2"}, ""},
+        {true, {"--batch", "--strict"}, rows},
+    };
+    for (const auto& c : cases) {
+        for (const char* jobs : {"--jobs=1", "--jobs=2", "--jobs=7"}) {
+            SCOPED_TRACE(std::string(c.batch ? "batch " : "sweep ") + jobs);
+            std::vector<std::string> args{"psr", "--json", jobs};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            args.insert(args.end(), {"design", "choose", "verify"});
+            const CliRun run = runCli(args, c.input);
+            EXPECT_EQ(run.status, 3);
+            const Counted counted = countDesigns(psrPage(), run.out);
+            ASSERT_EQ(counted.designs, 800u);
+            ASSERT_GT(counted.serious, 128u) << "fewer than a chunk's worth show nothing";
+            if (!c.batch) {
+                EXPECT_EQ(run.err, sweepSummary(psrPage(), counted));
+                continue;
+            }
+            EXPECT_EQ(run.err, "varnesk-cli: a calculation stopped early in " +
+                                   std::to_string(counted.stopped) +
+                                   " of 800 rows (see the stops lists)\n"
+                                   "varnesk-cli: a warning or error check fired in " +
+                                   std::to_string(counted.serious) + " of 800 rows\n" +
+                                   checkLines(psrPage(), counted, "rows"));
+        }
+    }
 }
 
 TEST(CliSweep, UsageErrorsNameTheFaultAndPrintNothing) {
