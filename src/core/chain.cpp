@@ -18,6 +18,8 @@ std::string_view reasonName(StopReason reason) {
         return "zero divided by zero";
     case StopReason::overflow:
         return "overflow";
+    case StopReason::outsideDomain:
+        return "argument outside the function's domain";
     case StopReason::otherFailure:
         break;
     }
@@ -44,6 +46,8 @@ StopReason toReason(ArithmeticFault fault) {
         return StopReason::divisionByZero;
     case ArithmeticFault::invalidOperation:
         return StopReason::invalidOperation;
+    case ArithmeticFault::outsideDomain:
+        return StopReason::outsideDomain;
     case ArithmeticFault::overflow:
         break;
     }

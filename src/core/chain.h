@@ -67,7 +67,7 @@ class FieldTexts {
 // of its expression met. Faults travel through the later operations, so the fault reported
 // is the one met first in left-to-right order, whatever order the compiler evaluates
 // the operands of a sum in.
-class StepValue {
+class StepValue : public FormulaFunctions<StepValue> {
   public:
     StepValue() = default;
     StepValue(double value) : value_(value) {} // exact
@@ -88,6 +88,14 @@ class StepValue {
     }
     friend StepValue operator/(const StepValue& a, const StepValue& b) {
         return apply(a, b, [](const Extended& x, const Extended& y) { return x / y; });
+    }
+
+    // sqrt(x), pow(x, y), …: computed alike by both extended backends.
+    static StepValue call(MathFunction function, const StepValue& x) { return call(function, x, x); }
+    static StepValue call(MathFunction function, const StepValue& x, const StepValue& y) {
+        return apply(x, y, [function](const Extended& a, const Extended& b) {
+            return Extended::fromBits(computeFunction(function, a.bits(), b.bits()));
+        });
     }
 
   private:
@@ -183,6 +191,7 @@ enum class StopReason {
     divisionByZero,   // a non-zero number divided by zero
     invalidOperation, // zero divided by zero
     overflow,         // a result beyond the range of the extended format or of a double
+    outsideDomain,    // a function's argument where it has no finite real value: sqrt(-1), log(0)
     otherFailure,     // anything else a step met, such as memory running out
 };
 
@@ -201,7 +210,7 @@ struct ChainOutcome {
 };
 
 // The words for a reason: "unreadable text", "division by zero", "zero divided by zero",
-// "overflow", "failure". A stop's message names an unreadable text itself.
+// "overflow", "argument outside the function's domain", "failure". A stop's message names an unreadable text itself.
 std::string_view reasonName(StopReason reason);
 
 // A stop's message with the field of its unreadable text named: "the text '5V' of Vo is not a

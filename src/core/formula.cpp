@@ -1,6 +1,7 @@
 #include "formula.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace varnesk {
 
@@ -22,11 +23,14 @@ int precedence(FormulaNode::Kind kind) {
     case FormulaNode::Kind::multiply:
     case FormulaNode::Kind::divide:
         return 2;
+    case FormulaNode::Kind::power:
+        return 3;
     case FormulaNode::Kind::operand:
     case FormulaNode::Kind::constant:
+    case FormulaNode::Kind::function:
         break;
     }
-    return 3;
+    return 4;
 }
 
 std::string_view operatorText(FormulaNode::Kind kind, FormulaStyle style) {
@@ -37,9 +41,12 @@ std::string_view operatorText(FormulaNode::Kind kind, FormulaStyle style) {
         return " - ";
     case FormulaNode::Kind::multiply:
         return style == FormulaStyle::table ? " × " : " * ";
+    case FormulaNode::Kind::power:
+        return " ^ ";
     case FormulaNode::Kind::divide:
     case FormulaNode::Kind::operand:
     case FormulaNode::Kind::constant:
+    case FormulaNode::Kind::function:
         break;
     }
     return " / ";
@@ -67,11 +74,21 @@ struct Printer {
         case FormulaNode::Kind::constant:
             out += constantText(n.constant);
             return;
+        case FormulaNode::Kind::function:
+            out += functionName(n.function);
+            printOperand(*n.left, true);
+            return;
         default:
             break;
         }
         const int p = precedence(n.kind);
-        printOperand(*n.left, precedence(n.left->kind) < p);
+        if (n.kind == FormulaNode::Kind::power) {
+            // Read as written: (a ^ b) ^ c and (-2) ^ c keep their brackets.
+            const bool negativeBase = n.left->kind == FormulaNode::Kind::constant && std::signbit(n.left->constant);
+            printOperand(*n.left, precedence(n.left->kind) <= p || negativeBase);
+        } else {
+            printOperand(*n.left, precedence(n.left->kind) < p);
+        }
         out += operatorText(n.kind, style);
         printOperand(*n.right, precedence(n.right->kind) <= p);
     }
@@ -112,6 +129,20 @@ Symbol operator*(const Symbol& a, const Symbol& b) {
 }
 Symbol operator/(const Symbol& a, const Symbol& b) {
     return Symbol(makeNode(FormulaNode::Kind::divide, a, b));
+}
+
+Symbol Symbol::call(MathFunction function, const Symbol& x) {
+    auto n = std::make_shared<FormulaNode>();
+    n->kind = FormulaNode::Kind::function;
+    n->function = function;
+    n->left = x.node();
+    return Symbol(std::move(n));
+}
+
+Symbol Symbol::call(MathFunction function, const Symbol& x, const Symbol& y) {
+    if (function != MathFunction::pow)
+        return call(function, x);
+    return Symbol(makeNode(FormulaNode::Kind::power, x, y));
 }
 
 std::string printFormula(const FormulaNode& root, std::span<const std::string_view> names, FormulaStyle style,

@@ -2,6 +2,7 @@
 // give buildable, verified designs.
 
 #include "explain.h"
+#include "formulareader.h"
 #include "numbertext.h"
 #include "pagetexts.h"
 
@@ -21,71 +22,6 @@ namespace varnesk::testing {
 namespace {
 
 using Texts = std::vector<std::pair<std::string, std::string>>;
-
-// Evaluates a printed formula the way a reader would: + - * / with the usual precedence, left
-// to right, parentheses, decimal constants and names looked up in `values`; in long double.
-class FormulaReader {
-  public:
-    FormulaReader(std::string_view text, const std::map<std::string, double>& values)
-        : s_(text), values_(values) {}
-    long double value() {
-        const long double v = sum();
-        skip();
-        EXPECT_EQ(pos_, s_.size()) << "unread rest of " << s_;
-        return v;
-    }
-
-  private:
-    void skip() {
-        while (pos_ < s_.size() && s_[pos_] == ' ')
-            ++pos_;
-    }
-    long double sum() {
-        long double v = product();
-        for (skip(); pos_ < s_.size() && (s_[pos_] == '+' || s_[pos_] == '-'); skip()) {
-            const char op = s_[pos_++];
-            const long double r = product();
-            v = op == '+' ? v + r : v - r;
-        }
-        return v;
-    }
-    long double product() {
-        long double v = factor();
-        for (skip(); pos_ < s_.size() && (s_[pos_] == '*' || s_[pos_] == '/'); skip()) {
-            const char op = s_[pos_++];
-            const long double r = factor();
-            v = op == '*' ? v * r : v / r;
-        }
-        return v;
-    }
-    long double factor() {
-        skip();
-        if (s_[pos_] == '(') {
-            ++pos_;
-            const long double v = sum();
-            skip();
-            EXPECT_EQ(s_[pos_], ')');
-            ++pos_;
-            return v;
-        }
-        const std::size_t start = pos_;
-        if (std::isdigit(static_cast<unsigned char>(s_[pos_]))) {
-            while (pos_ < s_.size() &&
-                   (std::isdigit(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '.'))
-                ++pos_;
-            return std::stod(std::string(s_.substr(start, pos_ - start)));
-        }
-        while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '_'))
-            ++pos_;
-        const std::string name(s_.substr(start, pos_ - start));
-        EXPECT_TRUE(values_.contains(name)) << "unknown name '" << name << "' in " << s_;
-        return values_.contains(name) ? values_.at(name) : 0.0;
-    }
-
-    std::string_view s_;
-    const std::map<std::string, double>& values_;
-    std::size_t pos_ = 0;
-};
 
 class Explanations : public ::testing::TestWithParam<const PageSpec*> {};
 

@@ -162,7 +162,8 @@ TEST(StepFailures, TheFirstFaultFromTheLeftIsReported) {
 
 TEST(StopReasons, HaveWordsOfTheirOwn) {
     const StopReason all[] = {StopReason::unreadable, StopReason::divisionByZero,
-                              StopReason::invalidOperation, StopReason::overflow, StopReason::otherFailure};
+                              StopReason::invalidOperation, StopReason::overflow, StopReason::outsideDomain,
+                              StopReason::otherFailure};
     std::set<std::string_view> words;
     for (StopReason r : all)
         words.insert(reasonName(r));
