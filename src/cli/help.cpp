@@ -167,6 +167,26 @@ Batch and sweep options:
   shows designs done (of the total, for a sweep), designs a second and the
   time left; it is cleared at the end.
 
+Catalogues:
+  Data tables are installed with the program, one file a kind, in its data
+  folder (share/varnesk; the environment variable VARNESK_DATA_DIR names
+  another): e96.csv (the E96 series of 1 % resistors, IEC 60063, from which
+  choose takes its values), cores.csv, wires.csv and materials.csv. Each row
+  names its source in its column "basis".
+
+  --catalogue FILE adds a table of one's own on top of the installed table of
+  its kind: its rows are added, and a row whose key equals an installed key
+  replaces that row. The file is CSV (UTF-8; lines starting with '#' before
+  the header are comments) whose header names each column with its unit, as
+  in "core,aliases,Ae [mm^2],le [mm],...,basis"; the first column is the key
+  and names the kind (core, wire or material). A file named .jsonl holds one
+  JSON object a line with the same names as keys and numbers as JSON numbers.
+  Numbers use '.' and may have an exponent. A file with a missing, unknown or
+  repeated column, a wrong unit, an unreadable number, a repeated key, text
+  that is not UTF-8 or no rows is refused whole, naming the file, line and
+  column, and the run ends with status 2. The E96 series takes no rows of
+  one's own.
+
 Decimal symbol:
   Numbers are read and written with one separator character: by default the
   one of the locale (LC_ALL, LC_NUMERIC, LANG), "." when it cannot be read.
@@ -177,8 +197,8 @@ Exit status:
   0   every calculation ran to its end
   1   standard input or output failed
   2   usage error (unknown page, field, word or column, bad option, bad
-      --decimal-symbol, --language, --delimiter or --sweep) or bad CSV input;
-      said on standard error
+      --decimal-symbol, --language, --delimiter or --sweep), bad CSV input or
+      a bad --catalogue file; said on standard error
   3   a calculation stopped early; every field is still printed (with
       --batch or --sweep: in a design written, so never with --passing)
   4   with --strict: every calculation ran to its end, but a check of level

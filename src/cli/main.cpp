@@ -10,6 +10,7 @@
 #include "reportfile.h"
 #include "suggest.h"
 #include "sweep.h"
+#include "table.h"
 #include "usageerror.h"
 #include "utf8text.h"
 
@@ -116,6 +117,17 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
     return options.strict && anySerious(fired) ? 4 : 0;
 }
 
+// A user's data table on top of the installed ones. A bad file is a usage error and adds
+// nothing; a bad installed table ends the run as any other failure.
+void addCatalogue(const std::string& file) {
+    Catalogue& catalogue = programCatalogue();
+    try {
+        catalogue.addFile(file);
+    } catch (const TableError& e) {
+        throw UsageError(validUtf8(e.what()));
+    }
+}
+
 // A positive voltage, read as a field's text is.
 double switchRatingFrom(std::string_view text, DecimalSymbol symbol) {
     const ReadResult r = parseNumber(text, symbol);
@@ -149,6 +161,7 @@ int run(int argc, char** argv) {
     bool passing = false;
     SingleOptions single;
     std::string switchRatingText;
+    std::vector<std::string> catalogues;
     app.add_option("PAGE", pageKey, "The page: psr or ssr")->required();
     app.add_option(
         "ITEM", items,
@@ -184,6 +197,11 @@ int run(int argc, char** argv) {
            "Also write the design report to FILE: one self-contained HTML page with the requirements, "
            "the explained results, the checks and three plots, printable on two A4 pages")
         ->type_name("FILE");
+    app.add_option("--catalogue", catalogues,
+                   "Add the rows of a data table FILE (CSV, or JSON lines if named .jsonl) to the installed "
+                   "table of its kind; repeatable (see Catalogues)")
+        ->type_name("FILE")
+        ->allow_extra_args(false);
 
     try {
         app.parse(argc, argv);
@@ -200,6 +218,8 @@ int run(int argc, char** argv) {
 
     try {
         const PageSpec& page = pageFor(pageKey);
+        for (const std::string& file : catalogues)
+            addCatalogue(file);
         const DecimalSymbol symbol =
             app.count("--decimal-symbol") > 0 ? decimalSymbolFrom(symbolText) : systemDecimalSymbol();
         if (batch && !sweeps.empty())

@@ -2,12 +2,13 @@
 
 #include "numbertext.h"
 #include "page.h"
+#include "table.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace varnesk {
 
@@ -18,12 +19,26 @@ struct ChoiceStop {
     ChainStop stop;
 };
 
-constexpr std::array<int, 96> e96Mantissas{
-    100, 102, 105, 107, 110, 113, 115, 118, 121, 124, 127, 130, 133, 137, 140, 143, 147, 150, 154, 158,
-    162, 165, 169, 174, 178, 182, 187, 191, 196, 200, 205, 210, 215, 221, 226, 232, 237, 243, 249, 255,
-    261, 267, 274, 280, 287, 294, 301, 309, 316, 324, 332, 340, 348, 357, 365, 374, 383, 392, 402, 412,
-    422, 432, 442, 453, 464, 475, 487, 499, 511, 523, 536, 549, 562, 576, 590, 604, 619, 634, 649, 665,
-    681, 698, 715, 732, 750, 768, 787, 806, 825, 845, 866, 887, 909, 931, 953, 976};
+// The E96 mantissas (100 to 976) from the installed table, read at the first choice.
+const std::vector<int>& e96Mantissas() {
+    static const std::vector<int> mantissas = [] {
+        const Table* table = programCatalogue().table("e96");
+        if (!table)
+            throw std::runtime_error("no E96 table: " + (dataDirectory() / "e96.csv").string() +
+                                     " cannot be read");
+        std::vector<int> out;
+        for (const TableRow& row : table->rows()) {
+            const double m = *row.number("mantissa");
+            if (!(m >= 100 && m <= 999) || m != std::floor(m))
+                throw TableError(row.file(), row.line(), 1, "mantissa",
+                                 "an E96 mantissa is a whole number from 100 to 999");
+            out.push_back(static_cast<int>(m));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return mantissas;
+}
 
 // m × 10^(exponent − 2) as the double nearest to its decimal value.
 double seriesValue(int mantissa, int exponent) {
@@ -37,21 +52,22 @@ double seriesValue(int mantissa, int exponent) {
 std::vector<double> candidates(double value) {
     constexpr int firstKept = -20;
     constexpr int lastKept = 20;
-    static const std::vector<double> kept = [] {
+    const std::vector<int>& mantissas = e96Mantissas();
+    static const std::vector<double> kept = [&mantissas] {
         std::vector<double> all;
         for (int e = firstKept; e <= lastKept; ++e)
-            for (int m : e96Mantissas)
+            for (int m : mantissas)
                 all.push_back(seriesValue(m, e));
         return all;
     }();
     const int exponent = static_cast<int>(std::floor(std::log10(value)));
     if (exponent - 1 >= firstKept && exponent + 1 <= lastKept) {
-        const auto from = kept.begin() + (exponent - 1 - firstKept) * static_cast<long>(e96Mantissas.size());
-        return {from, from + 3 * static_cast<long>(e96Mantissas.size())};
+        const auto from = kept.begin() + (exponent - 1 - firstKept) * static_cast<long>(mantissas.size());
+        return {from, from + 3 * static_cast<long>(mantissas.size())};
     }
     std::vector<double> out;
     for (int e = exponent - 1; e <= exponent + 1; ++e)
-        for (int m : e96Mantissas)
+        for (int m : mantissas)
             out.push_back(seriesValue(m, e));
     return out;
 }
@@ -94,6 +110,10 @@ ChainOutcome chooseParts(const PageSpec& page, FieldTexts& fields, DecimalSymbol
         page.chooseParts(chooser);
     } catch (const ChoiceStop& s) {
         outcome.stop = s.stop;
+        return outcome;
+    } catch (const std::exception& e) {
+        // Such as an E96 table that cannot be read: the choice stops and names it.
+        outcome.stop = ChainStop{0, 0, StopReason::otherFailure, e.what(), {}};
         return outcome;
     }
     for (const auto& [id, value] : chooser.chosen()) {

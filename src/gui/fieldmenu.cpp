@@ -4,6 +4,7 @@
 #include "calculatorform.h"
 #include "designreport.h"
 #include "numbertext.h"
+#include "table.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -37,6 +38,11 @@ ReportDesktop& desktop() {
     return d;
 }
 
+CatalogueDesktop& catalogueDesktop() {
+    static CatalogueDesktop d = CatalogueDesktop::system();
+    return d;
+}
+
 // Checks read result fields only once a calculation has written them.
 std::vector<FiredCheck> checksNow(const CalculatorForm& form) {
     return runChecks(form.page(), form, form.decimalSymbol(), CheckOptions{},
@@ -60,6 +66,22 @@ ReportDesktop ReportDesktop::system() {
 
 void setReportDesktop(ReportDesktop d) {
     desktop() = std::move(d);
+}
+
+CatalogueDesktop CatalogueDesktop::system() {
+    return CatalogueDesktop{
+        [](QWidget* parent) {
+            return QFileDialog::getOpenFileName(parent, QStringLiteral("Load catalogue"), QString(),
+                                                QStringLiteral("Data tables (*.csv *.jsonl)"));
+        },
+        [](QWidget* parent, const QString& message) {
+            QMessageBox::warning(parent, QStringLiteral("Load catalogue"), message);
+        },
+    };
+}
+
+void setCatalogueDesktop(CatalogueDesktop d) {
+    catalogueDesktop() = std::move(d);
 }
 
 void installFieldMenus(CalculatorForm& form) {
@@ -88,6 +110,10 @@ QMenu* fieldContextMenu(CalculatorForm& form, FieldId id) {
             showExplanation(form, id, edit->mapToGlobal(QPoint(0, edit->height())));
         });
     }
+    QAction* catalogue = menu->addAction(form.language() == Language::english ? QStringLiteral("Load catalogue…")
+                                                                             : QStringLiteral("载入元件库…"));
+    catalogue->setObjectName(QStringLiteral("catalogueAction"));
+    QObject::connect(catalogue, &QAction::triggered, &form, [&form] { loadCatalogue(form); });
     QAction* report = menu->addAction(QStringLiteral("Design report…"));
     report->setObjectName(QStringLiteral("reportAction"));
     QObject::connect(report, &QAction::triggered, &form, [&form] { writeDesignReport(form); });
@@ -148,6 +174,20 @@ void showExplanation(CalculatorForm& form, FieldId id, const QPoint& where) {
     popup->adjustSize();
     popup->move(where);
     popup->show();
+}
+
+bool loadCatalogue(CalculatorForm& form) {
+    const QString file = catalogueDesktop().chooseFile(&form);
+    if (file.isEmpty())
+        return false;
+    try {
+        programCatalogue().addFile(QFile::encodeName(file).toStdString());
+    } catch (const std::exception& e) {
+        // A table's message is UTF-8, a file name in it as the system spelt it.
+        catalogueDesktop().showError(&form, QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
 }
 
 bool writeDesignReport(CalculatorForm& form) {

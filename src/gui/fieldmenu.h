@@ -26,8 +26,18 @@ struct ReportDesktop {
 };
 void setReportDesktop(ReportDesktop desktop);
 
+// What loading a catalogue needs of the desktop: the table file the user picks, and a place to
+// say why it was refused.
+struct CatalogueDesktop {
+    std::function<QString(QWidget* parent)> chooseFile; // empty: cancelled
+    std::function<void(QWidget* parent, const QString& message)> showError;
+
+    static CatalogueDesktop system();
+};
+void setCatalogueDesktop(CatalogueDesktop desktop);
+
 // Gives each number field of the form its context menu: the platform's entries, then, below
-// them, "Explain" (result fields) and "Design report…".
+// them, "Explain" (result fields), "Load catalogue…" and "Design report…".
 void installFieldMenus(CalculatorForm& form);
 
 // The menu as the field shows it; the caller runs and deletes it.
@@ -38,6 +48,11 @@ QMenu* fieldContextMenu(CalculatorForm& form, FieldId id);
 // checks that fire on the field now, with their advice.
 QString explanationText(const CalculatorForm& form, FieldId id);
 void showExplanation(CalculatorForm& form, FieldId id, const QPoint& where);
+
+// Asks for a data table file and adds its rows to the program's catalogue, on top of the
+// installed tables. False when cancelled or when the file was refused (the error is shown, and
+// nothing of the file is loaded).
+bool loadCatalogue(CalculatorForm& form);
 
 // Asks for a file, writes the report of the page as it stands into it and opens it in the
 // browser. False when cancelled or when writing failed (the error is shown).

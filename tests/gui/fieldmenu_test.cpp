@@ -3,6 +3,7 @@
 
 #include "fieldmenu.h"
 #include "guitest.h"
+#include "table.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,6 +50,7 @@ class FieldMenu : public MainWindowTest {
     }
     void TearDown() override {
         setReportDesktop(ReportDesktop::system());
+        setCatalogueDesktop(CatalogueDesktop::system());
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QStringLiteral("explainPopup") ||
                 w->objectName() == QStringLiteral("fieldMenu"))
@@ -99,11 +101,43 @@ TEST_F(FieldMenu, ThePlatformsEntriesThenExplainOnResultsAndDesignReportOnAll) {
             expected.push_back(QStringLiteral("-"));
             if (form->page().field(id).kind != FieldKind::input)
                 expected.push_back(QStringLiteral("Explain"));
+            expected.push_back(QStringLiteral("载入元件库…"));
             expected.push_back(QStringLiteral("Design report…"));
             std::unique_ptr<QMenu> menu(fieldContextMenu(*form, id));
             EXPECT_EQ(entries(menu.get()), expected);
         }
     }
+}
+
+TEST_F(FieldMenu, LoadCatalogueAddsAGoodFileAndShowsWhyABadOneLoadsNothing) {
+    setCatalogueDesktop(CatalogueDesktop{
+        [this](QWidget*) { return chosen; },
+        [this](QWidget*, const QString& message) { errors.push_back(message); },
+    });
+    const auto writeFile = [this](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QByteArray header = "wire,insulation,d [mm],od [mm],basis\n";
+    CalculatorForm* psr = open("psr");
+
+    chosen = writeFile(QStringLiteral("bad.csv"), header + "window wire A,grade1,0.5,0.55,IEC\n"
+                                                           "window wire B,grade1,0.5,0.55\n");
+    trigger(psr, "Vo", QStringLiteral("载入元件库…"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], chosen + QStringLiteral(": line 3: 4 cells where the header has 5"));
+    EXPECT_EQ(programCatalogue().find("wire", "window wire A"), nullptr);
+
+    chosen = writeFile(QStringLiteral("good.csv"), header + "window wire A,grade1,0.5,0.55,IEC\n");
+    trigger(psr, "Vo", QStringLiteral("载入元件库…"));
+    EXPECT_EQ(errors.size(), 1u);
+    ASSERT_NE(programCatalogue().find("wire", "window wire A"), nullptr);
+
+    chosen.clear(); // cancelled
+    EXPECT_FALSE(loadCatalogue(*psr));
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST_F(FieldMenu, ARightClickOpensTheMenu) {
