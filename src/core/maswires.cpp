@@ -52,7 +52,7 @@ std::string insulationClass(const json& wire) {
     const auto coating = wire.find("coating");
     if (coating == wire.end() || !coating->is_object())
         return "bare";
-    const std::string type = coating->value("type", std::string("bare"));
+    std::string type = coating->value("type", std::string("bare"));
     if (type == "enamelled") {
         const auto grade = coating->find("grade");
         if (grade != coating->end() && grade->is_number_integer())

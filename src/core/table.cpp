@@ -409,7 +409,7 @@ class CsvRecords {
         auto* r = static_cast<CsvRecords*>(self);
         r->current_.push_back({data ? std::string(static_cast<const char*>(data), size) : std::string(), r->line_});
     }
-    static void onRecordEnd(int, void* self) {
+    static void onRecordEnd(int /*terminator*/, void* self) {
         auto* r = static_cast<CsvRecords*>(self);
         r->records.push_back(std::move(r->current_));
         r->current_.clear();
@@ -542,7 +542,7 @@ std::filesystem::path dataDirectory() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
-        const std::filesystem::path beside = program.parent_path().parent_path() / "share" / "varnesk";
+        std::filesystem::path beside = program.parent_path().parent_path() / "share" / "varnesk";
         if (std::filesystem::is_directory(beside, error))
             return beside;
     }
