@@ -103,9 +103,13 @@ Choosing parts:
   - divider resistors: the E96 values nearest to the designed ones on a
     logarithmic scale (psr: zRdown from Rdown; ssr: zRdown from Rdown, zRup
     from Rup).
-  Texts are written with the decimal symbol. When a design result it needs is
-  not a number, or no whole turns below a million meet the rules, choose stops
-  as a calculation does and writes nothing.
+  The candidates are weighed with the page's own steps, computed as the
+  verification computes them. From the fewest secondary turns that reach Np,
+  at most 1000 counts are tried. Texts are written with the decimal symbol.
+  When a design result it needs is not a number, a step it computes cannot
+  be computed, no whole turns below a million reach Np, or none of the counts
+  tried keeps the flux within its limit, choose stops as a calculation does
+  and writes nothing.
 
 Batch mode:
   With --batch, standard input is CSV (RFC 4180: quoted cells, doubled quotes,

@@ -1,5 +1,6 @@
 // The PSR (primary-side regulation) calculator: its fields, layout, clear list and chains.
 
+#include "flyback.h"
 #include "page.h"
 
 #include <algorithm>
@@ -22,56 +23,46 @@ constexpr double vorLowest = 60;
 constexpr double vorHighest = 100;
 constexpr double fluxLimitGs = 3500;
 
+// The line-loss compensation resistor in kΩ for a compensation voltage Vocc, and the upper
+// resistor of the feedback divider; the design and the verification share them.
+constexpr auto lineLossResistor = []<class X>(X Vo, X Vocc) { return (2315 * Vo / Vocc - 28000) * 0.001; };
+constexpr auto upperDividerResistor = []<class X>(X Vo, X Vf, X Nf, X Vref, X Ns, X Rdown) {
+    return ((Vo + Vf) * Nf / Vref / Ns - 1) * Rdown;
+};
+
 // Buildable parts for the verification panel from the design results:
 // - turns: the fewest whole secondary turns zNs whose primary zNp = round(n × zNs) is at least
 //   Np, so the flux stays at or below Bm; more secondary turns while the chosen parts would
-//   still exceed Bm; zNf the whole turns (at least 1) nearest to the ones that give Vcc;
+//   still exceed Bm (zBm as the verification computes it); zNf the whole turns (at least 1)
+//   nearest to the design's Nf for zNs secondary turns;
 // - zLp: Lp to 3 significant digits;
-// - zRs: the E96 value at or above the one that puts the constant-current point at Io. A larger
-//   resistor limits the peak current lower, so the current and the flux never exceed what the
-//   design allows; the constant-current point comes out low by about one E96 step (2.5 %);
+// - zRs: the E96 value at or above the design's Rs for the actual turns ratio zn, the one that
+//   puts the constant-current point at Io. A larger resistor limits the peak current lower, so
+//   the current and the flux never exceed what the design allows; the constant-current point
+//   comes out low by about one E96 step (2.5 %);
 // - zRdown: the E96 value nearest to Rdown.
 void choosePsrParts(PartsChooser& c) {
-    const double n = c.read("n");
-    const double Np = c.read("Np");
-    const double Lp = c.read("Lp");
-    const double Rdown = c.read("Rdown");
-    const double Vo = c.read("Vo");
-    const double Vf = c.read("Vf");
-    const double Vcc = c.read("Vcc");
-    const double Io = c.read("Io");
-    const double Vthoc = c.read("Vthoc");
-    const double Kt = c.read("Kt");
-    const double C = c.read("C");
-    const double Ae = c.read("Ae");
+    // Every text the rule reads, so that an unreadable one stops it naming its field.
+    for (const char* name : {"n", "Np", "Lp", "Rdown", "Vo", "Vf", "Vcc", "Io", "Vthoc", "Kt", "C", "Ae", "Bm"})
+        c.read(name);
     const double Bm = c.read("Bm");
-    const double zLp = parts::significant(Lp, 3);
-    if (!(zLp > 0))
-        c.fail("zLp", "no inductance can be chosen from Lp");
-    for (double first = 1; first < 1e6;) {
-        const auto turns = parts::wholeTurns(n, Np, first);
-        if (!turns)
-            break;
-        const auto [zNp, zNs] = *turns;
-        const double zn = zNp / zNs;
-        const double zRs = parts::e96AtOrAbove(Vthoc * zn * C / (2 * Kt * Io));
+    const double zLp = c.chooseInductance();
+    double zRs = 0;
+    const parts::TurnsFound found = c.searchTurns([&] {
+        // The design's sense resistor for the actual turns ratio.
+        c.tryText("n", "zn");
+        c.computeFor("zRs", "design", "Ipeak");
+        zRs = parts::e96AtOrAbove(c.computeFor("zRs", "design", "Rs"));
         if (!(zRs > 0))
             c.fail("zRs", "no sense resistor puts the constant-current point at Io");
-        const double zBm = 10000000 * (Vthoc / zRs) * zLp / (zNp * Ae);
-        if (zBm <= Bm) {
-            c.choose("zNp", zNp);
-            c.choose("zNs", zNs);
-            c.choose("zNf", std::max(1.0, std::round(Vcc * zNs / (Vo + Vf))));
-            c.choose("zLp", zLp);
-            c.choose("zRs", zRs);
-            if (!(Rdown > 0))
-                c.fail("zRdown", "no resistor can be chosen from Rdown");
-            c.choose("zRdown", parts::e96Nearest(Rdown));
-            return;
-        }
-        first = zNs + 1;
-    }
-    c.fail("zNs", "no whole turns below a million meet the primary turns Np and the flux limit Bm");
+        c.trySet("zRs", zRs);
+        c.computeFor("zNs", "verify", "zIpeak");
+        return c.computeFor("zNs", "verify", "zBm") <= Bm;
+    });
+    c.chooseTurns(found, "zBm", "Bm");
+    c.choose("zLp", zLp);
+    c.choose("zRs", zRs);
+    c.chooseNearestResistor("zRdown", "Rdown");
 }
 
 PageSpec makePsr() {
@@ -210,27 +201,19 @@ PageSpec makePsr() {
         step("Ns", {"Np", "n"}, []<class X>(X Np, X n) { return Np / n; }),
         step("Nf", {"Vcc", "Ns", "Vo", "Vf"}, []<class X>(X Vcc, X Ns, X Vo, X Vf) { return (Vcc * Ns) / (Vo + Vf); }),
         step("Vmosds", {"ACVmax", "Vor"}, []<class X>(X ACVmax, X Vor) { return 1.414 * ACVmax + Vor; }),
-        step("Vccd", {"ACVmax", "Np", "Nf", "Vcc"},
-             []<class X>(X ACVmax, X Np, X Nf, X Vcc) { return 1.414 * ACVmax / (Np / Nf) + Vcc; }),
-        step("Vod", {"Vo", "Vf", "ACVmax", "n"},
-             []<class X>(X Vo, X Vf, X ACVmax, X n) { return (Vo + Vf) + (1.414 * ACVmax / n); }),
-        step("Rocc", {"Vo", "Vocc"}, []<class X>(X Vo, X Vocc) { return (2315 * Vo / Vocc - 28000) * 0.001; }),
-        step("Rup", {"Vo", "Vf", "Nf", "Vref", "Ns", "Rdown"}, []<class X>(X Vo, X Vf, X Nf, X Vref, X Ns, X Rdown) {
-            return ((Vo + Vf) * Nf / Vref / Ns - 1) * Rdown;
-        }),
-        step("Lg", {"Ae", "Np", "Lp"}, []<class X>(X Ae, X Np, X Lp) {
-            // Permeability of free space in H/m; mm² over mH gives mm.
-            return 1.25663704e-6 * Ae * Np * Np / Lp;
-        }),
+        step("Vccd", {"ACVmax", "Np", "Nf", "Vcc"}, flyback::supplyDiodeVoltage),
+        step("Vod", {"Vo", "Vf", "ACVmax", "n"}, flyback::outputDiodeVoltage),
+        step("Rocc", {"Vo", "Vocc"}, lineLossResistor),
+        step("Rup", {"Vo", "Vf", "Nf", "Vref", "Ns", "Rdown"}, upperDividerResistor),
+        step("Lg", {"Ae", "Np", "Lp"}, flyback::airGap),
     }});
 
     // Verification: the chosen parts of the verification panel with inputs of the input
     // panel; no result of the design.
     p.chains.push_back(Chain{"verify", "count3", "count3Click", {
-        step("zRup", {"Vo", "Vf", "zNf", "Vref", "zNs", "zRdown"},
-             []<class X>(X Vo, X Vf, X zNf, X Vref, X zNs, X zRdown) { return ((Vo + Vf) * zNf / Vref / zNs - 1) * zRdown; }),
-        step("zRocc", {"Vo", "Vocc"}, []<class X>(X Vo, X Vocc) { return (2315 * Vo / Vocc - 28000) * 0.001; }),
-        step("zLg", {"Ae", "zNp", "zLp"}, []<class X>(X Ae, X zNp, X zLp) { return 1.25663704e-6 * Ae * zNp * zNp / zLp; }),
+        step("zRup", {"Vo", "Vf", "zNf", "Vref", "zNs", "zRdown"}, upperDividerResistor),
+        step("zRocc", {"Vo", "Vocc"}, lineLossResistor),
+        step("zLg", {"Ae", "zNp", "zLp"}, flyback::airGap),
         step("zn", {"zNp", "zNs"}, []<class X>(X zNp, X zNs) { return zNp / zNs; }),
         step("zVor", {"Vo", "Vf", "zn"}, []<class X>(X Vo, X Vf, X zn) { return (Vo + Vf) * zn; }),
         step("zIpeak", {"Vthoc", "zRs"}, []<class X>(X Vthoc, X zRs) { return Vthoc / zRs; }),
@@ -242,10 +225,8 @@ PageSpec makePsr() {
         step("zBm", {"zIpeak", "zLp", "zNp", "Ae"},
              []<class X>(X zIpeak, X zLp, X zNp, X Ae) { return (10000000 * zIpeak * zLp) / (zNp * Ae); }),
         step("zVds", {"ACVmax", "zVor"}, []<class X>(X ACVmax, X zVor) { return ACVmax * 1.414 + zVor; }),
-        step("zVccd", {"ACVmax", "zNp", "zNf", "Vcc"},
-             []<class X>(X ACVmax, X zNp, X zNf, X Vcc) { return 1.414 * ACVmax / (zNp / zNf) + Vcc; }),
-        step("zVod", {"Vo", "Vf", "ACVmax", "zn"},
-             []<class X>(X Vo, X Vf, X ACVmax, X zn) { return (Vo + Vf) + (1.414 * ACVmax / zn); }),
+        step("zVccd", {"ACVmax", "zNp", "zNf", "Vcc"}, flyback::supplyDiodeVoltage),
+        step("zVod", {"Vo", "Vf", "ACVmax", "zn"}, flyback::outputDiodeVoltage),
     }});
 
     // Checks of the requirements and of both calculations' results.

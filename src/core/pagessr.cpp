@@ -1,5 +1,6 @@
 // The SSR (secondary-side regulation) calculator: its fields, layout, clear list and chains.
 
+#include "flyback.h"
 #include "page.h"
 
 #include <algorithm>
@@ -24,68 +25,59 @@ constexpr FontSpec verifyButton{"MS Sans Serif", 14, true};
 constexpr double fluxLimitGs = 3500;
 constexpr double saturationGs = 3900;
 
+// Formulas that the design and the verification share.
+// The maximum duty cycle, at the lowest mains voltage (its rectified valley taken as 1.2 × the
+// RMS value) for a turns ratio n.
+constexpr auto dutyCycle = []<class X>(X Vo, X Vf, X n, X Vacmin) {
+    return (Vo + Vf) * n / ((Vo + Vf) * n + 1.2 * Vacmin);
+};
+// The peak primary current at output current Io: the mean current of the on-time plus half the
+// ripple; mH times kHz needs no factor.
+constexpr auto peakCurrent = []<class X>(X Vo, X Vf, X Io, X ef, X Vacmin, X Dmax, X Lp, X f) {
+    return (Vo + Vf) * 100 * Io / ef / (1.2 * Vacmin) / Dmax + 1.2 * Vacmin * Dmax / Lp / f * 0.5;
+};
+// The flux density in Gs at the current limit Vth_oc / Rs: mH, mm² and gauss give 1e7.
+constexpr auto fluxAtCurrentLimit = []<class X>(X Lp, X Vth_oc, X Rs, X Np, X Ae) {
+    return 10000000 * Lp * (Vth_oc / Rs) / Np / Ae;
+};
+
 // Buildable parts for the verification panel from the design results:
 // - turns: the fewest whole secondary turns zNs whose primary zNp = round(n × zNs) is at least
 //   Np, so the flux stays at or below Bmax; more secondary turns while the chosen parts would
-//   still exceed Bmax at rated current; zNf the whole turns (at least 1) nearest to the ones
-//   that give Vcc;
+//   still exceed Bmax at rated current (zBmax as the verification computes it); zNf the whole
+//   turns (at least 1) nearest to the design's Nf for zNs secondary turns;
 // - zLp: Lp to 3 significant digits;
-// - zRs: the E96 value at or above the one that puts the over-current point at Iocp. A larger
-//   resistor limits the peak current lower, so the flux at the current limit never exceeds the
-//   design's; the over-current point comes out low by about one E96 step (2.5 %)
-//   of the current limit;
+// - zRs: the E96 value at or above the one that puts the over-current point at Iocp, whose
+//   current limit Vth_oc / zRs is the verification's peak current zIpeak at an output current
+//   of Iocp. A larger resistor limits the peak current lower, so the flux at the current limit
+//   never exceeds the design's; the over-current point comes out low by about one E96 step
+//   (2.5 %) of the current limit;
 // - zRdown and zRup: the E96 values nearest to Rdown and Rup.
 void chooseSsrParts(PartsChooser& c) {
-    const double n = c.read("n");
-    const double Np = c.read("Np");
-    const double Lp = c.read("Lp");
-    const double Rdown = c.read("Rdown");
-    const double Rup = c.read("Rup");
-    const double Vo = c.read("Vo");
-    const double Vf = c.read("Vf");
-    const double Vcc = c.read("Vcc");
-    const double Io = c.read("Io");
-    const double Iocp = c.read("Iocp");
-    const double Vacmin = c.read("Vacmin");
-    const double f = c.read("f");
-    const double ef = c.read("ef");
+    // Every text the rule reads, so that an unreadable one stops it naming its field.
+    for (const char* name : {"n", "Np", "Lp", "Rdown", "Rup", "Vo", "Vf", "Vcc", "Io", "Iocp", "Vacmin", "f", "ef",
+                             "Vth_oc", "Ae", "Bmax"})
+        c.read(name);
     const double Vth_oc = c.read("Vth_oc");
-    const double Ae = c.read("Ae");
     const double Bmax = c.read("Bmax");
-    const double zLp = parts::significant(Lp, 3);
-    if (!(zLp > 0))
-        c.fail("zLp", "no inductance can be chosen from Lp");
-    for (double first = 1; first < 1e6;) {
-        const auto turns = parts::wholeTurns(n, Np, first);
-        if (!turns)
-            break;
-        const auto [zNp, zNs] = *turns;
-        const double zn = zNp / zNs;
-        // The verification's duty cycle, half ripple and peak current for these parts.
-        const double zDmax = (Vo + Vf) * zn / ((Vo + Vf) * zn + 1.2 * Vacmin);
-        const double halfRipple = 1.2 * Vacmin * zDmax / zLp / f * 0.5;
-        const double zIpeak = (Vo + Vf) * 100 * Io / ef / (1.2 * Vacmin) / zDmax + halfRipple;
-        const double limitPeak = Iocp * (Vo + Vf) * 100 / (ef * zDmax * 1.2 * Vacmin) + halfRipple;
-        const double zRs = parts::e96AtOrAbove(Vth_oc / limitPeak);
+    const double zLp = c.chooseInductance();
+    double zRs = 0;
+    const parts::TurnsFound found = c.searchTurns([&] {
+        c.computeFor("zRs", "verify", "zDmax");
+        // The peak current at the over-current point, then at rated current.
+        c.tryText("Io", "Iocp");
+        zRs = parts::e96AtOrAbove(Vth_oc / c.computeFor("zRs", "verify", "zIpeak"));
         if (!(zRs > 0))
             c.fail("zRs", "no sense resistor puts the over-current point at Iocp");
-        if (10000000 * zIpeak * zLp / (zNp * Ae) <= Bmax) {
-            c.choose("zNp", zNp);
-            c.choose("zNs", zNs);
-            c.choose("zNf", std::max(1.0, std::round(Vcc * zNs / (Vo + Vf))));
-            c.choose("zLp", zLp);
-            c.choose("zRs", zRs);
-            if (!(Rdown > 0))
-                c.fail("zRdown", "no resistor can be chosen from Rdown");
-            if (!(Rup > 0))
-                c.fail("zRup", "no resistor can be chosen from Rup");
-            c.choose("zRdown", parts::e96Nearest(Rdown));
-            c.choose("zRup", parts::e96Nearest(Rup));
-            return;
-        }
-        first = zNs + 1;
-    }
-    c.fail("zNs", "no whole turns below a million meet the primary turns Np and the flux limit Bmax");
+        c.untry("Io");
+        c.computeFor("zNs", "verify", "zIpeak");
+        return c.computeFor("zNs", "verify", "zBmax") <= Bmax;
+    });
+    c.chooseTurns(found, "zBmax", "Bmax");
+    c.choose("zLp", zLp);
+    c.choose("zRs", zRs);
+    c.chooseNearestResistor("zRdown", "Rdown");
+    c.chooseNearestResistor("zRup", "Rup");
 }
 
 PageSpec makeSsr() {
@@ -225,18 +217,13 @@ PageSpec makeSsr() {
     // the 3 is a voltage in V and the 0.3 a current in mA, so the resistors come out in kΩ.
     p.chains.push_back(Chain{"design", "count1", "count1Click", {
         step("n", {"Vor", "Vo", "Vf"}, []<class X>(X Vor, X Vo, X Vf) { return Vor / (Vo + Vf); }),
-        step("Dmax", {"Vo", "Vf", "n", "Vacmin"},
-             []<class X>(X Vo, X Vf, X n, X Vacmin) { return (Vo + Vf) * n / ((Vo + Vf) * n + 1.2 * Vacmin); }),
+        step("Dmax", {"Vo", "Vf", "n", "Vacmin"}, dutyCycle),
         step("Lp", {"Vacmin", "Dmax", "Vo", "Vf", "Io", "f", "Krf", "ef"},
              []<class X>(X Vacmin, X Dmax, X Vo, X Vf, X Io, X f, X Krf, X ef) {
                  // The square as a product of two equal factors; 200 is 2 × 100 for the per cent.
                  return (1.2 * Vacmin * Dmax) * (1.2 * Vacmin * Dmax) / ((Vo + Vf) * 200 * Io * f * Krf / ef);
              }),
-        step("Ipeak", {"Vo", "Vf", "Io", "ef", "Vacmin", "Dmax", "Lp", "f"},
-             []<class X>(X Vo, X Vf, X Io, X ef, X Vacmin, X Dmax, X Lp, X f) {
-                 // Mean current of the on-time plus half the ripple; mH times kHz needs no factor.
-                 return (Vo + Vf) * 100 * Io / ef / (1.2 * Vacmin) / Dmax + 1.2 * Vacmin * Dmax / Lp / f * 0.5;
-             }),
+        step("Ipeak", {"Vo", "Vf", "Io", "ef", "Vacmin", "Dmax", "Lp", "f"}, peakCurrent),
         step("Rs", {"Vth_oc", "Iocp", "Io", "Ipeak"},
              []<class X>(X Vth_oc, X Iocp, X Io, X Ipeak) { return Vth_oc / (Iocp / Io * Ipeak); }),
         step("Np", {"Ipeak", "Lp", "Ae", "Bmax"},
@@ -246,12 +233,9 @@ PageSpec makeSsr() {
         step("Vauxovp", {"Vovp", "Vf", "Ns", "Nf"}, []<class X>(X Vovp, X Vf, X Ns, X Nf) { return (Vovp + Vf) / Ns * Nf; }),
         step("Vauxuvp", {"Nf", "Np", "Vacuvp"}, []<class X>(X Nf, X Np, X Vacuvp) { return Nf / Np * Vacuvp * 1.414; }),
         step("Vmosds", {"Vacmax", "Vor"}, []<class X>(X Vacmax, X Vor) { return 1.414 * Vacmax + Vor; }),
-        step("Vccd", {"Vacmax", "Np", "Nf", "Vcc"},
-             []<class X>(X Vacmax, X Np, X Nf, X Vcc) { return 1.414 * Vacmax / (Np / Nf) + Vcc; }),
-        step("Vod", {"Vo", "Vf", "Vacmax", "n"},
-             []<class X>(X Vo, X Vf, X Vacmax, X n) { return (Vo + Vf) + 1.414 * Vacmax / n; }),
-        step("Bmocp", {"Lp", "Vth_oc", "Rs", "Np", "Ae"},
-             []<class X>(X Lp, X Vth_oc, X Rs, X Np, X Ae) { return 10000000 * Lp * (Vth_oc / Rs) / Np / Ae; }),
+        step("Vccd", {"Vacmax", "Np", "Nf", "Vcc"}, flyback::supplyDiodeVoltage),
+        step("Vod", {"Vo", "Vf", "Vacmax", "n"}, flyback::outputDiodeVoltage),
+        step("Bmocp", {"Lp", "Vth_oc", "Rs", "Np", "Ae"}, fluxAtCurrentLimit),
         step("Rdown", {"Vauxuvp", "Vauxovp"}, []<class X>(X Vauxuvp, X Vauxovp) {
             // ÷ 0.3 as a multiplication by the extended reciprocal of the double 0.3.
             return (3 * Vauxuvp / (Vauxovp - 3) + 3) * reciprocal<X>(0.3);
@@ -269,15 +253,11 @@ PageSpec makeSsr() {
              []<class X>(X zNf, X zNp, X zVacuvp, X zRdown, X zNs, X Vf) {
                  return (zNf / zNp * zVacuvp * 1.414 * 3 / (zRdown * 0.3 - 3) + 3) * zNs / zNf - Vf;
              }),
-        step("zLg", {"Ae", "zNp", "zLp"}, []<class X>(X Ae, X zNp, X zLp) { return 1.25663704e-6 * Ae * zNp * zNp / zLp; }),
+        step("zLg", {"Ae", "zNp", "zLp"}, flyback::airGap),
         step("zn", {"zNp", "zNs"}, []<class X>(X zNp, X zNs) { return zNp / zNs; }),
         step("zVor", {"Vo", "Vf", "zn"}, []<class X>(X Vo, X Vf, X zn) { return (Vo + Vf) * zn; }),
-        step("zDmax", {"Vo", "Vf", "zn", "Vacmin"},
-             []<class X>(X Vo, X Vf, X zn, X Vacmin) { return (Vo + Vf) * zn / ((Vo + Vf) * zn + 1.2 * Vacmin); }),
-        step("zIpeak", {"Vo", "Vf", "Io", "ef", "Vacmin", "zDmax", "zLp", "f"},
-             []<class X>(X Vo, X Vf, X Io, X ef, X Vacmin, X zDmax, X zLp, X f) {
-                 return (Vo + Vf) * 100 * Io / ef / (1.2 * Vacmin) / zDmax + 1.2 * Vacmin * zDmax / zLp / f * 0.5;
-             }),
+        step("zDmax", {"Vo", "Vf", "zn", "Vacmin"}, dutyCycle),
+        step("zIpeak", {"Vo", "Vf", "Io", "ef", "Vacmin", "zDmax", "zLp", "f"}, peakCurrent),
         step("zIocp", {"Vth_oc", "zRs", "Vacmin", "zDmax", "zLp", "f", "ef", "Vo", "Vf"},
              []<class X>(X Vth_oc, X zRs, X Vacmin, X zDmax, X zLp, X f, X ef, X Vo, X Vf) {
                  return (Vth_oc / zRs - 1.2 * Vacmin * zDmax / zLp / f * 0.5) * zDmax * (1.2 * Vacmin) * ef *
@@ -285,13 +265,10 @@ PageSpec makeSsr() {
              }),
         step("zBmax", {"zIpeak", "zLp", "zNp", "Ae"},
              []<class X>(X zIpeak, X zLp, X zNp, X Ae) { return 10000000 * zIpeak * zLp / (zNp * Ae); }),
-        step("zBmocp", {"zLp", "Vth_oc", "zRs", "zNp", "Ae"},
-             []<class X>(X zLp, X Vth_oc, X zRs, X zNp, X Ae) { return 10000000 * zLp * (Vth_oc / zRs) / zNp / Ae; }),
+        step("zBmocp", {"zLp", "Vth_oc", "zRs", "zNp", "Ae"}, fluxAtCurrentLimit),
         step("zVds", {"Vacmax", "zVor"}, []<class X>(X Vacmax, X zVor) { return Vacmax * 1.414 + zVor; }),
-        step("zVccd", {"Vacmax", "zNp", "zNf", "Vcc"},
-             []<class X>(X Vacmax, X zNp, X zNf, X Vcc) { return 1.414 * Vacmax / (zNp / zNf) + Vcc; }),
-        step("zVod", {"Vo", "Vf", "Vacmax", "zn"},
-             []<class X>(X Vo, X Vf, X Vacmax, X zn) { return (Vo + Vf) + 1.414 * Vacmax / zn; }),
+        step("zVccd", {"Vacmax", "zNp", "zNf", "Vcc"}, flyback::supplyDiodeVoltage),
+        step("zVod", {"Vo", "Vf", "Vacmax", "zn"}, flyback::outputDiodeVoltage),
         step("zKrf", {"Vacmin", "zDmax", "zLp", "ef", "Vo", "Vf", "Io", "f"},
              []<class X>(X Vacmin, X zDmax, X zLp, X ef, X Vo, X Vf, X Io, X f) {
                  return (Vacmin * 1.2 * zDmax) * (Vacmin * 1.2 * zDmax) / zLp * ef * reciprocal<X>(200) / (Vo + Vf) /
