@@ -1,6 +1,77 @@
 #include "help.h"
 
+#include "numbertext.h"
+
+#include <string_view>
+
 namespace varnesk::cli {
+
+namespace {
+
+// Words filled into lines of at most `width` characters (UTF-8 characters counted once), each
+// line starting with `indent`.
+std::string wrapped(std::string_view text, std::string_view indent, std::size_t width = 78) {
+    std::string out, line(indent);
+    std::size_t lineLength = indent.size();
+    const auto length = [](std::string_view word) {
+        std::size_t n = 0;
+        for (const char c : word)
+            n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        return n;
+    };
+    bool empty = true;
+    while (!text.empty()) {
+        const auto space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+        if (!empty && lineLength + 1 + length(word) > width) {
+            out += line + "\n";
+            line = indent;
+            lineLength = indent.size();
+            empty = true;
+        }
+        if (!empty) {
+            line += ' ';
+            ++lineLength;
+        }
+        line += word;
+        lineLength += length(word);
+        empty = false;
+    }
+    return out + line + "\n";
+}
+
+// The check parameters from their declaration: option, default, meaning and basis.
+std::string checkParameterHelp() {
+    std::string out = "Check parameters:\n" +
+                      wrapped("The numbers that the checks compare with, each set by its option and read with the "
+                              "decimal symbol as a field's text is; the checks' messages cite the values in use, "
+                              "and the report lists them.",
+                              "  ");
+    for (const CheckParameter& p : checkParameters()) {
+        const std::string unit = p.unit.empty() ? std::string() : " " + std::string(p.unit);
+        out += "\n  --" + std::string(p.option) + "=" + optionValueName(p) + " (default " +
+               writeNumber(p.defaultValue, DecimalSymbol()) + unit + ")\n";
+        out += wrapped(std::string(p.meaning) + ". Basis: " + std::string(p.basis) + ".", "      ");
+    }
+    return out + "\n";
+}
+
+} // namespace
+
+std::string optionValueName(const CheckParameter& parameter) {
+    const std::string_view unit = parameter.unit;
+    if (unit.empty())
+        return "N";
+    if (unit == "%")
+        return "PERCENT";
+    if (unit == "kΩ")
+        return "KOHM";
+    std::string name(unit);
+    for (char& c : name)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return name;
+}
 
 std::string HelpFormatter::make_description(const CLI::App*) const {
     return {};
@@ -16,7 +87,7 @@ std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) con
 std::string helpFooter() {
     // Paragraphs are set apart by blank lines and tagged lines by two blanks, so that
     // help2man keeps them apart in the manual page.
-    return R"(Pages:
+    std::string footer = R"(Pages:
   psr   primary-side regulation (the page "PSR")
   ssr   secondary-side regulation (the page "SSR")
 
@@ -86,6 +157,16 @@ Checks:
   default 650 V) to leave room for the leakage spike, or 3900 Gs as the
   saturation flux density of common power ferrites at 100 °C. Checks never
   change the exit status, except with --strict.
+
+  Requirements and chosen parts that no converter can have are errors: a
+  voltage, current, frequency, flux density, area, number of turns, resistor
+  or inductance at or below zero, an efficiency above 100 %, a mains range
+  whose lowest voltage lies above its highest. Levels follow the consequence:
+  a switch plateau above its share of the rating is a warning, one above the
+  rating itself an error; a flux density above its limit or above the hot
+  saturation is a warning, one more than the saturation margin above the hot
+  saturation (the core saturates even cold) an error. The numbers are the
+  check parameters below.
 
 Choosing parts:
   choose reads the design results and writes buildable parts into the
@@ -228,6 +309,8 @@ Examples:
       the 410 designs of a grid of reflected voltage and flux density whose
       calculations all run to their end
 )";
+    footer.insert(footer.find("Choosing parts:\n"), checkParameterHelp());
+    return footer;
 }
 
 } // namespace varnesk::cli

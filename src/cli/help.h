@@ -1,6 +1,10 @@
 #pragma once
 
+#include "checkparameters.h"
+
 #include <CLI/CLI.hpp>
+
+#include <string>
 
 namespace varnesk::cli {
 
@@ -14,5 +18,8 @@ class HelpFormatter : public CLI::Formatter {
 
 // The sections after the option list.
 std::string helpFooter();
+
+// The word for a check parameter's value in the option list: "V", "GS", "PERCENT", "N".
+std::string optionValueName(const CheckParameter& parameter);
 
 } // namespace varnesk::cli

@@ -128,12 +128,12 @@ void addCatalogue(const std::string& file) {
     }
 }
 
-// A positive voltage, read as a field's text is.
-double switchRatingFrom(std::string_view text, DecimalSymbol symbol) {
+// The value of a check parameter's option, read as a field's text is.
+double parameterFrom(const CheckParameter& parameter, std::string_view text, DecimalSymbol symbol) {
     const ReadResult r = parseNumber(text, symbol);
-    if (r.status != ReadStatus::ok || !(r.value > 0))
-        throw UsageError("bad --switch-rating '" + validUtf8(text) +
-                         "': give the rating in volts, a number above 0");
+    if (r.status != ReadStatus::ok || !takes(parameter, r.value))
+        throw UsageError("bad --" + std::string(parameter.option) + " '" + validUtf8(text) + "': give " +
+                         std::string(parameter.ask) + ", " + valuesTaken(parameter));
     return r.value;
 }
 
@@ -160,7 +160,7 @@ int run(int argc, char** argv) {
     unsigned jobs = availableCores();
     bool passing = false;
     SingleOptions single;
-    std::string switchRatingText;
+    std::vector<std::string> parameterTexts(checkParameters().size());
     std::vector<std::string> catalogues;
     app.add_option("PAGE", pageKey, "The page: psr or ssr")->required();
     app.add_option(
@@ -189,9 +189,12 @@ int run(int argc, char** argv) {
                  "Explain each step the actions ran: formula, operand texts, result");
     app.add_flag("--strict", single.strict,
                  "Exit with status 4 when a check of level warning or error fired");
-    app.add_option("--switch-rating", switchRatingText,
-                   "The switching transistor's voltage rating that the checks compare with (default: 650)")
-        ->type_name("V");
+    for (std::size_t i = 0; i < checkParameters().size(); ++i) {
+        const CheckParameter& p = checkParameters()[i];
+        app.add_option("--" + std::string(p.option), parameterTexts[i],
+                       std::string(p.meaning) + " (default: " + writeNumber(p.defaultValue, DecimalSymbol()) + ")")
+            ->type_name(optionValueName(p));
+    }
     app.add_option(
            "--report", single.report,
            "Also write the design report to FILE: one self-contained HTML page with the requirements, "
@@ -225,8 +228,9 @@ int run(int argc, char** argv) {
         if (batch && !sweeps.empty())
             throw UsageError("--batch and --sweep exclude each other: a run reads designs or makes a grid");
         const Language language = languageFrom(languageCode);
-        if (app.count("--switch-rating") > 0)
-            single.checks.switchRating = switchRatingFrom(switchRatingText, symbol);
+        for (std::size_t i = 0; i < checkParameters().size(); ++i)
+            if (app.count("--" + std::string(checkParameters()[i].option)) > 0)
+                single.checks.set(i, parameterFrom(checkParameters()[i], parameterTexts[i], symbol));
         if (app.count("--report") > 0 && (single.report.empty() || listFields || batch || !sweeps.empty()))
             throw UsageError("--report FILE writes the report of a single design: give a file name, and no "
                              "--fields, --batch or --sweep");

@@ -32,12 +32,6 @@ ConditionText comparison(const Symbol& a, const Symbol& b, std::string_view op) 
         false);
 }
 
-double parameterValue(std::string_view name, const CheckOptions& options) {
-    if (name == "switchRating")
-        return options.switchRating;
-    throw std::logic_error("no check parameter " + std::string(name));
-}
-
 // The message or advice with "{NAME}" replaced by the field's text or the parameter's value.
 std::string fillIn(std::string_view pattern, const PageSpec& page, const FieldTexts& fields,
                    DecimalSymbol symbol, const CheckOptions& options) {
@@ -54,7 +48,7 @@ std::string fillIn(std::string_view pattern, const PageSpec& page, const FieldTe
         if (const auto field = page.find(name))
             out += fields.text(*field);
         else
-            out += writeNumber(parameterValue(name, options), symbol);
+            out += writeNumber(options.value(name), symbol);
         pattern.remove_prefix(close + 1);
     }
     return out;
@@ -124,8 +118,8 @@ void findFiringChecks(const PageSpec& page, const FieldTexts& fields, DecimalSym
         }
         if (!usable)
             continue;
-        for (std::string_view p : c.parameters)
-            values.push_back(parameterValue(p, options));
+        for (const std::size_t p : c.parameterIds)
+            values.push_back(options.value(p));
         if (c.fires(values.data()))
             firing.push_back(&c);
     }
@@ -163,7 +157,52 @@ std::string join(std::initializer_list<std::string_view> pieces) {
         out += p;
     return out;
 }
+std::string unitAfter(std::string_view unit) {
+    return unit.empty() ? std::string() : join({" ", unit});
+}
 } // namespace
+
+CheckSpec positive(std::string_view id, std::string_view field, std::string_view quantity, std::string_view unit) {
+    return check(
+        id, CheckLevel::error, {field}, {}, []<class X>(X value) { return value <= 0; },
+        join({"the ", quantity, " ", field, " is {", field, "}", unitAfter(unit), ": it must be above zero"}),
+        join({"enter ", field, " as a positive number"}),
+        join({"plausibility: no converter that can be built has a ", quantity, " at or below zero"}));
+}
+
+CheckSpec ordered(std::string_view id, std::string_view lowest, std::string_view highest,
+                  std::string_view quantity, std::string_view unit) {
+    return check(
+        id, CheckLevel::error, {lowest, highest}, {}, []<class X>(X low, X high) { return low > high; },
+        join({"the lowest ", quantity, " ", lowest, " = {", lowest, "}", unitAfter(unit), " is above the highest ",
+              highest, " = {", highest, "}", unitAfter(unit)}),
+        join({"give the range lowest first: ", lowest, " at or below ", highest}),
+        "plausibility: the lowest value of a range is not above its highest");
+}
+
+CheckSpec efficiency(std::string_view id, std::string_view field) {
+    return check(
+        id, CheckLevel::error, {field}, {}, []<class X>(X percent) { return percent <= 0 || percent > 100; },
+        join({"the efficiency ", field, " is {", field, "} %: an efficiency lies above 0 and at most 100 %"}),
+        "enter the conversion efficiency in per cent, such as 85",
+        "conservation of energy: a converter gives out at most the power it takes in");
+}
+
+CheckSpec forwardDrop(std::string_view id, std::string_view field) {
+    return check(
+        id, CheckLevel::error, {field}, {}, []<class X>(X drop) { return drop < 0; },
+        join({"the output diode's forward drop ", field, " is {", field, "} V, below zero"}),
+        "enter the diode's forward drop, such as 0.4 V for a Schottky diode; 0 stands for an ideal rectifier",
+        "plausibility: a diode takes a voltage, it gives none");
+}
+
+CheckSpec chosenTurns(std::string_view id, std::string_view field, std::string_view winding) {
+    return check(
+        id, CheckLevel::error, {field}, {}, []<class X>(X turns) { return turns < 1; },
+        join({"the chosen ", winding, " turns ", field, " are {", field, "}: a winding has at least one turn"}),
+        "enter whole turns, at least 1, or let choose fill the chosen parts",
+        "plausibility: a winding has whole turns, at least one");
+}
 
 CheckSpec atLeastOneTurn(std::string_view id, std::string_view field, std::string_view winding) {
     return check(
@@ -190,21 +229,58 @@ CheckSpec positiveGap(std::string_view id, std::string_view field) {
         "an air gap has a positive length");
 }
 
-CheckSpec switchStress(std::string_view id, std::string_view field, std::string_view what) {
+CheckSpec switchStress(std::string_view id, std::string_view field, std::string_view what,
+                       std::string_view overRating) {
     return check(
-        id, CheckLevel::warning, {field}, {"switchRating"},
-        []<class X>(X plateau, X switchRating) { return plateau > switchStressShare * switchRating; },
-        join({field, ", ", what, ", is {", field, "} V, above 80 % of the switch's {switchRating} V rating"}),
+        id, CheckLevel::warning, {field}, {"switchShare", "switchRating"},
+        []<class X>(X plateau, X switchShare, X switchRating) {
+            return plateau > switchShare / 100 * switchRating && plateau <= switchRating;
+        },
+        join({field, ", ", what, ", is {", field, "} V, above {switchShare} % of the switch's {switchRating} V rating"}),
         "the leakage-inductance spike comes on top of this plateau: lower the reflected voltage, or "
         "choose a switch with a higher rating (--switch-rating)",
-        "engineering practice: keep the plateau at or below 80 % of the switch's drain-source rating, "
-        "leaving the rest for the leakage spike and ringing");
+        join({"engineering practice: keep the plateau at or below switchShare (80 %) of the switch's drain-source "
+              "rating, leaving the rest for the leakage spike and ringing; a warning up to the rating, beyond it ",
+              overRating}));
+}
+
+CheckSpec switchOverRating(std::string_view id, std::string_view field, std::string_view what) {
+    return check(
+        id, CheckLevel::error, {field}, {"switchRating"},
+        []<class X>(X plateau, X switchRating) { return plateau > switchRating; },
+        join({field, ", ", what, ", is {", field, "} V, above the switch's {switchRating} V rating itself"}),
+        "the switch breaks down on every cycle, the leakage spike coming on top: lower the reflected voltage, or "
+        "choose a switch with a higher rating (--switch-rating)",
+        "levels by consequence: a plateau above the switch's drain-source rating breaks the switch down whatever "
+        "the spike, an error");
+}
+
+CheckSpec saturated(std::string_view id, std::string_view field, std::string_view what, std::string advice) {
+    return check(
+        id, CheckLevel::error, {field}, {"saturation", "saturationMargin"},
+        []<class X>(X flux, X saturation, X saturationMargin) {
+            return flux > saturation * (1 + saturationMargin / 100);
+        },
+        join({field, ", ", what, ", is {", field,
+              "} Gs, more than {saturationMargin} % above the {saturation} Gs at which a hot core saturates: the "
+              "core saturates even cold"}),
+        std::move(advice),
+        "levels by consequence: power ferrites saturate near 490 to 510 mT at 25 °C, saturationMargin (25 %) "
+        "above their value at 100 °C; beyond that the core saturates at any temperature, an error");
 }
 
 } // namespace checks
 
 bool anySerious(const std::vector<FiredCheck>& fired) {
     return std::ranges::any_of(fired, [](const FiredCheck& f) { return f.level != CheckLevel::note; });
+}
+
+std::optional<CheckLevel> levelOn(const std::vector<FiredCheck>& fired, std::string_view field) {
+    std::optional<CheckLevel> level;
+    for (const FiredCheck& f : fired)
+        if (std::ranges::find(f.fields, field) != f.fields.end() && (!level || f.level > *level))
+            level = f.level;
+    return level;
 }
 
 } // namespace varnesk

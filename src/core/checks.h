@@ -1,11 +1,13 @@
 #pragma once
 
 #include "chain.h"
+#include "checkparameters.h"
 #include "decimalsymbol.h"
 #include "formula.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,14 +24,6 @@ enum class CheckLevel {
 };
 std::string_view levelName(CheckLevel level); // "note", "warning", "error"
 
-// The share of the switch's drain-source rating that a voltage plateau may take; the rest is left
-// for the leakage-inductance spike and ringing on top of it.
-constexpr double switchStressShare = 0.8;
-
-// Settings that checks compare with, beside the page's texts.
-struct CheckOptions {
-    double switchRating = 650.0; // V: the drain-source rating of the switching transistor
-};
 
 // The printed form of a check's condition, recorded like a formula: the same lambda, called with
 // doubles, decides; called with Symbol, it records this.
@@ -52,20 +46,24 @@ ConditionText operator>(const Symbol& a, const Symbol& b);
 ConditionText operator>=(const Symbol& a, const Symbol& b);
 
 // One check: a row of a page's check table. It reads its fields' final texts with readNumber,
-// then its parameters (named settings of CheckOptions), and fires when its condition holds.
+// then its parameters (check parameters, at the values of CheckOptions), and fires when its
+// condition holds.
 struct CheckSpec {
     std::string_view id; // kebab-case
     CheckLevel level = CheckLevel::warning;
     std::vector<std::string_view> fields;
     std::vector<std::string_view> parameters; // "switchRating"
     bool (*fires)(const double* values) = nullptr;
-    std::string condition; // printed from the same lambda: "Vor < 60 or Vor > 100"
-    // "{NAME}" stands for the text of field NAME as the page shows it, "{switchRating}" for a
-    // parameter written as a number text.
+    std::string condition; // printed from the same lambda: "Vor < vorLowest or Vor > vorHighest"
+    // "{NAME}" stands for the text of field NAME as the page shows it, "{switchRating}" for the
+    // value of a check parameter written as a number text.
     std::string message;
     std::string advice;
-    std::string basis; // why the limit is where it is
-    std::vector<FieldId> fieldIds; // the fields' places on the page, set when the page is built
+    std::string basis; // why the limit is where it is, and why the check has its level
+    // Set when the page is built: the fields' places on the page, the parameters' places in
+    // checkParameters().
+    std::vector<FieldId> fieldIds;
+    std::vector<std::size_t> parameterIds;
 };
 
 namespace detail {
@@ -108,6 +106,18 @@ CheckSpec check(std::string_view id, CheckLevel level, std::vector<std::string_v
 
 // Checks that both pages make, on the field named.
 namespace checks {
+// Error: a requirement or a chosen part at or below zero: "the output current Io is -2 A: it
+// must be above zero". `unit` may be empty.
+CheckSpec positive(std::string_view id, std::string_view field, std::string_view quantity, std::string_view unit);
+// Error: the lowest value of a range above its highest.
+CheckSpec ordered(std::string_view id, std::string_view lowest, std::string_view highest,
+                  std::string_view quantity, std::string_view unit);
+// Error: an efficiency in per cent at or below 0 or above 100.
+CheckSpec efficiency(std::string_view id, std::string_view field);
+// Error: a diode's forward drop below zero.
+CheckSpec forwardDrop(std::string_view id, std::string_view field);
+// Error: chosen turns of a winding fewer than one.
+CheckSpec chosenTurns(std::string_view id, std::string_view field, std::string_view winding);
 // Error: a winding of fewer than one turn.
 CheckSpec atLeastOneTurn(std::string_view id, std::string_view field, std::string_view winding);
 // Error: a resistor at or below zero; `advice` says what makes it positive.
@@ -115,8 +125,15 @@ CheckSpec positiveResistor(std::string_view id, std::string_view field, std::str
                            std::string advice);
 // Error: an air gap at or below zero.
 CheckSpec positiveGap(std::string_view id, std::string_view field);
-// Warning: a voltage across the switch above 80 % of its rating.
-CheckSpec switchStress(std::string_view id, std::string_view field, std::string_view what);
+// Warning: a voltage across the switch above switchShare of its rating, up to the rating;
+// `overRating` names the error check beyond it.
+CheckSpec switchStress(std::string_view id, std::string_view field, std::string_view what,
+                       std::string_view overRating);
+// Error: a voltage across the switch above its rating.
+CheckSpec switchOverRating(std::string_view id, std::string_view field, std::string_view what);
+// Error: a flux density more than saturationMargin above the hot saturation, where the core
+// saturates even cold.
+CheckSpec saturated(std::string_view id, std::string_view field, std::string_view what, std::string advice);
 } // namespace checks
 
 // A check that fired, with its message and advice written out.
@@ -149,5 +166,9 @@ FiredCheck describeFiring(const CheckSpec& check, const PageSpec& page, const Fi
 
 // Whether any fired check is a warning or an error.
 bool anySerious(const std::vector<FiredCheck>& fired);
+
+// The most serious level of the fired checks that read the field, or nothing: the one rule by
+// which a field's mark or a plot's bar is red (an error) or amber (a warning).
+std::optional<CheckLevel> levelOn(const std::vector<FiredCheck>& fired, std::string_view field);
 
 } // namespace varnesk

@@ -14,6 +14,18 @@ namespace {
 std::logic_error pageFault(const PageSpec& page, const std::string& what) {
     return std::logic_error("page " + std::string(page.key) + ": " + what);
 }
+
+// The names a message cites: "{NAME}".
+std::vector<std::string_view> placeholders(std::string_view text) {
+    std::vector<std::string_view> names;
+    for (auto open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+        const auto close = text.find('}', open);
+        if (close == std::string_view::npos)
+            break;
+        names.push_back(text.substr(open + 1, close - open - 1));
+    }
+    return names;
+}
 } // namespace
 
 void PageSpec::finish() {
@@ -47,6 +59,18 @@ void PageSpec::finish() {
         c.fieldIds.clear();
         for (std::string_view name : c.fields)
             c.fieldIds.push_back(id(name));
+        c.parameterIds.clear();
+        for (std::string_view name : c.parameters) {
+            const auto parameter = findCheckParameter(name);
+            if (!parameter)
+                throw pageFault(*this, "check " + std::string(c.id) + " names no check parameter " + std::string(name));
+            c.parameterIds.push_back(*parameter);
+        }
+        for (const std::string& text : {c.message, c.advice})
+            for (std::string_view name : placeholders(text))
+                if (!find(name) && !findCheckParameter(name))
+                    throw pageFault(*this, "check " + std::string(c.id) + " cites {" + std::string(name) +
+                                               "}, neither a field nor a check parameter");
     }
     for (std::string_view name : focusOrder)
         if (!names.contains(name))

@@ -18,11 +18,6 @@ constexpr FontSpec heading{"宋体", 21, true};
 constexpr FontSpec smallButton{"MS Sans Serif", 11, true, true};
 constexpr FontSpec verifyButton{"MS Sans Serif", 14, true};
 
-// Limits printed in the captions of Vor (60V~100V) and Bm (Bmax<3500), in V and Gs.
-constexpr double vorLowest = 60;
-constexpr double vorHighest = 100;
-constexpr double fluxLimitGs = 3500;
-
 // The line-loss compensation resistor in kΩ for a compensation voltage Vocc, and the upper
 // resistor of the feedback divider; the design and the verification share them.
 constexpr auto lineLossResistor = []<class X>(X Vo, X Vocc) { return (2315 * Vo / Vocc - 28000) * 0.001; };
@@ -229,33 +224,77 @@ PageSpec makePsr() {
         step("zVod", {"Vo", "Vf", "ACVmax", "zn"}, flyback::outputDiodeVoltage),
     }});
 
-    // Checks of the requirements and of both calculations' results.
+    // Checks of the requirements and of both calculations' results. Levels by consequence: an
+    // error where no converter can be built so (a requirement that makes no sense, a voltage
+    // beyond the switch's rating, a flux density beyond saturation by the margin), a warning
+    // where a value has left its safe range but stays within the margin band.
     constexpr auto warning = CheckLevel::warning;
     constexpr auto error = CheckLevel::error;
     const std::string_view vorCaption = "the range printed in the caption of Vor (60V~100V)";
+    const std::string vorRange = std::string(vorCaption) + ", the parameters vorLowest and vorHighest";
     p.checks = {
-        check("vor-range", warning, {"Vor"}, {},
-              []<class X>(X Vor) { return Vor < vorLowest || Vor > vorHighest; },
-              "the reflected voltage Vor is {Vor} V, outside 60–100 V",
+        // Requirements and chosen parts that no converter can have.
+        checks::positive("acvmin-positive", "ACVmin", "lowest mains voltage", "V"),
+        checks::positive("acvmax-positive", "ACVmax", "highest mains voltage", "V"),
+        checks::ordered("acvmin-acvmax", "ACVmin", "ACVmax", "mains voltage", "V"),
+        checks::positive("vo-positive", "Vo", "output voltage", "V"),
+        checks::positive("io-positive", "Io", "output current", "A"),
+        checks::efficiency("efficiency-range", "efficiency"),
+        checks::positive("f-positive", "f", "operating frequency", "kHz"),
+        checks::forwardDrop("vf-negative", "Vf"),
+        checks::positive("vor-positive", "Vor", "reflected voltage", "V"),
+        checks::positive("bm-positive", "Bm", "flux density limit", "Gs"),
+        checks::positive("ae-positive", "Ae", "core cross-section", "mm²"),
+        checks::positive("vcc-positive", "Vcc", "supply voltage", "V"),
+        checks::positive("vthoc-positive", "Vthoc", "current-limit threshold", "V"),
+        checks::positive("kt-positive", "Kt", "demagnetisation multiple", ""),
+        checks::positive("vref-positive", "Vref", "reference voltage", "V"),
+        checks::positive("c-positive", "C", "coupling coefficient", ""),
+        checks::positive("rdown-positive", "Rdown", "lower divider resistor", "kΩ"),
+        checks::positive("vocc-positive", "Vocc", "line-loss compensation voltage", "V"),
+        checks::chosenTurns("znp-turns", "zNp", "primary"),
+        checks::chosenTurns("zns-turns", "zNs", "secondary"),
+        checks::chosenTurns("znf-turns", "zNf", "feedback winding"),
+        checks::positive("zlp-positive", "zLp", "chosen inductance", "mH"),
+        checks::positive("zrs-positive", "zRs", "chosen sense resistor", "Ω"),
+        checks::positive("zrdown-positive", "zRdown", "chosen lower divider resistor", "kΩ"),
+        // Ranges, limits and ratings.
+        check("vor-range", warning, {"Vor"}, {"vorLowest", "vorHighest"},
+              []<class X>(X Vor, X vorLowest, X vorHighest) { return Vor < vorLowest || Vor > vorHighest; },
+              "the reflected voltage Vor is {Vor} V, outside {vorLowest}–{vorHighest} V",
               "a lower Vor lowers the switch's voltage but raises the peak current and the output diode's "
-              "reverse voltage; a higher one does the opposite: keep Vor within 60–100 V",
-              std::string(vorCaption)),
-        check("bm-limit", warning, {"Bm"}, {}, []<class X>(X Bm) { return Bm >= fluxLimitGs; },
-              "the flux density limit Bm is {Bm} Gs, at or above 3500 Gs",
-              "lower Bm below 3500 Gs so that the core stays out of saturation when hot; the primary gets more turns",
-              "the limit printed in the caption of Bm (Bmax<3500)"),
+              "reverse voltage; a higher one does the opposite: keep Vor within {vorLowest}–{vorHighest} V",
+              vorRange),
+        check("bm-limit", warning, {"Bm"}, {"fluxLimit", "saturation", "saturationMargin"},
+              []<class X>(X Bm, X fluxLimit, X saturation, X saturationMargin) {
+                  return Bm >= fluxLimit && Bm <= saturation * (1 + saturationMargin / 100);
+              },
+              "the flux density limit Bm is {Bm} Gs, at or above {fluxLimit} Gs",
+              "lower Bm below {fluxLimit} Gs so that the core stays out of saturation when hot; the primary gets "
+              "more turns",
+              "the limit printed in the caption of Bm (Bmax<3500), the parameter fluxLimit; a warning up to the "
+              "saturation and its margin, beyond them bm-saturated"),
+        checks::saturated("bm-saturated", "Bm", "the flux density limit",
+                          "lower Bm below {fluxLimit} Gs; the primary gets more turns"),
         check("c-range", warning, {"C"}, {}, []<class X>(X C) { return C < 0.75 || C > 0.95; },
               "the coupling coefficient C is {C}, outside 0.75–0.95",
               "take the constant-current coupling coefficient from the controller's data sheet, within 0.75–0.95",
               "the range printed in the caption of C (C:0.75~0.95)"),
-        check("rdown-range", warning, {"Rdown"}, {}, []<class X>(X Rdown) { return Rdown < 20 || Rdown > 100; },
-              "the lower divider resistor Rdown is {Rdown} kΩ, outside 20–100 kΩ",
-              "choose Rdown within 20–100 kΩ: a smaller one wastes power in the divider, a larger one makes the "
-              "feedback input sensitive to noise and leakage",
-              "the range printed in the caption of Rdown (20K~100K)"),
-        check("zrdown-range", warning, {"zRdown"}, {}, []<class X>(X zRdown) { return zRdown < 20 || zRdown > 100; },
-              "the chosen lower divider resistor zRdown is {zRdown} kΩ, outside 20–100 kΩ",
-              "choose zRdown within 20–100 kΩ", "the range printed in the caption of zRdown (20K~100K)"),
+        check("rdown-range", warning, {"Rdown"}, {"rdownLowest", "rdownHighest"},
+              []<class X>(X Rdown, X rdownLowest, X rdownHighest) {
+                  return Rdown < rdownLowest || Rdown > rdownHighest;
+              },
+              "the lower divider resistor Rdown is {Rdown} kΩ, outside {rdownLowest}–{rdownHighest} kΩ",
+              "choose Rdown within {rdownLowest}–{rdownHighest} kΩ: a smaller one wastes power in the divider, a "
+              "larger one makes the feedback input sensitive to noise and leakage",
+              "the range printed in the caption of Rdown (20K~100K), the parameters rdownLowest and rdownHighest"),
+        check("zrdown-range", warning, {"zRdown"}, {"rdownLowest", "rdownHighest"},
+              []<class X>(X zRdown, X rdownLowest, X rdownHighest) {
+                  return zRdown < rdownLowest || zRdown > rdownHighest;
+              },
+              "the chosen lower divider resistor zRdown is {zRdown} kΩ, outside {rdownLowest}–{rdownHighest} kΩ",
+              "choose zRdown within {rdownLowest}–{rdownHighest} kΩ",
+              "the range printed in the caption of zRdown (20K~100K), the parameters rdownLowest and rdownHighest"),
         check("rocc-positive", error, {"Rocc", "Vocc", "Vo"}, {}, []<class X>(X Rocc, X, X) { return Rocc <= 0; },
               "Rocc is {Rocc} kΩ: the line-loss compensation voltage Vocc = {Vocc} V is too large for Vo = {Vo} V",
               "lower Vocc below Vo × 2315 / 28000 so that the compensation resistor comes out positive",
@@ -273,33 +312,51 @@ PageSpec makePsr() {
         checks::atLeastOneTurn("nf-turns", "Nf", "feedback winding"),
         checks::positiveGap("lg-positive", "Lg"),
         checks::positiveGap("zlg-positive", "zLg"),
-        checks::switchStress("vmosds-rating", "Vmosds", "the switch's reverse-voltage plateau"),
-        checks::switchStress("zvds-rating", "zVds", "the switch's reverse voltage with the chosen parts"),
-        check("zbm-limit", warning, {"zBm", "Bm"}, {}, []<class X>(X zBm, X Bm) { return zBm > Bm; },
+        checks::switchStress("vmosds-rating", "Vmosds", "the switch's reverse-voltage plateau", "vmosds-over-rating"),
+        checks::switchOverRating("vmosds-over-rating", "Vmosds", "the switch's reverse-voltage plateau"),
+        checks::switchStress("zvds-rating", "zVds", "the switch's reverse voltage with the chosen parts",
+                             "zvds-over-rating"),
+        checks::switchOverRating("zvds-over-rating", "zVds", "the switch's reverse voltage with the chosen parts"),
+        check("zbm-limit", warning, {"zBm", "Bm"}, {"saturation", "saturationMargin"},
+              []<class X>(X zBm, X Bm, X saturation, X saturationMargin) {
+                  return zBm > Bm && zBm <= saturation * (1 + saturationMargin / 100);
+              },
               "the chosen parts give a flux density zBm of {zBm} Gs, above the limit Bm = {Bm} Gs",
               "add primary turns (zNp), lower the inductance zLp or raise the sense resistor zRs",
-              "the design's own flux limit Bm"),
-        check("zio-deviation", warning, {"zIo", "Io"}, {},
-              []<class X>(X zIo, X Io) { return zIo < 0.95 * Io || zIo > 1.05 * Io; },
-              "the chosen parts give a constant-current point zIo of {zIo} A, more than 5 % from Io = {Io} A",
+              "the design's own flux limit Bm; a warning up to the saturation and its margin, beyond them "
+              "zbm-saturated"),
+        checks::saturated("zbm-saturated", "zBm", "the flux density with the chosen parts",
+                          "add primary turns (zNp), lower the inductance zLp or raise the sense resistor zRs"),
+        check("zio-deviation", warning, {"zIo", "Io"}, {"ccTolerance"},
+              []<class X>(X zIo, X Io, X ccTolerance) {
+                  return zIo < (1 - ccTolerance / 100) * Io || zIo > (1 + ccTolerance / 100) * Io;
+              },
+              "the chosen parts give a constant-current point zIo of {zIo} A, more than {ccTolerance} % from Io = "
+              "{Io} A",
               "adjust the sense resistor zRs (the current is inversely proportional to it) or the turns ratio",
-              "engineering practice: a constant-current point within ±5 % of its target"),
-        check("zf-deviation", warning, {"zf", "f"}, {}, []<class X>(X zf, X f) { return zf < 0.9 * f || zf > 1.1 * f; },
-              "the chosen parts give a frequency zf of {zf} kHz, more than 10 % from f = {f} kHz",
+              "engineering practice: a constant-current point within ±5 % of its target, the parameter ccTolerance"),
+        check("zf-deviation", warning, {"zf", "f"}, {"frequencyTolerance"},
+              []<class X>(X zf, X f, X frequencyTolerance) {
+                  return zf < (1 - frequencyTolerance / 100) * f || zf > (1 + frequencyTolerance / 100) * f;
+              },
+              "the chosen parts give a frequency zf of {zf} kHz, more than {frequencyTolerance} % from f = {f} kHz",
               "adjust the inductance zLp: the frequency is inversely proportional to it",
-              "engineering practice: the frequency within ±10 % of the one the transformer is designed for"),
-        check("zvor-range", warning, {"zVor"}, {},
-              []<class X>(X zVor) { return zVor < vorLowest || zVor > vorHighest; },
-              "the chosen turns give a reflected voltage zVor of {zVor} V, outside 60–100 V",
-              "choose turns whose ratio zNp / zNs brings the reflected voltage within 60–100 V",
-              std::string(vorCaption)),
+              "engineering practice: the frequency within ±10 % of the one the transformer is designed for, the "
+              "parameter frequencyTolerance"),
+        check("zvor-range", warning, {"zVor"}, {"vorLowest", "vorHighest"},
+              []<class X>(X zVor, X vorLowest, X vorHighest) { return zVor < vorLowest || zVor > vorHighest; },
+              "the chosen turns give a reflected voltage zVor of {zVor} V, outside {vorLowest}–{vorHighest} V",
+              "choose turns whose ratio zNp / zNs brings the reflected voltage within {vorLowest}–{vorHighest} V",
+              vorRange),
     };
     p.chooseParts = choosePsrParts;
 
-    p.report.sweep = {"Vor", vorLowest, vorHighest, 0, 41, vorCaption,
+    // The range printed in the caption of Vor, the default range of its checks.
+    p.report.sweep = {"Vor", checkParameter("vorLowest").defaultValue, checkParameter("vorHighest").defaultValue, 0,
+                      41, vorCaption,
                       {"Ipeak", "Np", "Vmosds"}, "Vmosds"};
     p.report.flux = {{"Bm", "designed"}, {"zBm", "verified"}};
-    p.report.fluxLimits = {{fluxLimitGs, "bm-limit", "flux limit"}};
+    p.report.fluxLimits = {{"fluxLimit", "bm-limit", "flux limit"}};
     p.report.deviations = {{"n", "zn", "turns ratio"},
                            {"Ipeak", "zIpeak", "peak primary current"},
                            {"Lp", "zLp", "primary inductance"},

@@ -20,11 +20,6 @@ constexpr FontSpec heading{"宋体", 21, true};
 constexpr FontSpec smallButton{"MS Sans Serif", 11, true, true};
 constexpr FontSpec verifyButton{"MS Sans Serif", 14, true};
 
-// Flux densities in Gs: the design limit that leaves a margin in a hot core, and where common
-// power ferrites saturate at 100 °C.
-constexpr double fluxLimitGs = 3500;
-constexpr double saturationGs = 3900;
-
 // Formulas that the design and the verification share.
 // The maximum duty cycle, at the lowest mains voltage (its rectified valley taken as 1.2 × the
 // RMS value) for a turns ratio n.
@@ -276,26 +271,68 @@ PageSpec makeSsr() {
              }),
     }});
 
-    // Checks of the requirements and of both calculations' results.
+    // Checks of the requirements and of both calculations' results. Levels by consequence: an
+    // error where no converter can be built so (a requirement that makes no sense, a voltage
+    // beyond the switch's rating, a flux density beyond saturation by the margin, a protection
+    // that trips in normal operation), a warning where a value has left its safe range but stays
+    // within the margin band.
     constexpr auto warning = CheckLevel::warning;
     constexpr auto error = CheckLevel::error;
-    const std::string saturation =
-        "engineering practice: common power ferrites (PC40 / N87 class) saturate near 390 mT, 3900 Gs, at 100 °C";
-    const std::string fluxLimit =
-        "engineering practice: 3500 Gs (350 mT) leaves a margin to saturation in a hot ferrite core";
+    const std::string saturation = "engineering practice: common power ferrites (PC40 / N87 class) saturate near "
+                                   "390 mT, 3900 Gs, at 100 °C, the parameter saturation; a warning up to the "
+                                   "saturation and its margin, beyond them ";
+    const std::string fluxLimit = "engineering practice: 3500 Gs (350 mT) leaves a margin to saturation in a hot "
+                                  "ferrite core, the parameter fluxLimit; a warning up to the saturation and its "
+                                  "margin, beyond them ";
     const std::string slope = "engineering practice: peak-current control in continuous conduction is unstable "
-                              "(sub-harmonic oscillation) above a duty cycle of 0.5 without slope compensation";
+                              "(sub-harmonic oscillation) above a duty cycle of 0.5 without slope compensation; a "
+                              "ripple factor within boundaryBand of 1 is boundary mode, the rounding of the chosen "
+                              "parts";
     p.checks = {
-        check("bmocp-saturation", warning, {"Bmocp"}, {},
-              []<class X>(X Bmocp) { return Bmocp > saturationGs; },
-              "the flux density at the over-current point Bmocp is {Bmocp} Gs, above 3900 Gs",
+        // Requirements and chosen parts that no converter can have.
+        checks::positive("vacmin-positive", "Vacmin", "lowest mains voltage", "V"),
+        checks::positive("vacmax-positive", "Vacmax", "highest mains voltage", "V"),
+        checks::ordered("vacmin-vacmax", "Vacmin", "Vacmax", "mains voltage", "V"),
+        checks::positive("vacuvp-positive", "Vacuvp", "under-voltage protection point", "V"),
+        checks::positive("vo-positive", "Vo", "output voltage", "V"),
+        checks::positive("io-positive", "Io", "rated output current", "A"),
+        checks::forwardDrop("vf-negative", "Vf"),
+        checks::efficiency("ef-range", "ef"),
+        checks::positive("vor-positive", "Vor", "reflected voltage", "V"),
+        checks::positive("f-positive", "f", "operating frequency", "kHz"),
+        checks::positive("bmax-positive", "Bmax", "flux density limit", "Gs"),
+        checks::positive("ae-positive", "Ae", "core cross-section", "mm²"),
+        checks::positive("vcc-positive", "Vcc", "supply voltage", "V"),
+        checks::positive("vthoc-positive", "Vth_oc", "current-limit threshold", "V"),
+        checks::positive("krf-positive", "Krf", "ripple factor", ""),
+        checks::chosenTurns("znp-turns", "zNp", "primary"),
+        checks::chosenTurns("zns-turns", "zNs", "secondary"),
+        checks::chosenTurns("znf-turns", "zNf", "feedback winding"),
+        checks::positive("zlp-positive", "zLp", "chosen inductance", "mH"),
+        checks::positive("zrs-positive", "zRs", "chosen sense resistor", "Ω"),
+        checks::positive("zrdown-positive", "zRdown", "chosen lower divider resistor", "kΩ"),
+        checks::positive("zrup-positive", "zRup", "chosen upper divider resistor", "kΩ"),
+        // Ranges, limits and ratings.
+        check("bmocp-saturation", warning, {"Bmocp"}, {"saturation", "saturationMargin"},
+              []<class X>(X Bmocp, X saturation, X saturationMargin) {
+                  return Bmocp > saturation && Bmocp <= saturation * (1 + saturationMargin / 100);
+              },
+              "the flux density at the over-current point Bmocp is {Bmocp} Gs, above {saturation} Gs",
               "the core saturates at the current limit when hot: lower Bmax, use a core with a larger Ae, or "
               "lower the over-current point Iocp",
-              saturation),
-        check("bmax-limit", warning, {"Bmax"}, {}, []<class X>(X Bmax) { return Bmax >= fluxLimitGs; },
-              "the flux density limit Bmax is {Bmax} Gs, at or above 3500 Gs",
-              "lower Bmax below 3500 Gs; the primary gets more turns", fluxLimit),
-        check("dmax-ccm", warning, {"Dmax", "Krf"}, {}, []<class X>(X Dmax, X Krf) { return Dmax > 0.5 && Krf < 1; },
+              saturation + "bmocp-saturated"),
+        checks::saturated("bmocp-saturated", "Bmocp", "the flux density at the over-current point",
+                          "lower Bmax, use a core with a larger Ae, or lower the over-current point Iocp"),
+        check("bmax-limit", warning, {"Bmax"}, {"fluxLimit", "saturation", "saturationMargin"},
+              []<class X>(X Bmax, X fluxLimit, X saturation, X saturationMargin) {
+                  return Bmax >= fluxLimit && Bmax <= saturation * (1 + saturationMargin / 100);
+              },
+              "the flux density limit Bmax is {Bmax} Gs, at or above {fluxLimit} Gs",
+              "lower Bmax below {fluxLimit} Gs; the primary gets more turns", fluxLimit + "bmax-saturated"),
+        checks::saturated("bmax-saturated", "Bmax", "the flux density limit",
+                          "lower Bmax below {fluxLimit} Gs; the primary gets more turns"),
+        check("dmax-ccm", warning, {"Dmax", "Krf"}, {"boundaryBand"},
+              []<class X>(X Dmax, X Krf, X boundaryBand) { return Dmax > 0.5 && Krf < 1 - boundaryBand; },
               "the maximum duty cycle Dmax is {Dmax}, above 0.5, in continuous mode (Krf = {Krf})",
               "continuous mode under peak-current control needs slope compensation above a duty cycle of 0.5: "
               "make sure the controller has it, or lower Vor",
@@ -324,35 +361,56 @@ PageSpec makeSsr() {
         checks::atLeastOneTurn("np-turns", "Np", "primary"),
         checks::atLeastOneTurn("ns-turns", "Ns", "secondary"),
         checks::atLeastOneTurn("nf-turns", "Nf", "feedback winding"),
-        checks::switchStress("vmosds-rating", "Vmosds", "the switch's reverse voltage"),
-        check("zbmax-limit", warning, {"zBmax"}, {}, []<class X>(X zBmax) { return zBmax >= fluxLimitGs; },
-              "the chosen parts give a flux density zBmax of {zBmax} Gs at rated current, at or above 3500 Gs",
-              "add primary turns (zNp) or lower the inductance zLp", fluxLimit),
-        check("zbmocp-saturation", warning, {"zBmocp"}, {},
-              []<class X>(X zBmocp) { return zBmocp > saturationGs; },
-              "the chosen parts give a flux density zBmocp of {zBmocp} Gs at the current limit, above 3900 Gs",
-              "add primary turns (zNp), lower the inductance zLp or raise the sense resistor zRs", saturation),
-        check("zdmax-ccm", warning, {"zDmax", "zKrf"}, {},
-              []<class X>(X zDmax, X zKrf) { return zDmax > 0.5 && zKrf < 1; },
+        checks::switchStress("vmosds-rating", "Vmosds", "the switch's reverse voltage", "vmosds-over-rating"),
+        checks::switchOverRating("vmosds-over-rating", "Vmosds", "the switch's reverse voltage"),
+        check("zbmax-limit", warning, {"zBmax"}, {"fluxLimit", "saturation", "saturationMargin"},
+              []<class X>(X zBmax, X fluxLimit, X saturation, X saturationMargin) {
+                  return zBmax >= fluxLimit && zBmax <= saturation * (1 + saturationMargin / 100);
+              },
+              "the chosen parts give a flux density zBmax of {zBmax} Gs at rated current, at or above {fluxLimit} "
+              "Gs",
+              "add primary turns (zNp) or lower the inductance zLp", fluxLimit + "zbmax-saturated"),
+        checks::saturated("zbmax-saturated", "zBmax", "the flux density with the chosen parts at rated current",
+                          "add primary turns (zNp) or lower the inductance zLp"),
+        check("zbmocp-saturation", warning, {"zBmocp"}, {"saturation", "saturationMargin"},
+              []<class X>(X zBmocp, X saturation, X saturationMargin) {
+                  return zBmocp > saturation && zBmocp <= saturation * (1 + saturationMargin / 100);
+              },
+              "the chosen parts give a flux density zBmocp of {zBmocp} Gs at the current limit, above {saturation} "
+              "Gs",
+              "add primary turns (zNp), lower the inductance zLp or raise the sense resistor zRs",
+              saturation + "zbmocp-saturated"),
+        checks::saturated("zbmocp-saturated", "zBmocp", "the flux density with the chosen parts at the current limit",
+                          "add primary turns (zNp), lower the inductance zLp or raise the sense resistor zRs"),
+        check("zdmax-ccm", warning, {"zDmax", "zKrf"}, {"boundaryBand"},
+              []<class X>(X zDmax, X zKrf, X boundaryBand) { return zDmax > 0.5 && zKrf < 1 - boundaryBand; },
               "the chosen parts give a maximum duty cycle zDmax of {zDmax}, above 0.5, in continuous mode "
               "(zKrf = {zKrf})",
               "continuous mode under peak-current control needs slope compensation above a duty cycle of 0.5",
               slope),
-        checks::switchStress("zvds-rating", "zVds", "the switch's reverse voltage with the chosen parts"),
+        check("ziocp-io", error, {"zIocp", "Io"}, {}, []<class X>(X zIocp, X Io) { return zIocp <= Io; },
+              "the chosen parts give an over-current point zIocp of {zIocp} A, not above the rated current Io = "
+              "{Io} A",
+              "the supply shuts down at rated load: lower the sense resistor zRs (the current limit is inversely "
+              "proportional to it), or let choose fill the chosen parts",
+              "the protection must not trip at rated load"),
+        checks::switchStress("zvds-rating", "zVds", "the switch's reverse voltage with the chosen parts",
+                             "zvds-over-rating"),
+        checks::switchOverRating("zvds-over-rating", "zVds", "the switch's reverse voltage with the chosen parts"),
     };
     p.chooseParts = chooseSsrParts;
 
-    // Vor has no range in its caption: the sweep spans as much as the PSR page's 60–100 V.
+    // Vor has no range in its caption: the sweep spans as much as the usual range of reflected
+    // voltages.
     p.report.sweep = {"Vor", 0, 0, 40, 41,
-                      "40 V centred on the page's own Vor, as wide as the range printed in the PSR page's "
-                      "caption of Vor (60V~100V)",
+                      "40 V centred on this design's own Vor, as wide as the 60–100 V range commonly advised for "
+                      "the reflected voltage",
                       {"Ipeak", "Np", "Vmosds"}, "Vmosds"};
     p.report.flux = {{"Bmax", "designed"},
                      {"Bmocp", "at the over-current point"},
                      {"zBmax", "verified"},
                      {"zBmocp", "verified, at the over-current point"}};
-    p.report.fluxLimits = {{fluxLimitGs, "bmax-limit", "flux limit"},
-                           {saturationGs, "bmocp-saturation", "saturation"}};
+    p.report.fluxLimits = {{"fluxLimit", "bmax-limit", "flux limit"}, {"saturation", "bmocp-saturation", "saturation"}};
     // The verification keeps f and gives the ripple factor instead of a frequency.
     p.report.deviations = {{"n", "zn", "turns ratio"},
                            {"Ipeak", "zIpeak", "peak primary current"},

@@ -30,8 +30,8 @@ struct FluxBar {
 
 // A limit drawn across a plot, with the check that uses it.
 struct PlotLimit {
-    double value = 0;
-    std::string_view check; // the id of the check whose edge it is
+    std::string_view parameter; // the check parameter that gives its value: "fluxLimit"
+    std::string_view check;     // the id of the check whose edge it is
     std::string_view label;
 };
 

@@ -116,6 +116,8 @@ table.results th:nth-child(1) { width: 9%; } table.results th:nth-child(2) { wid
 table.results th:nth-child(4) { width: 19%; }
 table.checks th:nth-child(1) { width: 8%; } table.checks th:nth-child(2) { width: 14%; }
 table.checks th:nth-child(3) { width: 9%; } table.checks th:nth-child(4) { width: 34%; }
+table.parameters { margin-top: .35em; }
+table.parameters th:nth-child(1) { width: 17%; } table.parameters th:nth-child(2) { width: 22%; }
 .none { color: #555; font-style: italic; }
 .stop { color: #a01010; font-weight: 600; }
 .plots { display: grid; grid-template-columns: 1fr 1fr; gap: 8px 16px; }
@@ -135,7 +137,8 @@ svg .ownline { stroke: #1e7a1e; stroke-width: 1.2; stroke-dasharray: 4 3; }
 svg .dot { fill: #1e7a1e; }
 svg .limitline { stroke: #b3261e; stroke-width: 1.4; stroke-dasharray: 6 3; }
 svg .bar { fill: #1f5fa8; }
-svg .bar.over { fill: #b3261e; }
+svg .bar.warning { fill: #e0a000; }
+svg .bar.error { fill: #b3261e; }
 svg .frame { fill: none; stroke: #bbb; stroke-width: .6; }
 @page { size: A4; margin: 10mm 11mm; }
 @media print {
@@ -194,7 +197,8 @@ std::string sweepPlot(const DesignRecord& r, const Sweep& sweep) {
                 hi = std::max(hi, *v);
             }
         const bool stress = f.name == plan.switchStressField;
-        const double limit = switchStressShare * r.options.switchRating;
+        const double share = r.options.value("switchShare"), rating = r.options.value("switchRating");
+        const double limit = share / 100 * rating;
         if (stress) {
             lo = std::min(lo, limit);
             hi = std::max(hi, limit);
@@ -223,8 +227,7 @@ std::string sweepPlot(const DesignRecord& r, const Sweep& sweep) {
             const double y = yAxisRange.map(limit, bottom, top);
             svg.line(left, y, right, y, "limitline");
             svg.text(right - 2, y + 11,
-                     shortNumber(switchStressShare * 100, r.symbol) + " % of " +
-                         shortNumber(r.options.switchRating, r.symbol) + " V",
+                     shortNumber(share, r.symbol) + " % of " + shortNumber(rating, r.symbol) + " V",
                      Svg::Anchor::end, "small limit");
         }
         if (sweep.own) {
@@ -258,8 +261,8 @@ std::string sweepPlot(const DesignRecord& r, const Sweep& sweep) {
                escaped(shortNumber(*sweep.own, r.symbol)) + " " + escaped(xUnit) + ". ";
     if (!plan.switchStressField.empty())
         fig += "Dashed red: the switch-rating limit of the checks, " + escaped(plan.switchStressField) +
-               " at most " + escaped(shortNumber(switchStressShare * 100, r.symbol)) + " % of the " +
-               escaped(shortNumber(r.options.switchRating, r.symbol)) + " V rating. ";
+               " at most " + escaped(shortNumber(r.options.value("switchShare"), r.symbol)) + " % of the " +
+               escaped(shortNumber(r.options.value("switchRating"), r.symbol)) + " V rating. ";
     fig += "A gap: the chain stopped there.</figcaption>\n</figure>\n";
     return fig;
 }
@@ -280,7 +283,7 @@ std::string fluxPlot(const DesignRecord& r, const ValueSource& values) {
         lo = std::min(lo, b.value);
     }
     for (const PlotLimit& l : page.report.fluxLimits)
-        hi = std::max(hi, l.value);
+        hi = std::max(hi, r.options.value(l.parameter));
     const Axis axis = Axis::covering(lo, hi * 1.08, 5);
     const double width = 350, height = 250, left = 50, right = width - 112, top = 14, bottom = height - 30;
     Svg svg(width, height, "Flux densities against their limits", "plot-flux");
@@ -290,26 +293,29 @@ std::string fluxPlot(const DesignRecord& r, const ValueSource& values) {
     const double slot = (right - left) / static_cast<double>(std::max<std::size_t>(bars.size(), 1));
     for (std::size_t i = 0; i < bars.size(); ++i) {
         const Bar& b = bars[i];
-        bool over = false;
-        for (const PlotLimit& l : page.report.fluxLimits)
-            over = over || b.value >= l.value;
+        // Red for an error of the checks on its field, amber for a warning, as the checks say.
+        const auto level = levelOn(r.checks, b.bar->field);
+        const char* style = level == CheckLevel::error     ? "bar error"
+                            : level == CheckLevel::warning ? "bar warning"
+                                                           : "bar";
         const double x = left + slot * static_cast<double>(i) + slot * 0.2, w = slot * 0.6;
         const double y0 = axis.map(0, bottom, top), y1 = axis.map(b.value, bottom, top);
-        svg.rect(x, std::min(y0, y1), w, std::fabs(y0 - y1), over ? "bar over" : "bar");
+        svg.rect(x, std::min(y0, y1), w, std::fabs(y0 - y1), style);
         svg.text(x + w / 2, std::min(y0, y1) - 3, shortNumber(b.value, r.symbol), Svg::Anchor::middle,
                  "small");
         svg.text(x + w / 2, bottom + 13, b.bar->field, Svg::Anchor::middle);
     }
     for (const PlotLimit& l : page.report.fluxLimits) {
-        const double y = axis.map(l.value, bottom, top);
+        const double value = r.options.value(l.parameter);
+        const double y = axis.map(value, bottom, top);
         svg.line(left, y, right, y, "limitline");
-        svg.text(right + 4, y + 3.5, shortNumber(l.value, r.symbol) + " Gs " + std::string(l.label),
+        svg.text(right + 4, y + 3.5, shortNumber(value, r.symbol) + " Gs " + std::string(l.label),
                  Svg::Anchor::start, "small limit");
     }
     std::string fig = "<figure id=\"figure-flux\">\n" + svg.finish();
     fig +=
-        "<figcaption>2. Flux densities of this design; red bars reach a limit. Dashed red: the limits of the "
-        "checks ";
+        "<figcaption>2. Flux densities of this design; a bar is red when a check of level error fires on its "
+        "field, amber when a warning does. Dashed red: the limits of the checks ";
     for (std::size_t i = 0; i < page.report.fluxLimits.size(); ++i)
         fig += (i ? ", " : "") + escaped(page.report.fluxLimits[i].check);
     fig += ". A value not yet computed is left out.</figcaption>\n</figure>\n";
@@ -437,6 +443,31 @@ void results(std::string& out, const DesignRecord& r) {
     out += "</tbody>\n</table>\n</section>\n";
 }
 
+// The check parameters that the page's checks compare with, at the values of this design, with
+// their meaning (and their basis as its title).
+void parameterTable(std::string& out, const DesignRecord& r) {
+    const auto parameters = checkParameters();
+    std::vector<bool> used(parameters.size(), false);
+    for (const CheckSpec& c : r.page.checks)
+        for (const std::size_t p : c.parameterIds)
+            used[p] = true;
+    out += "<table class=\"fixed parameters\">\n<thead><tr><th>Check parameter</th><th>Value</th><th>Meaning"
+           "</th></tr></thead>\n<tbody>\n";
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (!used[i])
+            continue;
+        const CheckParameter& p = parameters[i];
+        const std::string unit = p.unit.empty() ? std::string() : " " + escaped(p.unit);
+        out += "<tr><td class=\"name\">" + escaped(p.name) + "</td><td class=\"num\">" +
+               escaped(writeNumber(r.options.value(i), r.symbol)) + unit;
+        if (r.options.value(i) != p.defaultValue)
+            out += " (default " + escaped(writeNumber(p.defaultValue, r.symbol)) + unit + ")";
+        // The basis shows where the page is read on a screen.
+        out += "</td><td title=\"" + escaped(p.basis) + "\">" + escaped(p.meaning) + "</td></tr>\n";
+    }
+    out += "</tbody>\n</table>\n";
+}
+
 void checksAndStops(std::string& out, const DesignRecord& r) {
     out += "<section id=\"checks\">\n<h2>Checks</h2>\n";
     if (r.checks.empty())
@@ -460,6 +491,7 @@ void checksAndStops(std::string& out, const DesignRecord& r) {
         }
         out += "</tbody>\n</table>\n";
     }
+    parameterTable(out, r);
     out += "</section>\n<section id=\"stops\">\n<h2>Stops</h2>\n";
     if (r.stops.empty())
         out += "<p class=\"none\">Every calculation ran to its end.</p>\n";
@@ -563,7 +595,7 @@ std::string designReport(const DesignRecord& r) {
     out += "</style>\n</head>\n<body>\n<header>\n<h1>" + escaped(title) +
            "</h1>\n<p class=\"meta\">Page <b>" + escaped(r.page.title) + "</b> · " + escaped(versionText()) +
            " · decimal symbol “" + escaped(r.symbol.utf8()) + "” · switch rating " +
-           escaped(shortNumber(r.options.switchRating, r.symbol)) + " V</p>\n</header>\n";
+           escaped(shortNumber(r.options.value("switchRating"), r.symbol)) + " V</p>\n</header>\n";
     requirements(out, r);
     results(out, r);
     checksAndStops(out, r);

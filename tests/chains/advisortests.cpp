@@ -159,6 +159,74 @@ const CheckEdge checkEdges[] = {
     {"ssr", "zbmocp-saturation", {{"zBmocp", "3901"}}, {{"zBmocp", "3899"}}},
     {"ssr", "zdmax-ccm", {{"zDmax", "0.6"}, {"zKrf", "0.5"}}, {{"zDmax", "0.5"}, {"zKrf", "0.5"}}},
     {"ssr", "zvds-rating", {{"zVds", "600"}}, {{"zVds", "500"}}},
+    // Requirements and chosen parts that no converter can have: errors.
+    {"psr", "acvmin-positive", {{"ACVmin", "0"}}, {{"ACVmin", "0.1"}}},
+    {"psr", "acvmax-positive", {{"ACVmax", "-264"}}, {{"ACVmax", "264"}}},
+    {"psr", "acvmin-acvmax", {{"ACVmin", "264.1"}}, {{"ACVmin", "264"}}},
+    {"psr", "vo-positive", {{"Vo", "0"}}, {{"Vo", "0.1"}}},
+    {"psr", "io-positive", {{"Io", "-2"}}, {{"Io", "0.01"}}},
+    {"psr", "efficiency-range", {{"efficiency", "120"}}, {{"efficiency", "100"}}},
+    {"psr", "efficiency-range", {{"efficiency", "0"}}, {{"efficiency", "0.1"}}},
+    {"psr", "f-positive", {{"f", "0"}}, {{"f", "1"}}},
+    {"psr", "vf-negative", {{"Vf", "-0.1"}}, {{"Vf", "0"}}},
+    {"psr", "vor-positive", {{"Vor", "0"}}, {{"Vor", "1"}}},
+    {"psr", "bm-positive", {{"Bm", "-3300"}}, {{"Bm", "1"}}},
+    {"psr", "ae-positive", {{"Ae", "0"}}, {{"Ae", "0.5"}}},
+    {"psr", "vcc-positive", {{"Vcc", "-15"}}, {{"Vcc", "15"}}},
+    {"psr", "vthoc-positive", {{"Vthoc", "0"}}, {{"Vthoc", "0.01"}}},
+    {"psr", "kt-positive", {{"Kt", "0"}}, {{"Kt", "0.5"}}},
+    {"psr", "vref-positive", {{"Vref", "0"}}, {{"Vref", "1"}}},
+    {"psr", "c-positive", {{"C", "0"}}, {{"C", "0.1"}}},
+    {"psr", "rdown-positive", {{"Rdown", "0"}}, {{"Rdown", "1"}}},
+    {"psr", "vocc-positive", {{"Vocc", "-0.15"}}, {{"Vocc", "0.01"}}},
+    {"psr", "znp-turns", {{"zNp", "0"}}, {{"zNp", "1"}}},
+    {"psr", "zns-turns", {{"zNs", "0.5"}}, {{"zNs", "1"}}},
+    {"psr", "znf-turns", {{"zNf", "-1"}}, {{"zNf", "1"}}},
+    {"psr", "zlp-positive", {{"zLp", "0"}}, {{"zLp", "0.1"}}},
+    {"psr", "zrs-positive", {{"zRs", "-1.2"}}, {{"zRs", "1.2"}}},
+    {"psr", "zrdown-positive", {{"zRdown", "0"}}, {{"zRdown", "10"}}},
+    {"ssr", "vacmin-positive", {{"Vacmin", "0"}}, {{"Vacmin", "1"}}},
+    {"ssr", "vacmax-positive", {{"Vacmax", "0"}}, {{"Vacmax", "1"}}},
+    {"ssr", "vacmin-vacmax", {{"Vacmin", "265"}}, {{"Vacmin", "264"}}},
+    {"ssr", "vacuvp-positive", {{"Vacuvp", "0"}}, {{"Vacuvp", "1"}}},
+    {"ssr", "vo-positive", {{"Vo", "-12"}}, {{"Vo", "1"}}},
+    {"ssr", "io-positive", {{"Io", "-2"}}, {{"Io", "0.1"}}},
+    {"ssr", "vf-negative", {{"Vf", "-0.15"}}, {{"Vf", "0"}}},
+    {"ssr", "ef-range", {{"ef", "100.5"}}, {{"ef", "100"}}},
+    {"ssr", "vor-positive", {{"Vor", "0"}}, {{"Vor", "1"}}},
+    {"ssr", "f-positive", {{"f", "-65"}}, {{"f", "1"}}},
+    {"ssr", "bmax-positive", {{"Bmax", "0"}}, {{"Bmax", "1"}}},
+    {"ssr", "ae-positive", {{"Ae", "-130"}}, {{"Ae", "1"}}},
+    {"ssr", "vcc-positive", {{"Vcc", "0"}}, {{"Vcc", "1"}}},
+    {"ssr", "vthoc-positive", {{"Vth_oc", "0"}}, {{"Vth_oc", "0.1"}}},
+    {"ssr", "krf-positive", {{"Krf", "0"}}, {{"Krf", "0.01"}}},
+    {"ssr", "znp-turns", {{"zNp", "0"}}, {{"zNp", "1"}}},
+    {"ssr", "zns-turns", {{"zNs", "0"}}, {{"zNs", "1"}}},
+    {"ssr", "znf-turns", {{"zNf", "0.9"}}, {{"zNf", "1"}}},
+    {"ssr", "zlp-positive", {{"zLp", "-0.65"}}, {{"zLp", "0.65"}}},
+    {"ssr", "zrs-positive", {{"zRs", "0"}}, {{"zRs", "0.1"}}},
+    {"ssr", "zrdown-positive", {{"zRdown", "0"}}, {{"zRdown", "20"}}},
+    {"ssr", "zrup-positive", {{"zRup", "0"}}, {{"zRup", "120"}}},
+    // Beyond a rating, or beyond saturation by the margin: errors, where the warnings stop.
+    {"psr", "bm-saturated", {{"Bm", "22556"}}, {{"Bm", "4875"}}},
+    {"psr", "bm-limit", {{"Bm", "4875"}}, {{"Bm", "4876"}}},
+    {"psr", "zbm-saturated", {{"zBm", "4876"}}, {{"zBm", "4875"}}},
+    {"psr", "zbm-limit", {{"zBm", "4875"}}, {{"zBm", "4876"}}},
+    {"psr", "vmosds-over-rating", {{"Vmosds", "773"}}, {{"Vmosds", "650"}}},
+    {"psr", "vmosds-rating", {{"Vmosds", "650"}}, {{"Vmosds", "650.1"}}},
+    {"psr", "zvds-over-rating", {{"zVds", "650.1"}}, {{"zVds", "650"}}},
+    {"ssr", "bmocp-saturated", {{"Bmocp", "4875.1"}}, {{"Bmocp", "4875"}}},
+    {"ssr", "bmocp-saturation", {{"Bmocp", "4875"}}, {{"Bmocp", "4876"}}},
+    {"ssr", "bmax-saturated", {{"Bmax", "5000"}}, {{"Bmax", "4875"}}},
+    {"ssr", "zbmax-saturated", {{"zBmax", "5000"}}, {{"zBmax", "4800"}}},
+    {"ssr", "zbmocp-saturated", {{"zBmocp", "22556"}}, {{"zBmocp", "4800"}}},
+    {"ssr", "zbmocp-saturation", {{"zBmocp", "4800"}}, {{"zBmocp", "4900"}}},
+    {"ssr", "vmosds-over-rating", {{"Vmosds", "651"}}, {{"Vmosds", "649"}}},
+    {"ssr", "zvds-over-rating", {{"zVds", "773"}}, {{"zVds", "600"}}},
+    {"ssr", "ziocp-io", {{"zIocp", "1.17"}, {"Io", "2"}}, {{"zIocp", "2.01"}, {"Io", "2"}}},
+    // A ripple factor within rounding of 1 is boundary mode.
+    {"ssr", "dmax-ccm", {{"Dmax", "0.51"}, {"Krf", "0.9949"}}, {{"Dmax", "0.51"}, {"Krf", "0.995"}}},
+    {"ssr", "zdmax-ccm", {{"zDmax", "0.6"}, {"zKrf", "0.99"}}, {{"zDmax", "0.6"}, {"zKrf", "0.99997"}}},
 };
 
 std::set<std::string> firedIds(const PageSpec& page, const Texts& changes, const CheckOptions& options = {}) {
@@ -196,7 +264,9 @@ TEST(Checks, AtTheDefaultsOnlyTheSsrFluxAndDutyCycleWarningsFire) {
 }
 
 TEST(Checks, ReadTheSwitchRatingSkipUnreadableFieldsAndUncomputedResults) {
-    EXPECT_TRUE(firedIds(psrPage(), {}, CheckOptions{500}).contains("vmosds-rating")); // 458.296 > 400
+    CheckOptions rating500;
+    rating500.set("switchRating", 500);
+    EXPECT_TRUE(firedIds(psrPage(), {}, rating500).contains("vmosds-rating")); // 458.296 > 400
     EXPECT_FALSE(firedIds(psrPage(), {{"Vor", "abc"}}).contains("vor-range"));
 
     PageTexts t(psrPage());
@@ -225,6 +295,70 @@ TEST(Checks, MessagesCarryTheNumbersAsThePageShowsThem) {
         EXPECT_FALSE(c.basis.empty()) << c.id;
         EXPECT_FALSE(c.condition.empty()) << c.id;
     }
+}
+
+// The message a check gives on the page designed and verified at its defaults, with changes.
+std::string messageOf(const PageSpec& page, std::string_view id, const Texts& changes, const CheckOptions& options,
+                      DecimalSymbol symbol = DecimalSymbol()) {
+    PageTexts t(page, symbol);
+    t.press("design", symbol);
+    t.press("verify", symbol);
+    for (const auto& [name, text] : changes)
+        t.set(name, text);
+    for (const FiredCheck& f : runChecks(page, t, symbol, options))
+        if (f.id == id)
+            return f.message;
+    return "(" + std::string(id) + " did not fire)";
+}
+
+TEST(Checks, MessagesCiteTheCheckParametersInUse) {
+    const CheckOptions defaults;
+    // At the defaults, the texts the checks have always written.
+    EXPECT_EQ(messageOf(psrPage(), "vor-range", {{"Vor", "59.9"}}, defaults),
+              "the reflected voltage Vor is 59.9 V, outside 60–100 V");
+    EXPECT_EQ(messageOf(psrPage(), "vmosds-rating", {{"Vmosds", "600"}}, defaults),
+              "Vmosds, the switch's reverse-voltage plateau, is 600 V, above 80 % of the switch's 650 V rating");
+    EXPECT_EQ(messageOf(ssrPage(), "bmocp-saturation", {}, defaults),
+              "the flux density at the over-current point Bmocp is 4140.00000000001 Gs, above 3900 Gs");
+    EXPECT_EQ(messageOf(psrPage(), "zio-deviation", {{"zIo", "0.42"}}, defaults),
+              "the chosen parts give a constant-current point zIo of 0.42 A, more than 5 % from Io = 0.45 A");
+
+    CheckOptions changed;
+    changed.set("vorLowest", 50);
+    changed.set("switchShare", 70);
+    changed.set("switchRating", 600.5);
+    changed.set("saturation", 4000);
+    changed.set("saturationMargin", 0);
+    EXPECT_EQ(messageOf(psrPage(), "vor-range", {{"Vor", "45"}}, changed),
+              "the reflected voltage Vor is 45 V, outside 50–100 V");
+    EXPECT_EQ(messageOf(psrPage(), "vor-range", {{"Vor", "55"}}, changed), "(vor-range did not fire)");
+    EXPECT_EQ(messageOf(psrPage(), "vmosds-rating", {{"Vmosds", "450"}}, changed, DecimalSymbol::fromText(",")),
+              "Vmosds, the switch's reverse-voltage plateau, is 450 V, above 70 % of the switch's 600,5 V rating");
+    EXPECT_EQ(messageOf(ssrPage(), "bmocp-saturated", {}, changed),
+              "Bmocp, the flux density at the over-current point, is 4140.00000000001 Gs, more than 0 % above the "
+              "4000 Gs at which a hot core saturates: the core saturates even cold");
+}
+
+TEST(CheckParameters, AreDeclaredOnceWithWhatTheyMeanAndEachIsUsed) {
+    std::set<std::string_view> names, options, used;
+    for (const PageSpec* page : allPages())
+        for (const CheckSpec& c : page->checks)
+            used.insert(c.parameters.begin(), c.parameters.end());
+    for (const CheckParameter& p : checkParameters()) {
+        SCOPED_TRACE(std::string(p.name));
+        EXPECT_TRUE(names.insert(p.name).second);
+        EXPECT_TRUE(options.insert(p.option).second);
+        EXPECT_FALSE(p.meaning.empty() || p.chineseMeaning.empty() || p.basis.empty() || p.ask.empty());
+        EXPECT_TRUE(takes(p, p.defaultValue));
+        EXPECT_TRUE(used.contains(p.name));
+    }
+    CheckOptions options500;
+    EXPECT_THROW(options500.set("switchRating", 0), std::invalid_argument);
+    EXPECT_THROW(options500.set("switchShare", 100.5), std::invalid_argument);
+    EXPECT_THROW(options500.set("noSuchParameter", 1), std::logic_error);
+    EXPECT_NO_THROW(options500.set("saturationMargin", 0));
+    EXPECT_EQ(valuesTaken(checkParameter("switchShare")), "a number above 0 and at most 100");
+    EXPECT_EQ(valuesTaken(checkParameter("ccTolerance")), "a number from 0 to 100");
 }
 
 // Choosing parts: whole turns, E96 resistors and a verified flux at or below the limit.

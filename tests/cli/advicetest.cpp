@@ -118,5 +118,73 @@ TEST(CliAdvice, StrictAndTheSwitchRatingDecideTheExitStatus) {
     }
 }
 
+TEST(CliAdvice, NonsenseRequirementsAreErrorsAndChooseEndsAtOnce) {
+    const Json negative = parse(runCli({"ssr", "Io=-2", "design", "--json"}));
+    ASSERT_FALSE(negative["checks"].empty());
+    EXPECT_EQ(negative["checks"][0]["id"], "io-positive");
+    EXPECT_EQ(negative["checks"][0]["level"], "error");
+    EXPECT_EQ(negative["checks"][0]["message"], "the rated output current Io is -2 A: it must be above zero");
+
+    // The search for turns gives up at once where none can fit: no area, a threshold of 1e-320.
+    const CliRun unbuildable = runCli({"psr", "Ae=0", "Vthoc=1e-320", "design", "choose", "--json"});
+    EXPECT_EQ(unbuildable.status, 3);
+    const Json stops = parse(unbuildable)["stops"];
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[0]["field"], "Np");
+    EXPECT_EQ(stops[1], Json({{"action", "choose"},
+                              {"field", "zNs"},
+                              {"reason", "zBm cannot be computed for these parts: division by zero"}}));
+}
+
+TEST(CliAdvice, CheckParametersAreOptionsWithTheirDefaultsInTheHelp) {
+    const CliRun help = runCli({"psr", "--help"});
+    ASSERT_EQ(help.status, 0);
+    const auto section = help.out.find("\nCheck parameters:\n");
+    ASSERT_NE(section, std::string::npos) << help.out;
+    for (const char* line : {"\n  --switch-rating=V (default 650 V)\n", "\n  --switch-share=PERCENT (default 80 %)\n",
+                             "\n  --flux-limit=GS (default 3500 Gs)\n", "\n  --saturation=GS (default 3900 Gs)\n",
+                             "\n  --rdown-lowest=KOHM (default 20 kΩ)\n", "\n  --boundary-band=N (default 0.005)\n"})
+        EXPECT_NE(help.out.find(line, section), std::string::npos) << line;
+
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string checks; // the ids fired, or the start of the refusal
+    };
+    const Case cases[] = {
+        {{"Vor=55", "design"}, 0, "vor-range"},
+        {{"Vor=55", "design", "--vor-lowest=50"}, 0, ""},
+        {{"design", "--flux-limit=3000"}, 0, "bm-limit"},
+        {{"Bm=4000", "design", "--saturation=3000", "--saturation-margin=0"}, 0, "bm-saturated"},
+        {{"design", "--switch-share=70"}, 0, "vmosds-rating"},
+        {{"design", "--decimal-symbol=,", "--switch-share=68,9"}, 0, "vmosds-rating"},
+        {{"design", "--switch-share=0"}, 2,
+         "varnesk-cli: bad --switch-share '0': give the share in per cent, a number above 0 and at most 100\n"},
+        {{"design", "--saturation-margin=-1"}, 2,
+         "varnesk-cli: bad --saturation-margin '-1': give the margin in per cent, a number at least 0\n"},
+        {{"design", "--switch-rating=abc"}, 2,
+         "varnesk-cli: bad --switch-rating 'abc': give the rating in volts, a number above 0\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"psr", "--json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = runCli(args);
+        SCOPED_TRACE(::testing::PrintToString(args));
+        ASSERT_EQ(run.status, c.status) << run.err;
+        if (c.status == 2) {
+            EXPECT_EQ(run.err, c.checks);
+            continue;
+        }
+        std::string ids;
+        const Json design = parse(run);
+        for (const Json& f : design["checks"]) {
+            if (!ids.empty())
+                ids += ' ';
+            ids += f["id"].get<std::string>();
+        }
+        EXPECT_EQ(ids, c.checks);
+    }
+}
+
 } // namespace
 } // namespace varnesk::test

@@ -48,12 +48,15 @@ std::string row(const std::map<std::string, std::string>& cells, const std::stri
     return line;
 }
 
-// A cleared page: its zero inputs are out of range.
+// A cleared page: its zero inputs are errors (no converter has them), and out of range.
 std::string clearedRow(std::map<std::string, std::string> cells, const std::string& stops = "",
                        const std::string& checks = "vor-range; c-range; rdown-range") {
     for (std::string_view name : psrPage().clearList)
         cells.insert_or_assign(std::string(name), std::string(1, '0'));
-    return row(cells, stops, checks);
+    const std::string zeroErrors = "acvmin-positive; acvmax-positive; vo-positive; io-positive; efficiency-range; "
+                                   "f-positive; vor-positive; bm-positive; ae-positive; vcc-positive; "
+                                   "vthoc-positive; kt-positive; vref-positive; rdown-positive; vocc-positive; ";
+    return row(cells, stops, zeroErrors + checks);
 }
 
 struct BatchCase {
@@ -94,13 +97,13 @@ TEST(CliBatch, CsvInputGivesExactlyThisOutput) {
         {"a stop",
          {"design"},
          "Vo,Vf\n0,0\n",
-         row({{"Vo", "0"}, {"Vf", "0"}}, "design:n division by zero"),
+         row({{"Vo", "0"}, {"Vf", "0"}}, "design:n division by zero", "vo-positive"),
          3},
         {"two stops joined",
          {"design", "verify"},
          "Vo,Vf,zNs\n0,0,0\n",
          row({{"Vo", "0"}, {"Vf", "0"}, {"zNs", "0"}},
-             "design:n division by zero; verify:zRup zero divided by zero"),
+             "design:n division by zero; verify:zRup zero divided by zero", "vo-positive; zns-turns"),
          3},
         {"a stop naming an unreadable text, quoted",
          {"design"},

@@ -128,6 +128,58 @@ TEST(DesignReport, SectionsPlotsAndNothingFromOutside) {
     }
 }
 
+// The flux plot's bars take the level of the checks that fire on their field: red for an error,
+// amber for a warning, plain otherwise, wherever they stand against the limits drawn across it.
+TEST(DesignReport, FluxBarsAreColouredByTheChecksThatFireOnThem) {
+    using Bars = std::vector<std::pair<std::string, std::string>>; // field, class
+    const struct {
+        std::string_view page;
+        std::vector<std::pair<std::string, std::string>> set;
+        std::vector<std::string_view> words;
+        Bars bars;
+    } cases[] = {
+        {"psr", {}, {"design", "choose", "verify"}, {{"Bm", "bar"}, {"zBm", "bar"}}},
+        {"psr", {{"Bm", "3600"}}, {"design"}, {{"Bm", "bar warning"}}},
+        {"psr", {{"Bm", "22556"}}, {"design"}, {{"Bm", "bar error"}}},
+        {"ssr", {}, {"design"}, {{"Bmax", "bar"}, {"Bmocp", "bar warning"}}},
+        // Bmocp above the 3500 Gs flux limit drawn, below saturation: no check fires on it.
+        {"ssr", {{"Iocp", "5.4"}}, {"design"}, {{"Bmax", "bar"}, {"Bmocp", "bar"}}},
+        {"ssr", {{"Bmax", "5000"}}, {"design"}, {{"Bmax", "bar error"}, {"Bmocp", "bar error"}}},
+    };
+    const std::regex bar("<rect [^>]*class=\"(bar[^\"]*)\"/>\n<text [^>]*>[^<]*</text>\n<text [^>]*>([^<]*)</text>");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + ::testing::PrintToString(c.set));
+        const Design d(*findPage(c.page), c.set, c.words);
+        const std::string html = d.report();
+        const auto from = html.find("id=\"plot-flux\"");
+        ASSERT_NE(from, std::string::npos);
+        const std::string svg = html.substr(from, html.find("</svg>", from) - from);
+        Bars bars;
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), bar); it != std::sregex_iterator(); ++it)
+            bars.emplace_back((*it)[2], (*it)[1]);
+        EXPECT_EQ(bars, c.bars);
+    }
+}
+
+TEST(DesignReport, ListsTheCheckParametersOfItsPageAtTheirValues) {
+    const Design d(ssrPage(), {}, {"design"});
+    std::string html = d.report();
+    const auto rating = html.find("<tr><td class=\"name\">switchRating</td><td class=\"num\">650 V</td><td title=\"a "
+                                  "common drain-source rating");
+    ASSERT_NE(rating, std::string::npos);
+    EXPECT_EQ(html.find("\">The switching transistor&#39;s voltage rating that the checks compare with</td></tr>", rating),
+              html.find("\">", html.find("<td title=", rating)));
+    EXPECT_NE(html.find("<td class=\"name\">boundaryBand</td><td class=\"num\">0.005</td>"), std::string::npos);
+    EXPECT_EQ(html.find("<td class=\"name\">vorLowest</td>"), std::string::npos); // no SSR check uses it
+
+    CheckOptions options;
+    options.set("switchRating", 800);
+    html = designReport(DesignRecord{ssrPage(), d.texts, Texts::dot, options, d.explanations, d.stops,
+                                     runChecks(ssrPage(), d.texts, Texts::dot, options)});
+    EXPECT_NE(html.find("<td class=\"num\">800 V (default 650 V)</td>"), std::string::npos);
+    EXPECT_NE(html.find(" · switch rating 800 V</p>"), std::string::npos);
+}
+
 TEST(DesignReport, ShowsTheStopAndTheChecksOfTheDesign) {
     const Design d(ssrPage(), {{"Vo", "0"}, {"Vf", "0"}}, {"design"});
     ASSERT_EQ(d.stops.size(), 1u);
@@ -238,9 +290,16 @@ TEST(ReportPlan, NamesFieldsOfItsPageAndDrawsTheChecksOwnLimits) {
                                            [&](const CheckSpec& c) { return c.id == l.check; });
             ASSERT_NE(found, page->checks.end()) << l.check;
             ASSERT_EQ(found->fields.size(), 1u);
-            const double below = l.value * 0.999, above = l.value * 1.001;
-            EXPECT_FALSE(found->fires(&below)) << l.check;
-            EXPECT_TRUE(found->fires(&above)) << l.check;
+            const CheckOptions defaults;
+            const double limit = defaults.value(l.parameter);
+            const auto fires = [&](double value) {
+                std::vector<double> values{value};
+                for (const std::size_t p : found->parameterIds)
+                    values.push_back(defaults.value(p));
+                return found->fires(values.data());
+            };
+            EXPECT_FALSE(fires(limit * 0.999)) << l.check;
+            EXPECT_TRUE(fires(limit * 1.001)) << l.check;
         }
     }
 }
