@@ -45,6 +45,11 @@ class CalculatorForm : public QWidget, public FieldTexts {
     // user typed since the start or the last clear.
     bool isComputed(FieldId id) const { return page_.field(id).kind == FieldKind::input || computed_[id]; }
 
+    // The values the page's checks compare with: each check parameter at its default until the
+    // user sets it.
+    const CheckOptions& checkOptions() const { return checkOptions_; }
+    void setCheckOptions(const CheckOptions& options) { checkOptions_ = options; }
+
     // The decimal symbol of the user's regional settings, as Qt reports it.
     static DecimalSymbol systemDecimalSymbol();
 
@@ -82,6 +87,7 @@ class CalculatorForm : public QWidget, public FieldTexts {
     std::vector<bool> computed_;
     DecimalSymbolSource symbolSource_ = &systemDecimalSymbol;
     DecimalSymbol symbol_;
+    CheckOptions checkOptions_;
 };
 
 } // namespace varnesk

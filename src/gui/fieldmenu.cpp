@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "calculatorform.h"
+#include "checkparametersdialog.h"
 #include "designreport.h"
 #include "numbertext.h"
 #include "table.h"
@@ -45,7 +46,7 @@ CatalogueDesktop& catalogueDesktop() {
 
 // Checks read result fields only once a calculation has written them.
 std::vector<FiredCheck> checksNow(const CalculatorForm& form) {
-    return runChecks(form.page(), form, form.decimalSymbol(), CheckOptions{},
+    return runChecks(form.page(), form, form.decimalSymbol(), form.checkOptions(),
                      [&form](FieldId id) { return form.isComputed(id); });
 }
 
@@ -114,6 +115,9 @@ QMenu* fieldContextMenu(CalculatorForm& form, FieldId id) {
                                                                              : QStringLiteral("载入元件库…"));
     catalogue->setObjectName(QStringLiteral("catalogueAction"));
     QObject::connect(catalogue, &QAction::triggered, &form, [&form] { loadCatalogue(form); });
+    QAction* parameters = menu->addAction(checkParametersEntry(form.language()));
+    parameters->setObjectName(QStringLiteral("checkParametersAction"));
+    QObject::connect(parameters, &QAction::triggered, &form, [&form] { showCheckParameters(form); });
     QAction* report = menu->addAction(QStringLiteral("Design report…"));
     report->setObjectName(QStringLiteral("reportAction"));
     QObject::connect(report, &QAction::triggered, &form, [&form] { writeDesignReport(form); });
@@ -190,6 +194,13 @@ bool loadCatalogue(CalculatorForm& form) {
     return true;
 }
 
+void showCheckParameters(CalculatorForm& form) {
+    auto* dialog = new CheckParametersDialog(form.checkOptions(), form.decimalSymbol(), form.language(), &form);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::accepted, &form, [&form, dialog] { form.setCheckOptions(dialog->options()); });
+    dialog->open();
+}
+
 bool writeDesignReport(CalculatorForm& form) {
     const PageSpec& page = form.page();
     const QString file = desktop().chooseFile(&form, QStringLiteral("varnesk-") + qs(page.key) +
@@ -213,7 +224,7 @@ bool writeDesignReport(CalculatorForm& form) {
     const report::DesignRecord record{page,
                                       form,
                                       form.decimalSymbol(),
-                                      CheckOptions{},
+                                      form.checkOptions(),
                                       std::move(explanations),
                                       std::move(stops),
                                       checksNow(form),

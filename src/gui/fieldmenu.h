@@ -37,7 +37,8 @@ struct CatalogueDesktop {
 void setCatalogueDesktop(CatalogueDesktop desktop);
 
 // Gives each number field of the form its context menu: the platform's entries, then, below
-// them, "Explain" (result fields), "Load catalogue…" and "Design report…".
+// them, "Explain" (result fields), "Load catalogue…", "Check parameters…" (both in the window's
+// language) and "Design report…".
 void installFieldMenus(CalculatorForm& form);
 
 // The menu as the field shows it; the caller runs and deletes it.
@@ -53,6 +54,10 @@ void showExplanation(CalculatorForm& form, FieldId id, const QPoint& where);
 // installed tables. False when cancelled or when the file was refused (the error is shown, and
 // nothing of the file is loaded).
 bool loadCatalogue(CalculatorForm& form);
+
+// Opens the dialog that sets the check parameters of the form's page; OK makes its values the
+// ones the checks, the explanations and the report use.
+void showCheckParameters(CalculatorForm& form);
 
 // Asks for a file, writes the report of the page as it stands into it and opens it in the
 // browser. False when cancelled or when writing failed (the error is shown).

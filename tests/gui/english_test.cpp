@@ -1,9 +1,13 @@
 // The window in English: every caption, heading, button caption and the title from the page
 // descriptions' English texts, each fitting the place of its Chinese one.
 
+#include "checkparametersdialog.h"
+#include "fieldmenu.h"
 #include "guitest.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QMenu>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -42,6 +46,29 @@ bool isAscii(std::string_view text) {
         if (static_cast<unsigned char>(c) >= 0x80)
             return false;
     return true;
+}
+
+TEST_P(EnglishPage, TheCheckParametersDialogSpeaksEnglish) {
+    std::unique_ptr<QMenu> menu(fieldContextMenu(*form, 0));
+    QAction* entry = menu->findChild<QAction*>(QStringLiteral("checkParametersAction"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), QStringLiteral("Check parameters…"));
+    entry->trigger();
+    auto* dialog = form->findChild<CheckParametersDialog*>(QStringLiteral("checkParametersDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Check parameters"));
+    bool found = false;
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+        found |= l->text() == QStringLiteral("The switching transistor's voltage rating that the checks compare with");
+    EXPECT_TRUE(found);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
+    typeInto(dialog->edit("fluxLimit"), QStringLiteral("0"));
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("checkParametersProblem"))->text(),
+              QStringLiteral("The flux density that a design may reach: give the flux density in gauss, a number "
+                             "above 0"));
+    dialog->reject();
 }
 
 TEST_P(EnglishPage, CaptionsAreEnglishKeepTheirSymbolAndFitBesideTheirBox) {

@@ -1,6 +1,7 @@
 // The context menu of the number fields: the platform's entries, then "Explain" and "Design
 // report…", driven with QTest; the file dialog and the browser replaced through the desktop seam.
 
+#include "checkparametersdialog.h"
 #include "fieldmenu.h"
 #include "guitest.h"
 #include "table.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -102,6 +104,7 @@ TEST_F(FieldMenu, ThePlatformsEntriesThenExplainOnResultsAndDesignReportOnAll) {
             if (form->page().field(id).kind != FieldKind::input)
                 expected.push_back(QStringLiteral("Explain"));
             expected.push_back(QStringLiteral("载入元件库…"));
+            expected.push_back(QStringLiteral("检查参数…"));
             expected.push_back(QStringLiteral("Design report…"));
             std::unique_ptr<QMenu> menu(fieldContextMenu(*form, id));
             EXPECT_EQ(entries(menu.get()), expected);
@@ -194,6 +197,51 @@ TEST_F(FieldMenu, ExplainShowsTheFormulaTheShownOperandsTheirValueAndTheChecks) 
         text.contains(QStringLiteral("Checks on Bmocp now:\nwarning bmocp-saturation: the flux density at "
                                      "the over-current point Bmocp is 4140.00000000001 Gs")))
         << text.toStdString();
+}
+
+// The dialog of the check parameters, opened from any field's menu: what OK takes is what the
+// checks compare with; a value its parameter does not take is named and keeps the dialog open.
+TEST_F(FieldMenu, CheckParametersSetWhatTheChecksCompareWith) {
+    CalculatorForm* psr = open("psr");
+    QTest::mouseClick(psr->button("count"), Qt::LeftButton);
+    EXPECT_TRUE(explain(psr, "Vmosds").contains(QStringLiteral("No check fires on Vmosds now.")));
+
+    const auto dialog = [&] {
+        trigger(psr, "Vo", QStringLiteral("检查参数…"));
+        return psr->findChild<CheckParametersDialog*>(QStringLiteral("checkParametersDialog"));
+    };
+    const auto press = [](CheckParametersDialog* d, QDialogButtonBox::StandardButton which) {
+        QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(which), Qt::LeftButton);
+    };
+    CheckParametersDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("检查参数"));
+    EXPECT_EQ(d->edit("switchRating")->text(), QStringLiteral("650"));
+    EXPECT_EQ(d->edit("boundaryBand")->text(), QStringLiteral("0.005"));
+    typeInto(d->edit("switchRating"), QStringLiteral("500"));
+    press(d, QDialogButtonBox::Ok);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(psr->checkOptions().value("switchRating"), 500);
+    EXPECT_TRUE(explain(psr, "Vmosds")
+                    .contains(QStringLiteral("warning vmosds-rating: Vmosds, the switch's reverse-voltage plateau, "
+                                             "is 458.296 V, above 80 % of the switch's 500 V rating")));
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    d = dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edit("switchRating")->text(), QStringLiteral("500"));
+    typeInto(d->edit("switchShare"), QStringLiteral("120"));
+    press(d, QDialogButtonBox::Ok);
+    EXPECT_TRUE(d->isVisible());
+    auto* problem = d->findChild<QLabel*>(QStringLiteral("checkParametersProblem"));
+    EXPECT_EQ(problem->text(), QStringLiteral("电压平台可占开关管额定耐压的比例：请输入大于 0 且不大于 100 的数"));
+    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("restoreDefaults")), Qt::LeftButton);
+    EXPECT_EQ(d->edit("switchRating")->text(), QStringLiteral("650"));
+    EXPECT_EQ(d->edit("switchShare")->text(), QStringLiteral("80"));
+    press(d, QDialogButtonBox::Cancel);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(psr->checkOptions().value("switchRating"), 500); // cancelled: nothing taken
 }
 
 TEST_F(FieldMenu, DesignReportWritesThePageAsItStandsAndOpensIt) {

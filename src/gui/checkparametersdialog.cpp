@@ -1,0 +1,133 @@
+#include "checkparametersdialog.h"
+
+#include "numbertext.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace varnesk {
+
+namespace {
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString inLanguage(Language language, const char* chinese, const char* english) {
+    return QString::fromUtf8(language == Language::english ? english : chinese);
+}
+
+// What a parameter takes, in the window's language: "a number above 0 and at most 100".
+QString valuesTakenIn(const CheckParameter& p, Language language) {
+    if (language == Language::english)
+        return qs(valuesTaken(p));
+    const QString lowest = qs(writeNumber(p.lowest, DecimalSymbol()));
+    QString range = (p.lowestIncluded ? QStringLiteral("不小于 ") : QStringLiteral("大于 ")) + lowest;
+    if (!std::isinf(p.highest))
+        range += QStringLiteral(" 且不大于 ") + qs(writeNumber(p.highest, DecimalSymbol()));
+    return range + QStringLiteral(" 的数");
+}
+
+} // namespace
+
+QString checkParametersEntry(Language language) {
+    return inLanguage(language, "检查参数…", "Check parameters…");
+}
+
+CheckParametersDialog::CheckParametersDialog(const CheckOptions& options, DecimalSymbol symbol, Language language,
+                                             QWidget* parent)
+    : QDialog(parent), options_(options), symbol_(symbol), language_(language) {
+    setObjectName(QStringLiteral("checkParametersDialog"));
+    setWindowTitle(inLanguage(language, "检查参数", "Check parameters"));
+    auto* layout = new QVBoxLayout(this);
+    auto* intro = new QLabel(inLanguage(language, "检查所比较的数值；检查的消息引用所用的值。",
+                                        "The numbers that the checks compare with; the checks' messages cite the "
+                                        "values in use."),
+                             this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+
+    auto* grid = new QGridLayout;
+    const auto parameters = checkParameters();
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const CheckParameter& p = parameters[i];
+        const int row = static_cast<int>(i);
+        const QString basis = qs(p.basis);
+        auto* meaning =
+            new QLabel(qs(language == Language::english ? p.meaning : p.chineseMeaning), this);
+        meaning->setTextFormat(Qt::PlainText);
+        meaning->setToolTip(basis);
+        auto* edit = new QLineEdit(qs(writeNumber(options.value(i), symbol)), this);
+        edit->setObjectName(qs(p.name));
+        edit->setToolTip(basis);
+        edit->setAccessibleName(meaning->text());
+        meaning->setBuddy(edit);
+        grid->addWidget(meaning, row, 0);
+        grid->addWidget(edit, row, 1);
+        grid->addWidget(new QLabel(qs(p.unit), this), row, 2);
+        edits_.push_back(edit);
+    }
+    layout->addLayout(grid);
+
+    problem_ = new QLabel(this);
+    problem_->setObjectName(QStringLiteral("checkParametersProblem"));
+    problem_->setTextFormat(Qt::PlainText);
+    problem_->setWordWrap(true);
+    problem_->hide();
+    layout->addWidget(problem_);
+
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(inLanguage(language, "确定", "OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(inLanguage(language, "取消", "Cancel"));
+    QPushButton* defaults = buttons->button(QDialogButtonBox::RestoreDefaults);
+    defaults->setText(inLanguage(language, "恢复默认值", "Restore defaults"));
+    defaults->setObjectName(QStringLiteral("restoreDefaults"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &CheckParametersDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CheckParametersDialog::reject);
+    connect(defaults, &QPushButton::clicked, this, &CheckParametersDialog::restoreDefaults);
+    layout->addWidget(buttons);
+}
+
+QLineEdit* CheckParametersDialog::edit(std::string_view name) const {
+    const auto i = findCheckParameter(name);
+    return i ? edits_[*i] : nullptr;
+}
+
+void CheckParametersDialog::restoreDefaults() {
+    const auto parameters = checkParameters();
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        edits_[i]->setText(qs(writeNumber(parameters[i].defaultValue, symbol_)));
+    problem_->hide();
+}
+
+void CheckParametersDialog::accept() {
+    const auto parameters = checkParameters();
+    CheckOptions entered = options_;
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const CheckParameter& p = parameters[i];
+        const ReadResult r = parseNumber(edits_[i]->text().toStdString(), symbol_);
+        if (r.status != ReadStatus::ok || !takes(p, r.value)) {
+            const QString name = qs(language_ == Language::english ? p.meaning : p.chineseMeaning);
+            problem_->setText(language_ == Language::english
+                                  ? name + QStringLiteral(": give ") + qs(p.ask) + QStringLiteral(", ") +
+                                        valuesTakenIn(p, language_)
+                                  : name + QStringLiteral("：请输入") + valuesTakenIn(p, language_));
+            problem_->show();
+            edits_[i]->setFocus();
+            edits_[i]->selectAll();
+            return;
+        }
+        entered.set(i, r.value);
+    }
+    options_ = entered;
+    QDialog::accept();
+}
+
+} // namespace varnesk
