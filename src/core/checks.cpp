@@ -255,15 +255,17 @@ CheckSpec switchOverRating(std::string_view id, std::string_view field, std::str
         "the spike, an error");
 }
 
+constexpr std::string_view aboveHotSaturation =
+    "} Gs, more than {saturationMargin} % above the {saturation} Gs at which a hot core saturates: the core "
+    "saturates even cold";
+
 CheckSpec saturated(std::string_view id, std::string_view field, std::string_view what, std::string advice) {
     return check(
         id, CheckLevel::error, {field}, {"saturation", "saturationMargin"},
         []<class X>(X flux, X saturation, X saturationMargin) {
             return flux > saturation * (1 + saturationMargin / 100);
         },
-        join({field, ", ", what, ", is {", field,
-              "} Gs, more than {saturationMargin} % above the {saturation} Gs at which a hot core saturates: the "
-              "core saturates even cold"}),
+        join({field, ", ", what, ", is {", field, aboveHotSaturation}),
         std::move(advice),
         "levels by consequence: power ferrites saturate near 490 to 510 mT at 25 °C, saturationMargin (25 %) "
         "above their value at 100 °C; beyond that the core saturates at any temperature, an error");

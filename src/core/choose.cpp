@@ -66,7 +66,8 @@ class Neighbourhood {
     }
     // The first position whose value is at or above `v` (above it, with `strictly`); size if none.
     int firstAtOrAbove(double v, bool strictly = false) const {
-        int lo = 0, hi = size();
+        int lo = 0;
+        int hi = size();
         while (lo < hi) {
             const int mid = lo + (hi - lo) / 2;
             const double m = (*this)[mid];
