@@ -17,6 +17,7 @@ expected=(
     bin/varnesk
     bin/varnesk-cli
     share/applications/$app_id.desktop
+    share/mime/packages/$app_id.xml
     share/metainfo/$app_id.metainfo.xml
     share/icons/hicolor/scalable/apps/$app_id.svg
     share/man/man1/varnesk-cli.1
@@ -40,6 +41,16 @@ appstreamcli validate --no-net --strict --explain "$prefix/share/metainfo/$app_i
     || fail "appstreamcli validate found problems"
 # The tree check also ties the metainfo to the installed desktop entry and icon.
 appstreamcli validate-tree --no-net --strict "$prefix" >/dev/null || fail "appstreamcli validate-tree found problems"
+
+# The design file type: the database built from it knows *.varnesk, and the desktop entry opens it.
+mime=$build/packaging-test/mime
+mkdir -p "$mime/packages"
+cp "$prefix/share/mime/packages/$app_id.xml" "$mime/packages/"
+# It notes that the scratch folder is not where desktops look; only a failure counts.
+report=$(update-mime-database "$mime" 2>&1) || fail "update-mime-database refused $app_id.xml: $report"
+grep -qx 'application/x-varnesk-design:\*\.varnesk' "$mime/globs" || fail "the mime database does not know *.varnesk"
+grep -qx 'MimeType=application/x-varnesk-design;' "$prefix/share/applications/$app_id.desktop" ||
+    fail "the desktop entry does not open application/x-varnesk-design"
 
 man_page=$prefix/share/man/man1/varnesk-cli.1
 for line in '.TH VARNESK-CLI "1"' '.SH NAME' 'varnesk-cli \- flyback transformer design calculator' \

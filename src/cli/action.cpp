@@ -1,5 +1,6 @@
 #include "action.h"
 
+#include "fieldnames.h"
 #include "suggest.h"
 #include "usageerror.h"
 #include "utf8text.h"
@@ -22,13 +23,6 @@ std::string wordList(const PageSpec& page) {
 }
 } // namespace
 
-std::vector<std::string_view> fieldNames(const PageSpec& page) {
-    std::vector<std::string_view> names;
-    for (const FieldSpec& f : page.fields)
-        names.push_back(f.name);
-    return names;
-}
-
 std::vector<std::string_view> actionWords(const PageSpec& page) {
     // Choosing parts follows the design whose results it reads.
     std::vector<std::string_view> words{"clear"};
@@ -47,9 +41,9 @@ Action parseItem(const PageSpec& page, std::string_view item, bool allowSetText)
             throw UsageError("'" + shown + "': batch mode takes only the words " + wordList(page) +
                              "; texts come from the CSV columns");
         const std::string_view name = item.substr(0, eq);
-        const auto field = page.find(name);
+        const auto field = findFieldOrAlias(page, name);
         if (!field) {
-            const std::string hint = didYouMean(name, fieldNames(page));
+            const std::string hint = didYouMean(name, fieldNamesAndAliases(page));
             throw UsageError("page " + std::string(page.key) + " has no field '" + validUtf8(name) + "'" +
                              (hint.empty() ? " (in '" + shown + "')" : hint));
         }

@@ -26,9 +26,6 @@ struct Stop {
     std::string_view operand; // for an unreadable text: the field that holds it; else empty
 };
 
-// The names of the page's fields, in panel order.
-std::vector<std::string_view> fieldNames(const PageSpec& page);
-
 // What a run of actions leaves beside the texts, for the checks and the explanations.
 class ActionTrace {
   public:

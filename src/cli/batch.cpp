@@ -1,6 +1,7 @@
 #include "batch.h"
 
 #include "csvreader.h"
+#include "fieldnames.h"
 #include "report.h"
 #include "suggest.h"
 
@@ -49,10 +50,10 @@ std::vector<FieldId> readHeader(const PageSpec& page, const CsvRow* header, cons
     std::vector<bool> seen(page.fields.size(), false);
     for (std::size_t i = 0; i < header->size; ++i) {
         const std::string& name = header->cells[i];
-        const auto field = page.find(name);
+        const auto field = findFieldOrAlias(page, name);
         if (!field)
             throw CsvError(header->line, "unknown column '" + name + "': page " + std::string(page.key) +
-                                             " has no such field" + didYouMean(name, fieldNames(page)));
+                                             " has no such field" + didYouMean(name, fieldNamesAndAliases(page)));
         if (seen[*field])
             throw CsvError(header->line, "column '" + name + "' appears twice");
         for (const Action& set : options.sets)

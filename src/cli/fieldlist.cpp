@@ -1,5 +1,6 @@
 #include "fieldlist.h"
 
+#include "fieldnames.h"
 #include "numbertext.h"
 #include "report.h"
 
@@ -20,24 +21,34 @@ std::string_view kindName(FieldKind kind) {
 }
 
 std::string fieldListTable(const PageSpec& page, Language language, DecimalSymbol symbol) {
-    std::vector<std::vector<std::string>> rows{{"NAME", "KIND", "UNIT", "DEFAULT", "CAPTION", "MEANING"}};
-    for (const FieldSpec& f : page.fields)
+    std::vector<std::vector<std::string>> rows{
+        {"NAME", "KIND", "UNIT", "DEFAULT", "CAPTION", "MEANING", "ALIAS"}};
+    for (std::size_t i = 0; i < page.fields.size(); ++i) {
+        const FieldSpec& f = page.fields[i];
+        const std::string_view alias = captionAlias(page, static_cast<FieldId>(i));
         rows.push_back({std::string(f.name), std::string(kindName(f.kind)), unitText(f),
                         localizeDefaultText(f.defaultText, symbol), std::string(captionIn(f, language)),
-                        std::string(f.quantity)});
+                        std::string(f.quantity), alias.empty() ? "-" : std::string(alias)});
+    }
     return alignedTable(rows);
 }
 
 nlohmann::ordered_json fieldListJson(const PageSpec& page, DecimalSymbol symbol) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const FieldSpec& f : page.fields)
+    for (std::size_t i = 0; i < page.fields.size(); ++i) {
+        const FieldSpec& f = page.fields[i];
+        nlohmann::ordered_json aliases = nlohmann::ordered_json::array();
+        if (const std::string_view alias = captionAlias(page, static_cast<FieldId>(i)); !alias.empty())
+            aliases.push_back(alias);
         list.push_back({{"name", f.name},
                         {"kind", kindName(f.kind)},
                         {"unit", unitText(f)},
                         {"default", localizeDefaultText(f.defaultText, symbol)},
                         {"caption", f.caption},
                         {"englishCaption", f.englishCaption},
-                        {"meaning", f.quantity}});
+                        {"meaning", f.quantity},
+                        {"aliases", std::move(aliases)}});
+    }
     return list;
 }
 

@@ -81,7 +81,8 @@ std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) con
     return "Usage: " + name + " PAGE [--decimal-symbol=C] [--json] [ITEM ...]\n" + "  or:  " + name +
            " PAGE --batch [OPTION ...] [NAME=TEXT ...] [ACTION ...] < designs.csv\n" + "  or:  " + name +
            " PAGE --sweep NAME=FROM:TO:COUNT [--sweep ...] [OPTION ...] [NAME=TEXT ...] [ACTION ...]\n" +
-           "  or:  " + name + " PAGE --fields [--language=LANG] [--json]\n\n" + app->get_description() + "\n";
+           "  or:  " + name + " PAGE --open FILE.varnesk [OPTION ...] [ITEM ...]\n" + "  or:  " + name +
+           " PAGE --fields [--language=LANG] [--json]\n\n" + app->get_description() + "\n";
 }
 
 std::string helpFooter() {
@@ -97,9 +98,15 @@ std::string helpFooter() {
 Fields:
   With --fields, every field of the page a line, in panel order: its NAME,
   its kind (input, result or editable result), unit, default text, caption
-  (Chinese, or English with --language=en) and what the number means in
-  English. With --json, an array of objects {"name", "kind", "unit",
-  "default", "caption", "englishCaption", "meaning"}.
+  (Chinese, or English with --language=en), what the number means in English
+  and its ALIAS. With --json, an array of objects {"name", "kind", "unit",
+  "default", "caption", "englishCaption", "meaning", "aliases"}.
+
+  A field may also be named by the symbol its caption shows where that
+  differs from its NAME (its ALIAS, "-" for none): on the page psr "Vacmin"
+  for ACVmin, "Vth_oc" for Vthoc, "zBmax" for zBm and "η" for efficiency, on
+  the page ssr "η" for ef. Items, --sweep and batch columns take either;
+  the output always uses the NAME.
 
   A misspelt field, word or page is answered with the names it may have
   meant, such as "page psr has no field 'Voo'; did you mean 'Vo'?".
@@ -191,6 +198,19 @@ Choosing parts:
   be computed, no whole turns below a million reach Np, or none of the counts
   tried keeps the flux within its limit, choose stops as a calculation does
   and writes nothing.
+
+Design files:
+  --open FILE starts from a design that the window saved (a .varnesk file)
+  in place of the page's defaults: every field's text, and which results it
+  had computed, so the checks judge them as the window did. FILE holds JSON
+  in the shape of --json output, {"page", "decimalSymbol", "fields": {NAME:
+  TEXT, ...}, "computed": [NAME, ...]}, and that output opens too (its
+  "units", "stops", "checks" and "explain" are read past). Its page must be
+  PAGE. Texts written with another decimal symbol are converted, or refused
+  where a text would read differently. A file that is not such a design
+  (not UTF-8 JSON, an unknown page, field or key, a field missing or given
+  twice, a text over 1000 bytes, a file over 1 MiB) is a usage error naming
+  the file and the fault.
 
 Batch mode:
   With --batch, standard input is CSV (RFC 4180: quoted cells, doubled quotes,

@@ -3,6 +3,7 @@
 #include "action.h"
 #include "advice.h"
 #include "batch.h"
+#include "designfile.h"
 #include "fieldlist.h"
 #include "help.h"
 #include "numbertext.h"
@@ -17,6 +18,7 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <optional>
 
 #ifndef VARNESK_VERSION
 #define VARNESK_VERSION "unknown"
@@ -53,12 +55,9 @@ Language languageFrom(std::string_view code) {
 // One character, not one that the number texts themselves use.
 DecimalSymbol decimalSymbolFrom(std::string_view text) {
     const DecimalSymbol symbol = DecimalSymbol::fromText(text);
-    const char32_t c = symbol.codePoint();
     // fromText falls back to "." for a text it cannot read, so only an exact match is one character.
     const bool oneCharacter = symbol.utf8() == text;
-    const bool clashes = (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'e' || c == U'E' ||
-                         c == U' ' || c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0);
-    if (!oneCharacter || clashes)
+    if (!oneCharacter || !isDecimalSymbolUsable(symbol))
         throw UsageError(
             "bad --decimal-symbol '" + validUtf8(text) +
             "': give one character that is not a digit, sign, 'e', 'E', blank or control character");
@@ -83,14 +82,21 @@ struct SingleOptions {
     bool strict = false;
     CheckOptions checks;
     std::string report; // --report FILE
+    std::optional<SavedDesign> start; // --open FILE: the texts to start from, in place of the defaults
 };
 
 int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& options,
               const std::vector<Action>& actions) {
     FieldArray texts(page);
-    resetToDefaults(page, texts, symbol);
     std::vector<Stop> stops;
     ActionTrace trace(page, options.explain || !options.report.empty());
+    if (options.start) {
+        applyDesign(*options.start, texts);
+        for (std::size_t i = 0; i < page.fields.size(); ++i)
+            trace.setComputed(static_cast<FieldId>(i), options.start->computed[i]);
+    } else {
+        resetToDefaults(page, texts, symbol);
+    }
     for (const Action& a : actions)
         runAction(page, texts, a, symbol, stops, &trace);
     const std::vector<FiredCheck> fired =
@@ -124,6 +130,19 @@ void addCatalogue(const std::string& file) {
     try {
         catalogue.addFile(file);
     } catch (const TableError& e) {
+        throw UsageError(validUtf8(e.what()));
+    }
+}
+
+// The design saved in a file, in the notation of the decimal symbol; its page must be `page`.
+SavedDesign openDesign(const PageSpec& page, const std::string& path, DecimalSymbol symbol) {
+    try {
+        SavedDesign design = openDesignFile(path, symbol);
+        if (design.page != &page)
+            throw UsageError(validUtf8(path) + " holds a design of the page " + std::string(design.page->key) +
+                             ", not " + std::string(page.key));
+        return design;
+    } catch (const DesignFileError& e) {
         throw UsageError(validUtf8(e.what()));
     }
 }
@@ -162,6 +181,7 @@ int run(int argc, char** argv) {
     SingleOptions single;
     std::vector<std::string> parameterTexts(checkParameters().size());
     std::vector<std::string> catalogues;
+    std::string openPath;
     app.add_option("PAGE", pageKey, "The page: psr or ssr")->required();
     app.add_option(
         "ITEM", items,
@@ -195,6 +215,10 @@ int run(int argc, char** argv) {
                        std::string(p.meaning) + " (default: " + writeNumber(p.defaultValue, DecimalSymbol()) + ")")
             ->type_name(optionValueName(p));
     }
+    app.add_option("--open", openPath,
+                   "Start from the design saved in FILE (a .varnesk file of the window) in place of the "
+                   "page's defaults")
+        ->type_name("FILE");
     app.add_option(
            "--report", single.report,
            "Also write the design report to FILE: one self-contained HTML page with the requirements, "
@@ -234,6 +258,11 @@ int run(int argc, char** argv) {
         if (app.count("--report") > 0 && (single.report.empty() || listFields || batch || !sweeps.empty()))
             throw UsageError("--report FILE writes the report of a single design: give a file name, and no "
                              "--fields, --batch or --sweep");
+        if (app.count("--open") > 0) {
+            if (listFields || batch || !sweeps.empty())
+                throw UsageError("--open FILE starts a single design: give no --fields, --batch or --sweep");
+            single.start = openDesign(page, openPath, symbol);
+        }
         if (listFields) {
             if (batch || !sweeps.empty() || !items.empty())
                 throw UsageError("--fields lists the page's fields and takes no ITEM, --batch or --sweep");

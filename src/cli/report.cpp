@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "fieldnames.h"
 #include "utf8text.h"
 
 #include <algorithm>
@@ -45,19 +46,6 @@ void writeStandardOutput(std::string_view text) {
     if ((!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) ||
         std::fflush(stdout) != 0)
         throw std::system_error(errno, std::generic_category(), "cannot write standard output");
-}
-
-std::string unitText(const FieldSpec& field) {
-    static constexpr std::string_view superscriptDigits[] = {"⁰", "¹", "²", "³", "⁴",
-                                                             "⁵", "⁶", "⁷", "⁸", "⁹"};
-    std::string unit(field.unit);
-    for (const char c : field.superscript) {
-        if (c >= '0' && c <= '9')
-            unit += superscriptDigits[c - '0'];
-        else
-            unit += c;
-    }
-    return unit;
 }
 
 std::string alignedTable(const std::vector<std::vector<std::string>>& rows) {

@@ -31,7 +31,4 @@ std::string alignedTable(const std::vector<std::vector<std::string>>& rows);
 // disk), so the exit status tells.
 void writeStandardOutput(std::string_view text);
 
-// The unit as its label reads, with a raised part ("mm" and "2" make "mm²").
-std::string unitText(const FieldSpec& field);
-
 } // namespace varnesk::cli

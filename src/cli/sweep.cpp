@@ -1,5 +1,6 @@
 #include "sweep.h"
 
+#include "fieldnames.h"
 #include "numbertext.h"
 #include "suggest.h"
 #include "usageerror.h"
@@ -86,10 +87,10 @@ std::vector<SweepAxis> parseSweeps(const PageSpec& page, const std::vector<std::
             text.find(':', colon2 + 1) != std::string_view::npos)
             throw UsageError("--sweep '" + sweep + "': give NAME=FROM:TO:COUNT, as in Vor=60:100:41");
         const std::string_view name = text.substr(0, eq);
-        const auto field = page.find(name);
+        const auto field = findFieldOrAlias(page, name);
         if (!field)
             throw UsageError("page " + std::string(page.key) + " has no field '" + validUtf8(name) +
-                             "' (in --sweep '" + sweep + "')" + didYouMean(name, fieldNames(page)));
+                             "' (in --sweep '" + sweep + "')" + didYouMean(name, fieldNamesAndAliases(page)));
         if (!writers[*field].empty())
             throw UsageError("--sweep '" + sweep + "': " + std::string(name) + " is a result that " +
                              std::string(writers[*field]) +

@@ -40,6 +40,13 @@ DecimalSymbol DecimalSymbol::fromText(std::string_view text) {
     return DecimalSymbol(cp);
 }
 
+bool isDecimalSymbolUsable(DecimalSymbol symbol) {
+    const char32_t c = symbol.codePoint();
+    const bool clashes = (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'e' || c == U'E' ||
+                         c == U' ' || c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0);
+    return !clashes;
+}
+
 DecimalSymbol systemDecimalSymbol() {
     // A locale object of its own, so the process locale is neither read nor changed.
     locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));

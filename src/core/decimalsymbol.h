@@ -47,6 +47,10 @@ private:
     std::size_t size_ = 0;
 };
 
+// Whether the symbol can separate a number's fraction without being taken for another part of
+// a number text: no digit, sign, exponent letter, blank or control character.
+bool isDecimalSymbolUsable(DecimalSymbol symbol);
+
 // The decimal symbol of the process's regional settings (LC_NUMERIC from the environment),
 // read without touching the process locale; "." when it cannot be read.
 DecimalSymbol systemDecimalSymbol();

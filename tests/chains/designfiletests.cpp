@@ -1,0 +1,235 @@
+// Design files and the names from captions: a saved design reads back exactly, every fault of a
+// file is refused with its reason, texts change decimal symbol only where they keep their
+// reading, and a caption's symbol names its field.
+
+#include "designfile.h"
+#include "fieldnames.h"
+#include "pagetexts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace varnesk::testing {
+namespace {
+
+std::string defaultFileOf(const PageSpec& page, DecimalSymbol symbol = DecimalSymbol()) {
+    return designFileText(page, PageTexts(page, symbol), symbol, [](FieldId) { return false; });
+}
+
+// The PSR defaults with one text replaced, as a file's content.
+std::string psrFileWith(std::string_view from, std::string_view to) {
+    std::string content = defaultFileOf(psrPage());
+    const std::size_t at = content.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return content.replace(at, from.size(), to);
+}
+
+TEST(DesignFile, ReadsBackEveryTextAndWhichResultsWereComputed) {
+    for (const PageSpec* page : allPages()) {
+        SCOPED_TRACE(page->key);
+        PageTexts texts(*page);
+        texts.press("design");
+        // Texts a person may leave in a box: a unit, quotes, a backslash, CJK, nothing at all.
+        texts.setText(0, "5 V \"x\" \\ 五");
+        texts.setText(1, "");
+        const FieldId firstResult = page->chain("design")->results().front();
+        const std::string content =
+            designFileText(*page, texts, DecimalSymbol(), [&](FieldId id) { return id != firstResult; });
+        const SavedDesign design = parseDesign(content);
+        EXPECT_EQ(design.page, page);
+        EXPECT_EQ(design.symbol, DecimalSymbol());
+        EXPECT_EQ(design.texts, texts.all());
+        for (std::size_t i = 0; i < page->fields.size(); ++i)
+            EXPECT_EQ(design.computed[i], i != firstResult) << page->fields[i].name;
+        // The shape of varnesk-cli --json: page, symbol, the texts by name in panel order.
+        EXPECT_TRUE(content.starts_with("{\n  \"page\": \"" + std::string(page->key) +
+                                        "\",\n  \"decimalSymbol\": \".\",\n  \"fields\": {\n    \"" +
+                                        std::string(page->fields[0].name) + "\": "))
+            << content;
+
+        PageTexts reopened(*page);
+        reopened.set(page->fields[2].name, "changed");
+        applyDesign(design, reopened);
+        EXPECT_EQ(reopened.all(), texts.all());
+    }
+}
+
+TEST(DesignFile, ATextTooLongToOpenAgainIsNotSaved) {
+    PageTexts texts(psrPage());
+    texts.set("Vo", std::string(designTextMaxBytes, '1'));
+    EXPECT_NO_THROW(designFileText(psrPage(), texts, DecimalSymbol()));
+    texts.set("Vo", std::string(designTextMaxBytes + 1, '1'));
+    try {
+        designFileText(psrPage(), texts, DecimalSymbol());
+        ADD_FAILURE() << "saved";
+    } catch (const DesignFileError& e) {
+        EXPECT_STREQ(e.what(), "the text of Vo is 1001 bytes long; a design file keeps texts of up to 1000");
+    }
+}
+
+struct BadContent {
+    const char* what;
+    std::string content;
+    std::string fault;
+};
+
+TEST(DesignFile, RefusesEveryFaultWithItsReason) {
+    const std::string good = defaultFileOf(psrPage());
+    const BadContent cases[] = {
+        {"empty", "", "empty: a design file holds a JSON object"},
+        {"not JSON", "page=psr\n", "not JSON: a syntax error at line 1, column 1"},
+        {"truncated", good.substr(0, good.size() / 2), "truncated: the JSON ends before it is complete"},
+        {"not UTF-8", psrFileWith("\"26.5\"", "\"26\xff\""), "not UTF-8 text (at line 7, column 14)"},
+        {"no object", "[1, 2]", "not a design: the JSON is no object"},
+        {"no page", "{\"fields\": {}}", "no \"page\": not a design"},
+        {"unknown page", psrFileWith("\"psr\"", "\"qsr\""), "unknown page 'qsr' (pages: psr, ssr)"},
+        {"page not text", psrFileWith("\"psr\"", "1"), "\"page\" is not a text"},
+        {"no symbol", psrFileWith("\"decimalSymbol\": \".\",", ""),
+         "no \"decimalSymbol\": the texts cannot be read without it"},
+        {"symbol a digit", psrFileWith("\"decimalSymbol\": \".\"", "\"decimalSymbol\": \"5\""),
+         "\"decimalSymbol\" is not one character that can separate a number's fraction"},
+        {"symbol two characters", psrFileWith("\"decimalSymbol\": \".\"", "\"decimalSymbol\": \".,\""),
+         "\"decimalSymbol\" is not one character that can separate a number's fraction"},
+        {"unknown field", psrFileWith("\"Vo\":", "\"Voo\":"), "page psr has no field 'Voo'"},
+        {"field of the other page", psrFileWith("\"Vo\":", "\"Vovp\":"), "page psr has no field 'Vovp'"},
+        {"missing field", psrFileWith("\"Vo\": \"26.5\",", ""), "no text for the field Vo"},
+        {"field twice", psrFileWith("\"Vo\": \"26.5\",", "\"Vo\": \"26.5\", \"Vo\": \"5\","),
+         "the key 'Vo' is given twice in one object"},
+        {"number, not text", psrFileWith("\"26.5\"", "26.5"), "the text of Vo is not a JSON string"},
+        {"text too long", psrFileWith("\"26.5\"", "\"" + std::string(1001, '2') + "\""),
+         "the text of Vo is 1001 bytes long, more than the 1000 a design file keeps"},
+        {"unknown key", psrFileWith("\"fields\":", "\"build\": {}, \"fields\":"), "unknown key 'build'"},
+        {"computed input", psrFileWith("\"computed\": []", "\"computed\": [\"Vo\"]"),
+         "\"computed\" names 'Vo', which is no result field of page psr"},
+        {"computed not a list", psrFileWith("\"computed\": []", "\"computed\": \"n\""),
+         "\"computed\" is not a list of field names"},
+    };
+    for (const BadContent& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            parseDesign(c.content);
+            ADD_FAILURE() << "read";
+        } catch (const DesignFileError& e) {
+            EXPECT_EQ(std::string(e.what()), c.fault);
+        }
+    }
+}
+
+TEST(DesignFile, OpensTheCommandLinesJsonOutputAndLeavesOutResultsNotMarkedComputed) {
+    const std::string output = R"({"page": "ssr", "decimalSymbol": ".", "fields": {)" + [] {
+        std::string fields;
+        for (const FieldSpec& f : ssrPage().fields)
+            fields += (fields.empty() ? "\"" : ", \"") + std::string(f.name) + "\": \"" +
+                      std::string(f.defaultText) + "\"";
+        return fields;
+    }() + R"(}, "units": {"Vo": "V"}, "stops": [], "checks": [{"id": "x"}], "explain": []})";
+    const SavedDesign design = parseDesign(output);
+    EXPECT_EQ(design.page, &ssrPage());
+    EXPECT_EQ(design.texts, PageTexts(ssrPage()).all());
+    EXPECT_TRUE(design.computed[ssrPage().id("Vo")]);
+    EXPECT_FALSE(design.computed[ssrPage().id("n")]);
+}
+
+struct Conversion {
+    std::string text;
+    const char* converted; // null: refused
+};
+
+TEST(DesignFile, ConvertsTextsToAnotherDecimalSymbolOnlyWhereTheyReadTheSame) {
+    const Conversion cases[] = {
+        {"0,45", "0.45"},   {" -1,5e3 ", " -1.5e3 "}, {",", "."}, {"26", "26"}, {"5 V", "5 V"},
+        {"", ""},           {"1E400", "1E400"}, // too large either way
+        {"1,2,3", "1,2,3"}, {"abc.", "abc."},   // no number either way
+        {"1.5", nullptr},   {".", nullptr},     // no number with ",", but one with "."
+    };
+    for (const Conversion& c : cases) {
+        SCOPED_TRACE(c.text);
+        SavedDesign design = parseDesign(defaultFileOf(psrPage(), DecimalSymbol(U',')));
+        design.texts[psrPage().id("Io")] = c.text;
+        if (!c.converted) {
+            try {
+                convertDecimalSymbol(design, DecimalSymbol(U'.'));
+                ADD_FAILURE() << "converted";
+            } catch (const DesignFileError& e) {
+                EXPECT_EQ(
+                    std::string(e.what()),
+                    "the text '" + c.text +
+                        "' of Io is no number with the file's decimal symbol ',', but would be one with "
+                        "'.'; correct it in the file, or open the file where the decimal symbol is ','");
+            }
+            continue;
+        }
+        design.texts[psrPage().id("Vo")] = "26,5";
+        convertDecimalSymbol(design, DecimalSymbol(U'.'));
+        EXPECT_EQ(design.texts[psrPage().id("Io")], c.converted);
+        EXPECT_EQ(design.texts[psrPage().id("Vo")], "26.5");
+        EXPECT_EQ(design.symbol, DecimalSymbol(U'.'));
+    }
+}
+
+TEST(DesignFile, OpeningNamesTheFileAndRefusesWhatIsNoDesignFile) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("varnesk-designfile-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto write = [&](const char* name, const std::string& content) {
+        std::ofstream(dir / name, std::ios::binary) << content;
+        return (dir / name).string();
+    };
+    const std::string good = write("good.varnesk", psrFileWith("\"26.5\"", "\"12.5\""));
+    const SavedDesign design = openDesignFile(good, DecimalSymbol(U','));
+    EXPECT_EQ(design.texts[psrPage().id("Vo")], "12,5");
+    EXPECT_EQ(design.symbol, DecimalSymbol(U','));
+
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {(dir / "missing.varnesk").string(), "No such file or directory"},
+        {dir.string(), "a folder, not a design file"},
+        {fifo, "not a regular file"},
+        {write("large.varnesk", std::string(designFileMaxBytes + 1, ' ')),
+         "larger than 1 MiB, too large for a design file"},
+        {write("bad.varnesk", "{"), "truncated: the JSON ends before it is complete"},
+    };
+    for (const auto& [path, fault] : cases) {
+        try {
+            openDesignFile(path, DecimalSymbol());
+            ADD_FAILURE() << path << " opened";
+        } catch (const DesignFileError& e) {
+            EXPECT_EQ(std::string(e.what()), path + ": " + fault);
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FieldNames, ACaptionsSymbolNamesItsFieldWhereItDiffersFromTheName) {
+    const std::vector<std::pair<std::string_view, std::string_view>> psr{
+        {"ACVmin", "Vacmin"}, {"ACVmax", "Vacmax"}, {"efficiency", "η"}, {"Bm", "Bmax"},
+        {"Vthoc", "Vth_oc"},  {"Vccd", "Vcc_d"},    {"Vod", "Vo_d"},     {"zBm", "zBmax"}};
+    const std::vector<std::pair<std::string_view, std::string_view>> ssr{
+        {"ef", "η"}, {"Vccd", "Vcc_d"}, {"Vod", "Vo_d"}};
+    for (const auto& [page, expected] : {std::pair{&psrPage(), psr}, std::pair{&ssrPage(), ssr}}) {
+        SCOPED_TRACE(page->key);
+        std::vector<std::pair<std::string_view, std::string_view>> aliases;
+        for (std::size_t i = 0; i < page->fields.size(); ++i)
+            if (const std::string_view alias = captionAlias(*page, static_cast<FieldId>(i)); !alias.empty())
+                aliases.emplace_back(page->fields[i].name, alias);
+        EXPECT_EQ(aliases, expected);
+        for (const auto& [name, alias] : expected)
+            EXPECT_EQ(findFieldOrAlias(*page, alias), page->find(name)) << alias;
+        // Names win: SSR's Vth_oc is its own field, and "(1/K:…)" or "(20K~100K)" name nothing.
+        EXPECT_EQ(findFieldOrAlias(*page, "Vo"), page->find("Vo"));
+        EXPECT_EQ(findFieldOrAlias(*page, "1/K"), std::nullopt);
+        EXPECT_EQ(findFieldOrAlias(*page, "20K~100K"), std::nullopt);
+        EXPECT_EQ(findFieldOrAlias(*page, ""), std::nullopt);
+        EXPECT_EQ(fieldNamesAndAliases(*page).size(), page->fields.size() + expected.size());
+    }
+    EXPECT_EQ(findFieldOrAlias(ssrPage(), "Vth_oc"), ssrPage().find("Vth_oc"));
+}
+
+} // namespace
+} // namespace varnesk::testing
