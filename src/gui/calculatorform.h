@@ -44,6 +44,8 @@ class CalculatorForm : public QWidget, public FieldTexts {
     // Whether a field holds a value of the design: an input, or a result that a chain wrote or the
     // user typed since the start or the last clear.
     bool isComputed(FieldId id) const { return page_.field(id).kind == FieldKind::input || computed_[id]; }
+    // Says whether a result holds a value of the design, for texts that come from elsewhere (a file).
+    void setComputed(FieldId id, bool computed) { computed_[id] = computed; }
 
     // The values the page's checks compare with: each check parameter at its default until the
     // user sets it.

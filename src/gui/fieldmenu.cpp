@@ -4,19 +4,18 @@
 #include "calculatorform.h"
 #include "checkparametersdialog.h"
 #include "designreport.h"
+#include "explainpanel.h"
 #include "numbertext.h"
 #include "table.h"
+#include "windowtexts.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
-#include <QFrame>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -105,22 +104,26 @@ QMenu* fieldContextMenu(CalculatorForm& form, FieldId id) {
     menu->setObjectName(QStringLiteral("fieldMenu"));
     menu->addSeparator();
     if (form.page().field(id).kind != FieldKind::input) {
-        QAction* explain = menu->addAction(QStringLiteral("Explain"));
+        QAction* explain = menu->addAction(textIn(texts::explain, form.language()));
         explain->setObjectName(QStringLiteral("explainAction"));
         QObject::connect(explain, &QAction::triggered, &form, [&form, id, edit] {
             showExplanation(form, id, edit->mapToGlobal(QPoint(0, edit->height())));
         });
     }
-    QAction* catalogue = menu->addAction(form.language() == Language::english ? QStringLiteral("Load catalogue…")
-                                                                             : QStringLiteral("载入元件库…"));
+    QAction* catalogue = menu->addAction(textIn(texts::loadCatalogue, form.language()));
     catalogue->setObjectName(QStringLiteral("catalogueAction"));
     QObject::connect(catalogue, &QAction::triggered, &form, [&form] { loadCatalogue(form); });
     QAction* parameters = menu->addAction(checkParametersEntry(form.language()));
     parameters->setObjectName(QStringLiteral("checkParametersAction"));
     QObject::connect(parameters, &QAction::triggered, &form, [&form] { showCheckParameters(form); });
-    QAction* report = menu->addAction(QStringLiteral("Design report…"));
+    QAction* report = menu->addAction(textIn(texts::designReport, form.language()));
     report->setObjectName(QStringLiteral("reportAction"));
     QObject::connect(report, &QAction::triggered, &form, [&form] { writeDesignReport(form); });
+    // The page's own entries (and their shortcuts) live on the form.
+    if (!form.actions().isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(form.actions());
+    }
     return menu;
 }
 
@@ -163,21 +166,7 @@ QString explanationText(const CalculatorForm& form, FieldId id) {
 }
 
 void showExplanation(CalculatorForm& form, FieldId id, const QPoint& where) {
-    auto* popup = new QFrame(&form, Qt::Popup);
-    popup->setObjectName(QStringLiteral("explainPopup"));
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setFrameStyle(QFrame::Box | QFrame::Plain);
-    auto* layout = new QVBoxLayout(popup);
-    auto* label = new QLabel(explanationText(form, id), popup);
-    label->setObjectName(QStringLiteral("explainText"));
-    label->setTextFormat(Qt::PlainText); // field texts are never markup
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setWordWrap(true);
-    label->setMaximumWidth(560);
-    layout->addWidget(label);
-    popup->adjustSize();
-    popup->move(where);
-    popup->show();
+    ExplainPanel::showFor(form, id, where);
 }
 
 bool loadCatalogue(CalculatorForm& form) {

@@ -37,8 +37,9 @@ struct CatalogueDesktop {
 void setCatalogueDesktop(CatalogueDesktop desktop);
 
 // Gives each number field of the form its context menu: the platform's entries, then, below
-// them, "Explain" (result fields), "Load catalogue…", "Check parameters…" (both in the window's
-// language) and "Design report…".
+// them, "Explain" (result fields), "Load catalogue…", "Check parameters…" and "Design report…",
+// then the actions of the form itself (its page's entries, see QWidget::actions). Entries are in
+// the form's language, except "Explain" and "Design report…", which read the same in both.
 void installFieldMenus(CalculatorForm& form);
 
 // The menu as the field shows it; the caller runs and deletes it.
@@ -48,6 +49,7 @@ QMenu* fieldContextMenu(CalculatorForm& form, FieldId id);
 // the value they give, beside the field's own text, or why it cannot be computed now; then the
 // checks that fire on the field now, with their advice.
 QString explanationText(const CalculatorForm& form, FieldId id);
+// Opens the explanation in the main window's explain panel, near `where`.
 void showExplanation(CalculatorForm& form, FieldId id, const QPoint& where);
 
 // Asks for a data table file and adds its rows to the program's catalogue, on top of the

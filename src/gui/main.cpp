@@ -1,16 +1,20 @@
 #include "application.h"
+#include "designfiles.h"
 #include "tformmain.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-constexpr const char* usage = R"(Usage: varnesk [--language=LANG]
+constexpr const char* usage = R"(Usage: varnesk [--language=LANG] [FILE.varnesk]
 The Varnesk flyback transformer calculator, the pages PSR and SSR in one window.
+With FILE, the window opens the design saved in it (see "Save design…" in the
+context menu of any box).
 
   --language=LANG  the language of captions, headings, buttons and the window
                    title: zh (Chinese, the default) or en (English); symbols,
@@ -42,11 +46,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     const auto chosen = varnesk::languageFromCode(parser.value(language).toStdString());
-    if (!parsed || !parser.positionalArguments().isEmpty() || !chosen) {
+    const QStringList files = parser.positionalArguments();
+    if (!parsed || files.size() > 1 || !chosen) {
         const QString fault =
             !parsed   ? parser.errorText()
             : !chosen ? QStringLiteral("bad --language '%1': give en or zh").arg(parser.value(language))
-                      : QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
+                      : QStringLiteral("unexpected argument '%1': give one design file").arg(files.at(1));
         std::fprintf(stderr, "varnesk: %s\nTry 'varnesk --help' for more information.\n",
                      fault.toLocal8Bit().constData());
         return 2;
@@ -55,5 +60,16 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     varnesk::Application app(qtArgc, qtArgv);
-    return app.run([lang = *chosen] { return std::make_unique<varnesk::TformMain>(nullptr, lang); });
+    varnesk::TformMain* window = nullptr;
+    if (!files.isEmpty())
+        // Once the window is up: a file that cannot be opened is said over the window at its defaults.
+        QTimer::singleShot(0, &app, [&window, file = files.first()] {
+            if (window)
+                varnesk::openDesignFrom(*window, file);
+        });
+    return app.run([&window, lang = *chosen] {
+        auto created = std::make_unique<varnesk::TformMain>(nullptr, lang);
+        window = created.get();
+        return created;
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "fontsetup.h"
 #include "page.h"
+#include "pageactions.h"
 #include "tformpsr.h"
 #include "tformssr.h"
 
@@ -92,6 +93,7 @@ void TformMain::FormShow(QObject*) {
     TabSheet2->layout()->addWidget(ssrForm);
     psrForm->show();
     ssrForm->show();
+    installPageActions(*this);
 }
 
 void TformMain::moveEvent(QMoveEvent* event) {

@@ -1,9 +1,13 @@
 // Run with a comma locale (LC_ALL=de_DE.UTF-8): the defaults are shown in the user's notation,
 // so the pages compute from the start.
 
+#include "designfile.h"
+#include "designfiles.h"
 #include "guitest.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 
 namespace varnesk::test {
 namespace {
@@ -41,6 +45,27 @@ TEST_F(CommaLocale, AFullStopTextIsNoNumberHere) {
     EXPECT_EQ(psr->field("n")->text(), QStringLiteral("0"));
     EXPECT_TRUE(psr->isStale(psr->page().id("n")));
     EXPECT_EQ(psr->field("n")->toolTip(), QStringLiteral("'0.1' is not a valid floating point value"));
+}
+
+TEST_F(CommaLocale, ADesignSavedWithAFullStopOpensInCommaNotation) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ArrayTexts saved(psrPage(), DecimalSymbol());
+    psrPage().chain("design")->run(saved, DecimalSymbol());
+    QFile file(dir.filePath(QStringLiteral("psr.varnesk")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(designFileText(psrPage(), saved, DecimalSymbol())));
+    file.close();
+    open("ssr");
+    ASSERT_TRUE(openDesignFrom(*window, file.fileName()));
+    CalculatorForm* psr = window->psrForm;
+    EXPECT_EQ(window->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(psr->field("Io")->text(), QStringLiteral("0,45"));
+    EXPECT_EQ(psr->field("n")->text(), QStringLiteral("3,19548872180451"));
+    // Designing again from the converted texts writes what they showed.
+    const std::vector<std::string> opened = textsOf(*psr);
+    QTest::mouseClick(psr->button("count"), Qt::LeftButton);
+    EXPECT_EQ(textsOf(*psr), opened);
 }
 
 DecimalSymbol announced(U',');

@@ -5,6 +5,7 @@
 #include "fieldmenu.h"
 #include "guitest.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
@@ -139,6 +140,17 @@ TEST_P(EnglishPage, TheButtonsStillComputeTheSameTexts) {
     design->run(expected, form->decimalSymbol());
     QTest::mouseClick(form->button(design->chain().button), Qt::LeftButton);
     EXPECT_EQ(textsOf(*form), expected.texts());
+}
+
+TEST_P(EnglishPage, TheContextMenusOwnEntriesAreEnglish) {
+    const FieldId result = page().chain("design")->results().front();
+    std::unique_ptr<QMenu> menu(fieldContextMenu(*form, result));
+    std::unique_ptr<QMenu> standard(form->field(result)->createStandardContextMenu());
+    QStringList own; // the entries below the platform's
+    for (QAction* a : menu->actions().mid(standard->actions().size()))
+        own << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(own, (QStringList{"-", "Explain", "Load catalogue…", "Design report…", "-", "Copy all results",
+                                "-", "Save design…", "Open design…"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EnglishPage, ::testing::Values("psr", "ssr"),

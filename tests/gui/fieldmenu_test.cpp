@@ -1,5 +1,6 @@
 // The context menu of the number fields: the platform's entries, then "Explain" and "Design
-// report…", driven with QTest; the file dialog and the browser replaced through the desktop seam.
+// report…" and the page's entries, driven with QTest; the file dialog
+// and the browser replaced through the desktop seam.
 
 #include "checkparametersdialog.h"
 #include "fieldmenu.h"
@@ -18,6 +19,9 @@
 
 namespace varnesk::test {
 namespace {
+
+// The page's own entries below "Design report…", separators as "-".
+const char* const pageEntries[] = {"-", "复制全部结果", "-", "保存设计…", "打开设计…"};
 
 std::vector<QString> entries(QMenu* menu) {
     std::vector<QString> texts;
@@ -54,7 +58,7 @@ class FieldMenu : public MainWindowTest {
         setReportDesktop(ReportDesktop::system());
         setCatalogueDesktop(CatalogueDesktop::system());
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("explainPopup") ||
+            if (w->objectName() == QStringLiteral("explainPanel") ||
                 w->objectName() == QStringLiteral("fieldMenu"))
                 w->close();
     }
@@ -72,11 +76,11 @@ class FieldMenu : public MainWindowTest {
 
     QString explain(CalculatorForm* form, std::string_view field) {
         trigger(form, field, QStringLiteral("Explain"));
-        QWidget* popup = topLevel(QStringLiteral("explainPopup"));
-        if (!popup)
-            return QStringLiteral("(no popup)");
-        const QString text = popup->findChild<QLabel*>(QStringLiteral("explainText"))->text();
-        popup->close();
+        QWidget* panel = topLevel(QStringLiteral("explainPanel"));
+        if (!panel)
+            return QStringLiteral("(no panel)");
+        const QString text = panel->findChild<QLabel*>(QStringLiteral("explainText"))->text();
+        panel->close();
         return text;
     }
 
@@ -92,7 +96,7 @@ class FieldMenu : public MainWindowTest {
     std::vector<QString> errors;
 };
 
-TEST_F(FieldMenu, ThePlatformsEntriesThenExplainOnResultsAndDesignReportOnAll) {
+TEST_F(FieldMenu, ThePlatformsEntriesThenExplainOnResultsDesignReportAndThePagesEntriesOnAll) {
     for (std::string_view key : {"psr", "ssr"}) {
         CalculatorForm* form = open(key);
         for (std::size_t i = 0; i < form->page().fields.size(); ++i) {
@@ -106,6 +110,8 @@ TEST_F(FieldMenu, ThePlatformsEntriesThenExplainOnResultsAndDesignReportOnAll) {
             expected.push_back(QStringLiteral("载入元件库…"));
             expected.push_back(QStringLiteral("检查参数…"));
             expected.push_back(QStringLiteral("Design report…"));
+            for (const char* entry : pageEntries)
+                expected.push_back(QString::fromUtf8(entry));
             std::unique_ptr<QMenu> menu(fieldContextMenu(*form, id));
             EXPECT_EQ(entries(menu.get()), expected);
         }
@@ -150,7 +156,7 @@ TEST_F(FieldMenu, ARightClickOpensTheMenu) {
     QApplication::sendEvent(edit, &event);
     QWidget* menu = topLevel(QStringLiteral("fieldMenu"));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(entries(static_cast<QMenu*>(menu)).back(), QStringLiteral("Design report…"));
+    EXPECT_EQ(entries(static_cast<QMenu*>(menu)).back(), QStringLiteral("打开设计…"));
     menu->close();
 }
 

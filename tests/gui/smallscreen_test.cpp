@@ -1,6 +1,8 @@
 // A screen smaller than the window (1024 × 600, as a netbook's): the window opens within the
 // screen, and every box and button of both pages can be scrolled into view and used.
 
+#include "explainpanel.h"
+#include "fieldmenu.h"
 #include "guitest.h"
 
 #include <QLabel>
@@ -78,6 +80,26 @@ TEST_P(SmallScreen, ScrollBarsGoWhenTheWindowIsMadeLargeEnough) {
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
     EXPECT_EQ(form->size(), area->viewport()->size()) << "the calculator fills its page again";
+}
+
+TEST_P(SmallScreen, AnExplanationLiesWhollyOnTheScreenWhereverItsFieldIs) {
+    const QRect available = window->screen()->availableGeometry();
+    const FieldId last = form->page().chain("verify")->results().back();
+    for (FieldId id : {FieldId(form->page().chain("design")->results().front()), last}) {
+        bringIntoView(form->field(id));
+        QLineEdit* edit = form->field(id);
+        // Asked for below the field's lower right corner, as far off as the screen allows.
+        showExplanation(*form, id,
+                        edit->mapToGlobal(QPoint(edit->width(), edit->height())) + QPoint(600, 600));
+        ExplainPanel* panel = ExplainPanel::of(form);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(available.contains(panel->frameGeometry()))
+            << form->page().field(id).name << ": " << panel->frameGeometry().x() << ","
+            << panel->frameGeometry().y() << " " << panel->frameGeometry().width() << "x"
+            << panel->frameGeometry().height();
+        panel->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, SmallScreen, ::testing::Values("psr", "ssr"),

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "page.h"
+
+#include <QString>
+
+#include <string_view>
+
+namespace varnesk {
+
+// A text of the window's own beyond the pages' descriptions (menu entries, dialog titles and
+// buttons), in both languages of the window.
+struct WindowText {
+    std::string_view chinese;
+    std::string_view english;
+};
+
+inline QString textIn(const WindowText& text, Language language) {
+    const std::string_view t = language == Language::english ? text.english : text.chinese;
+    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+}
+
+namespace texts {
+// Entries of a number field's context menu.
+// "Explain" and "Design report…" read the same in both languages, as they always have.
+inline constexpr WindowText explain{"Explain", "Explain"};
+inline constexpr WindowText loadCatalogue{"载入元件库…", "Load catalogue…"};
+inline constexpr WindowText designReport{"Design report…", "Design report…"};
+inline constexpr WindowText checks{"检查结果…", "Checks…"};
+inline constexpr WindowText chooseParts{"选取可制作的元件", "Choose buildable parts"};
+inline constexpr WindowText undoChoose{"撤销选取", "Undo choose"};
+inline constexpr WindowText copyAll{"复制全部结果", "Copy all results"};
+inline constexpr WindowText saveDesign{"保存设计…", "Save design…"};
+inline constexpr WindowText openDesign{"打开设计…", "Open design…"};
+
+// Dialogs.
+inline constexpr WindowText designFiles{"Varnesk 设计 (*.varnesk)", "Varnesk designs (*.varnesk)"};
+inline constexpr WindowText cannotSave{"无法保存设计", "The design was not saved"};
+inline constexpr WindowText cannotOpen{"无法打开设计，窗口中的内容未改变",
+                                       "The design was not opened; the window is as it was"};
+inline constexpr WindowText copy{"复制", "Copy"};
+inline constexpr WindowText close{"关闭", "Close"};
+} // namespace texts
+
+} // namespace varnesk
