@@ -11,6 +11,7 @@ mkdir -p "$out"
 trap xsession_stop EXIT
 xsession_start "$out"
 bash "$root/tests/e2e/e2e.sh" "$build" "$out"
+bash "$root/tests/e2e/designfile.sh" "$build" "$out/designfile"
 xsession_stop
 
 # Small screens: a 1366 × 768 laptop with a 40-pixel taskbar and without one, and a 1024 × 600
