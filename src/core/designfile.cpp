@@ -7,7 +7,9 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
@@ -228,8 +230,8 @@ void convertDecimalSymbol(SavedDesign& design, DecimalSymbol to) {
                 converted.replace(at, from.utf8().size(), to.utf8());
         const ReadResult after = parseNumber(converted, to);
         const bool same = after.status == before.status &&
-                          (before.status != ReadStatus::ok ||
-                           std::memcmp(&after.value, &before.value, sizeof before.value) == 0);
+                          (before.status != ReadStatus::ok || std::bit_cast<std::uint64_t>(after.value) ==
+                                                                  std::bit_cast<std::uint64_t>(before.value));
         if (!same) {
             const std::string name(design.page->fields[i].name);
             fault(before.status == ReadStatus::notANumber
