@@ -1,0 +1,434 @@
+// The build sheet: currents of the windings, wires, layers and how they fit the bobbin.
+
+#include "buildsheet.h"
+
+#include "numbertext.h"
+#include "wirechoice.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace varnesk {
+
+std::string_view insulationName(Insulation insulation) {
+    return insulation == Insulation::tiw ? "tiw" : "margin";
+}
+
+std::optional<Insulation> insulationFromName(std::string_view name) {
+    if (name == "margin")
+        return Insulation::margin;
+    if (name == "tiw")
+        return Insulation::tiw;
+    return std::nullopt;
+}
+
+std::span<const BuildParameter> buildParameters() {
+    static const BuildParameter parameters[] = {
+        {"J", "--current-density", "A/mm²", &BuildSettings::currentDensity,
+         "the current density a winding's copper may carry",
+         "design practice of 200 to 500 circular mils per ampere (10 to 4 A/mm²); 5 A/mm² is about 400 "
+         "circular mils per ampere"},
+        {"Icc", "--supply-current", "mA", &BuildSettings::supplyCurrent,
+         "the controller's supply current, the RMS current of the auxiliary winding",
+         "a few mA: the supply current of common flyback controllers with their gate drive"},
+        {"margin", "--margin", "mm", &BuildSettings::margin,
+         "margin tape at each side of the winding breadth (insulation margin)",
+         "mains isolation: two 3 mm margins give the 6 mm creepage of reinforced insulation at 250 V "
+         "(IEC 62368-1)"},
+        {"tapeLayers", "--tape-layers", "", &BuildSettings::tapeLayers,
+         "layers of insulating tape between windings and over the last",
+         "IEC 62368-1: reinforced insulation of thin sheets takes three layers, any two of which pass "
+         "the electric-strength test"},
+        {"tapeThickness", "--tape-thickness", "mm", &BuildSettings::tapeThickness,
+         "the thickness of one layer of tape", "polyester winding tape of 25 µm"},
+        {"fillLimit", "--fill-limit", "", &BuildSettings::fillLimit,
+         "the largest copper fill factor of the bobbin's winding area that is practical",
+         "design practice: round enamelled wire with margins and tape fills about 0.3 to 0.4 of a "
+         "bobbin's winding area with copper"},
+    };
+    return parameters;
+}
+
+namespace {
+
+constexpr double pi = 3.14159265358979;
+
+// A quantity of the build sheet: a number field of its own.
+FieldSpec quantity(std::string_view name, std::string_view unit, std::string_view meaning,
+                   FieldKind kind = FieldKind::result) {
+    FieldSpec f;
+    f.name = name;
+    f.unit = unit;
+    f.defaultText = "0";
+    f.kind = kind;
+    f.quantity = meaning;
+    return f;
+}
+
+// The texts of a build sheet's quantities.
+class SheetTexts final : public FieldTexts {
+  public:
+    explicit SheetTexts(std::size_t size) : texts_(size) {}
+    std::string text(FieldId field) const override { return texts_[field]; }
+    std::string_view textView(FieldId field, std::string&) const override { return texts_[field]; }
+    void setText(FieldId field, std::string_view text) override { texts_[field].assign(text); }
+
+  private:
+    std::vector<std::string> texts_;
+};
+
+struct WindingNames {
+    std::string_view name, turns, rms, needed, bare, overall, strands, density, perLayer, layers, height,
+        width;
+};
+// clang-format off
+constexpr WindingNames windingNames[3] = {
+    {"primary", "zNp", "Iprms", "dnP", "dP", "odP", "kP", "JP", "tplP", "layP", "hP", "wP"},
+    {"secondary", "zNs", "Isrms", "dnS", "dS", "odS", "kS", "JS", "tplS", "layS", "hS", "wS"},
+    {"auxiliary", "zNf", "Iarms", "dnA", "dA", "odA", "kA", "JA", "tplA", "layA", "hA", "wA"},
+};
+// clang-format on
+
+// The steps after the currents: skin depth and the diameters the windings need.
+void addWireSteps(std::vector<Step>& steps, std::string_view frequency) {
+    steps.push_back(step("rho", {"Tw"}, []<class X>(X Tw) { return 0.00000001724 * (1 + 0.00393 * (Tw - 20)); }));
+    // f in kHz, the skin depth in mm; μ0 = 4π × 1e-7 H/m.
+    steps.push_back(step("delta", {"rho", frequency}, []<class X>(X rho, X f) {
+        return sqrt(rho / (pi * f * 1000 * 0.00000125663706)) * 1000;
+    }));
+    for (const WindingNames& w : windingNames)
+        steps.push_back(step(w.needed, {w.rms, "J"}, []<class X>(X I, X J) { return sqrt(4 * I / (pi * J)); }));
+}
+
+// The steps after the wires are chosen: density, layers, build height and fill.
+std::vector<Step> fitSteps() {
+    std::vector<Step> steps;
+    for (const WindingNames& w : windingNames)
+        steps.push_back(step(w.density, {w.rms, w.strands, w.bare},
+                             []<class X>(X I, X k, X d) { return I / (k * pi * d * d / 4); }));
+    steps.push_back(step("Bu", {"breadth", "margin"}, []<class X>(X breadth, X margin) { return breadth - 2 * margin; }));
+    // Every winding's turns per layer before any layers, so that all are known where one is zero.
+    for (const WindingNames& w : windingNames)
+        steps.push_back(step(w.perLayer, {"Bu", w.strands, w.overall},
+                             []<class X>(X Bu, X k, X od) { return floor(Bu / (k * od)); }));
+    for (const WindingNames& w : windingNames) {
+        steps.push_back(step(w.layers, {w.turns, w.perLayer}, []<class X>(X N, X tpl) { return ceil(N / tpl); }));
+        steps.push_back(step(w.height, {w.layers, w.overall}, []<class X>(X layers, X od) { return layers * od; }));
+        steps.push_back(step(w.width, {w.turns, w.perLayer, w.strands, w.overall},
+                             []<class X>(X N, X tpl, X k, X od) { return min(N, tpl) * k * od; }));
+    }
+    steps.push_back(step("tape", {"tapeLayers", "tapeThickness"},
+                         []<class X>(X layers, X thickness) { return layers * thickness; }));
+    steps.push_back(step("H", {"hP", "hS", "hA", "tape"},
+                         []<class X>(X hP, X hS, X hA, X tape) { return hP + hS + hA + 3 * tape; }));
+    steps.push_back(step("Wused", {"wP", "wS", "wA", "margin"},
+                         []<class X>(X wP, X wS, X wA, X margin) { return max(wP, max(wS, wA)) + 2 * margin; }));
+    steps.push_back(step("fill", {"zNp", "kP", "dP", "zNs", "kS", "dS", "zNf", "kA", "dA", "breadth", "height"},
+                         []<class X>(X Np, X kP, X dP, X Ns, X kS, X dS, X Nf, X kA, X dA, X breadth, X height) {
+                             return X(pi) / 4 * (Np * kP * dP * dP + Ns * kS * dS * dS + Nf * kA * dA * dA) /
+                                    (breadth * height);
+                         }));
+    return steps;
+}
+
+std::vector<Step> psrCurrents() {
+    std::vector<Step> s = {
+        step("Vbus", {"ACVmin"}, []<class X>(X ACVmin) { return 1.2 * ACVmin; }),
+        step("Ipk", {"zIpeak"}, []<class X>(X zIpeak) { return zIpeak; }),
+        step("Nps", {"zNp", "zNs"}, []<class X>(X zNp, X zNs) { return zNp / zNs; }),
+        // f in kHz times L in mH needs no factor.
+        step("D", {"zf", "zLp", "Ipk", "Vbus"}, []<class X>(X zf, X zLp, X Ipk, X Vbus) { return zf * zLp * Ipk / Vbus; }),
+        step("Iprms", {"Ipk", "D"}, []<class X>(X Ipk, X D) { return Ipk * sqrt(D / 3); }),
+        step("Isp", {"Nps", "Ipk"}, []<class X>(X Nps, X Ipk) { return Nps * Ipk; }),
+        step("Ds", {"zIo", "Isp"}, []<class X>(X zIo, X Isp) { return 2 * zIo / Isp; }),
+        step("Isrms", {"Isp", "Ds"}, []<class X>(X Isp, X Ds) { return Isp * sqrt(Ds / 3); }),
+        step("Icrms", {"Isrms", "zIo"}, []<class X>(X Isrms, X zIo) { return sqrt(Isrms * Isrms - zIo * zIo); }),
+        step("Iarms", {"Icc"}, []<class X>(X Icc) { return Icc / 1000; }),
+    };
+    addWireSteps(s, "zf");
+    return s;
+}
+
+std::vector<Step> ssrCurrents() {
+    std::vector<Step> s = {
+        step("Vbus", {"Vacmin"}, []<class X>(X Vacmin) { return 1.2 * Vacmin; }),
+        step("Ipk", {"zIpeak"}, []<class X>(X zIpeak) { return zIpeak; }),
+        step("D", {"zDmax"}, []<class X>(X zDmax) { return zDmax; }),
+        step("Nps", {"zNp", "zNs"}, []<class X>(X zNp, X zNs) { return zNp / zNs; }),
+        step("dI", {"Vbus", "D", "zLp", "f"}, []<class X>(X Vbus, X D, X zLp, X f) { return Vbus * D / (zLp * f); }),
+        step("Iv", {"Ipk", "dI"}, []<class X>(X Ipk, X dI) { return max(0, Ipk - dI); }),
+        step("Iprms", {"D", "Ipk", "Iv"},
+             []<class X>(X D, X Ipk, X Iv) { return sqrt(D * (Ipk * Ipk + Ipk * Iv + Iv * Iv) / 3); }),
+        step("Isp", {"Nps", "Ipk"}, []<class X>(X Nps, X Ipk) { return Nps * Ipk; }),
+        step("Isv", {"Nps", "Iv"}, []<class X>(X Nps, X Iv) { return Nps * Iv; }),
+        // 1 while a valley current flows (continuous mode), 0 when it is zero.
+        step("ccm", {"Iv", "Ipk"}, []<class X>(X Iv, X Ipk) { return min(1, ceil(Iv / Ipk)); }),
+        step("Ds", {"ccm", "D", "Io", "Isp"}, []<class X>(X ccm, X D, X Io, X Isp) {
+            return ccm * (1 - D) + (1 - ccm) * min(1 - D, 2 * Io / Isp);
+        }),
+        step("Isrms", {"Ds", "Isp", "Isv"},
+             []<class X>(X Ds, X Isp, X Isv) { return sqrt(Ds * (Isp * Isp + Isp * Isv + Isv * Isv) / 3); }),
+        step("Icrms", {"Isrms", "Io"}, []<class X>(X Isrms, X Io) { return sqrt(max(0, Isrms * Isrms - Io * Io)); }),
+        step("Iarms", {"Icc"}, []<class X>(X Icc) { return Icc / 1000; }),
+    };
+    addWireSteps(s, "f");
+    return s;
+}
+
+std::vector<CheckSpec> buildChecks(bool primarySideRegulation) {
+    std::vector<CheckSpec> c;
+    if (primarySideRegulation)
+        c.push_back(check(
+            "build-continuous", CheckLevel::error, {"D", "Ds"}, {}, []<class X>(X D, X Ds) { return D + Ds > 1; },
+            "D + Ds is {D} + {Ds}, above 1: at the lowest input voltage the converter runs in continuous "
+            "mode, which primary-side regulation cannot sense",
+            "leave time to demagnetise: a lower inductance or frequency shortens the on-time, a higher "
+            "reflected voltage (turns ratio) the demagnetisation",
+            "primary-side regulation reads the output on the auxiliary winding at the end of "
+            "demagnetisation, so the on-time and the demagnetisation must fit in one period"));
+    c.push_back(check(
+        "turns-across", CheckLevel::error, {"tplP", "tplS", "tplA"}, {},
+        []<class X>(X tplP, X tplS, X tplA) { return tplP < 1 || tplS < 1 || tplA < 1; },
+        "not one turn fits across the usable breadth Bu = {Bu} mm (turns per layer {tplP}, {tplS}, {tplA})",
+        "a core with a wider bobbin, triple-insulated wire instead of margins (--insulation tiw), or "
+        "thinner strands",
+        "a layer holds whole turns between the margins"));
+    c.push_back(check(
+        "winding-fit", CheckLevel::error, {"H", "height"}, {}, []<class X>(X H, X height) { return H > height; },
+        "the windings and tape build {H} mm high on a bobbin of {height} mm winding height: they do not fit",
+        "a larger core, fewer turns by a higher flux limit (Bmax), or triple-insulated wire instead of "
+        "margins (--insulation tiw)",
+        "every layer and every tape must lie within the bobbin's winding height"));
+    c.push_back(check(
+        "current-density", CheckLevel::warning, {"JP", "JS", "JA", "J"}, {},
+        []<class X>(X JP, X JS, X JA, X J) { return JP > J || JS > J || JA > J; },
+        "the current density of a winding (JP {JP}, JS {JS}, JA {JA} A/mm²) is above the limit of {J} A/mm²",
+        "add a wire class or thicker sizes to the wire catalogue, or allow a higher density "
+        "(--current-density)",
+        "design practice of 200 to 500 circular mils per ampere (10 to 4 A/mm²)"));
+    c.push_back(check(
+        "fill-factor", CheckLevel::warning, {"fill", "fillLimit"}, {},
+        []<class X>(X fill, X fillLimit) { return fill > fillLimit; },
+        "copper fills {fill} of the bobbin's winding area, above the practical {fillLimit}",
+        "a larger core, or fewer turns by a higher flux limit (Bmax)",
+        "design practice: round enamelled wire with margins and tape fills about 0.3 to 0.4 of a bobbin's "
+        "winding area with copper"));
+    c.push_back(check(
+        "strand-skin", CheckLevel::note, {"dP", "dS", "dA", "delta"}, {},
+        []<class X>(X dP, X dS, X dA, X delta) { return dP > 2 * delta || dS > 2 * delta || dA > 2 * delta; },
+        "a strand (dP {dP}, dS {dS}, dA {dA} mm) is thicker than twice the skin depth {delta} mm: its "
+        "copper carries the current unevenly",
+        "thinner strands in parallel, or litz wire",
+        "at the switching frequency current flows within about one skin depth of a conductor's surface"));
+    return c;
+}
+
+} // namespace
+
+BuildPlan makeBuildPlan(const PageSpec& page) {
+    const bool psr = page.key == "psr";
+    BuildPlan plan;
+    plan.page_ = &page;
+    PageSpec& s = plan.sheet_;
+    s.key = psr ? "psr-build" : "ssr-build";
+    s.title = "Build";
+    // The page's fields the sheet reads, copied from the page.
+    const std::vector<std::string_view> read =
+        psr ? std::vector<std::string_view>{"ACVmin", "zIpeak", "zNp", "zNs", "zNf", "zLp", "zf", "zIo"}
+            : std::vector<std::string_view>{"Vacmin", "zIpeak", "zDmax", "zNp", "zNs", "zNf", "zLp", "f", "Io"};
+    for (std::string_view name : read) {
+        FieldSpec f = page.field(page.id(name));
+        f.kind = FieldKind::input;
+        s.fields.push_back(f);
+    }
+    plan.pageFields_ = s.fields.size();
+    const auto in = FieldKind::input;
+    for (const BuildParameter& p : buildParameters())
+        s.fields.push_back(quantity(p.name, p.unit, p.meaning, in));
+    s.fields.push_back(quantity("Tw", "°C", "copper temperature of the skin depth", in));
+    s.fields.push_back(quantity("breadth", "mm", "winding breadth of the bobbin", in));
+    s.fields.push_back(quantity("height", "mm", "winding height of the bobbin", in));
+    s.fields.push_back(quantity("MLT", "mm", "mean length of turn of the bobbin", in));
+    for (const WindingNames& w : windingNames) {
+        s.fields.push_back(quantity(w.bare, "mm", "bare diameter of the wire chosen", in));
+        s.fields.push_back(quantity(w.overall, "mm", "overall diameter of the wire chosen", in));
+        s.fields.push_back(quantity(w.strands, "", "strands in parallel", in));
+    }
+    // clang-format off
+    const FieldSpec results[] = {
+        quantity("Vbus", "V", "bus voltage at the lowest input"),
+        quantity("Ipk", "A", "peak primary current"),
+        quantity("Nps", "", "turns ratio, primary to secondary"),
+        quantity("D", "", "on-time fraction of the period"),
+        quantity("dI", "A", "ripple of the primary current"),
+        quantity("Iv", "A", "valley of the primary current"),
+        quantity("Iprms", "A", "RMS current of the primary"),
+        quantity("Isp", "A", "peak secondary current"),
+        quantity("Isv", "A", "valley of the secondary current"),
+        quantity("ccm", "", "1 in continuous mode, 0 in discontinuous mode"),
+        quantity("Ds", "", "conduction fraction of the secondary"),
+        quantity("Isrms", "A", "RMS current of the secondary"),
+        quantity("Icrms", "A", "RMS ripple current of the output capacitor"),
+        quantity("Iarms", "A", "RMS current of the auxiliary winding"),
+        quantity("rho", "Ω·m", "resistivity of copper at Tw"),
+        quantity("delta", "mm", "skin depth of copper at Tw and the switching frequency"),
+        quantity("dnP", "mm", "bare diameter the primary needs at the current-density limit"),
+        quantity("dnS", "mm", "bare diameter the secondary needs at the current-density limit"),
+        quantity("dnA", "mm", "bare diameter the auxiliary winding needs at the current-density limit"),
+        quantity("JP", "A/mm²", "current density of the primary"),
+        quantity("JS", "A/mm²", "current density of the secondary"),
+        quantity("JA", "A/mm²", "current density of the auxiliary winding"),
+        quantity("Bu", "mm", "usable breadth between the margins"),
+        quantity("tplP", "", "turns per layer of the primary"),
+        quantity("layP", "", "layers of the primary"),
+        quantity("hP", "mm", "build height of the primary"),
+        quantity("wP", "mm", "breadth of the primary's widest layer"),
+        quantity("tplS", "", "turns per layer of the secondary"),
+        quantity("layS", "", "layers of the secondary"),
+        quantity("hS", "mm", "build height of the secondary"),
+        quantity("wS", "mm", "breadth of the secondary's widest layer"),
+        quantity("tplA", "", "turns per layer of the auxiliary winding"),
+        quantity("layA", "", "layers of the auxiliary winding"),
+        quantity("hA", "mm", "build height of the auxiliary winding"),
+        quantity("wA", "mm", "breadth of the auxiliary winding's widest layer"),
+        quantity("tape", "mm", "thickness of one tape"),
+        quantity("H", "mm", "build height of windings and tape"),
+        quantity("Wused", "mm", "breadth used: widest layer and both margins"),
+        quantity("fill", "", "copper fill factor of the bobbin's winding area"),
+    };
+    // clang-format on
+    for (const FieldSpec& f : results)
+        if (psr ? (f.name != "dI" && f.name != "Iv" && f.name != "Isv" && f.name != "ccm") : true)
+            s.fields.push_back(f);
+    s.chains.push_back(Chain{"build", "", "", psr ? psrCurrents() : ssrCurrents()});
+    s.chains.push_back(Chain{"build", "", "", fitSteps()});
+    s.checks = buildChecks(psr);
+    for (CheckSpec& c : s.checks)
+        for (std::string_view name : c.fields)
+            c.fieldIds.push_back(s.id(name));
+    for (const Chain& c : s.chains)
+        plan.resolved_.emplace_back(s, c);
+    return plan;
+}
+
+const BuildPlan& BuildPlan::of(const PageSpec& page) {
+    static const BuildPlan psr = makeBuildPlan(psrPage());
+    static const BuildPlan ssr = makeBuildPlan(ssrPage());
+    if (&page == &psrPage())
+        return psr;
+    if (&page == &ssrPage())
+        return ssr;
+    throw std::out_of_range("page " + std::string(page.key) + " has no build sheet");
+}
+
+BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const CoreShape& core,
+                            std::span<const WireSize> wires, const BuildSettings& settings) const {
+    BuildSheet out;
+    out.core = &core;
+    out.insulation = settings.insulation;
+    const PageSpec& s = sheet_;
+    SheetTexts texts(s.fields.size());
+    std::vector<bool> written(s.fields.size(), false);
+    for (std::size_t i = 0; i < pageFields_; ++i)
+        texts.setText(static_cast<FieldId>(i), page.text(page_->id(s.fields[i].name)));
+    auto set = [&](std::string_view name, double value) { texts.setText(s.id(name), writeNumber(value, symbol)); };
+    for (const BuildParameter& p : buildParameters())
+        set(p.name, settings.*p.value);
+    if (settings.insulation == Insulation::tiw)
+        set("margin", 0);
+    set("Tw", 100);
+    set("breadth", core.breadth);
+    set("height", core.height);
+    set("MLT", core.meanTurn);
+
+    auto run = [&](const ResolvedChain& chain) {
+        const ChainOutcome o = runExplained(chain, texts, symbol, out.explanations);
+        for (FieldId id : o.written)
+            written[id] = true;
+        if (o.stop)
+            out.stop = BuildStop{s.fields[o.stop->field].name, o.stop->reason, o.stop->message,
+                                 o.stop->operand ? s.fields[*o.stop->operand].name : std::string_view()};
+        return o.completed();
+    };
+    auto read = [&](std::string_view name) {
+        const ReadResult r = parseNumber(texts.text(s.id(name)), symbol);
+        return r.status == ReadStatus::ok ? r.value : 0.0;
+    };
+
+    if (run(resolved_[0])) {
+        const std::vector<const WireSize*> enamel = wiresOfClass(wires, settings.enamel);
+        const std::vector<const WireSize*> tiw = wiresOfClass(wires, tripleInsulated);
+        for (std::size_t k = 0; k < 3 && !out.stop; ++k) {
+            const WindingNames& w = windingNames[k];
+            const bool triple = k == 1 && settings.insulation == Insulation::tiw;
+            const auto choice = chooseWire(triple ? tiw : enamel, read(w.needed), 2 * read("delta"), read(w.rms),
+                                           settings.currentDensity);
+            if (!choice) {
+                out.stop = BuildStop{w.bare, StopReason::otherFailure,
+                                     "no wire of class " +
+                                         std::string(triple ? tripleInsulated : std::string_view(settings.enamel)) +
+                                         " in the wire catalogue carries the " + std::string(w.name) + "'s current"};
+                break;
+            }
+            out.windings[k].wire = choice->wire;
+            set(w.bare, choice->wire->bare);
+            set(w.overall, choice->wire->overall);
+            set(w.strands, choice->strands);
+        }
+        if (!out.stop)
+            out.complete = run(resolved_[1]);
+    }
+
+    out.checks = runChecks(s, texts, symbol, CheckOptions{}, [&](FieldId id) { return written[id]; });
+    for (std::size_t i = 0; i < s.fields.size(); ++i)
+        out.texts.emplace_back(s.fields[i].name, texts.text(static_cast<FieldId>(i)));
+
+    const bool psr = page_->key == "psr";
+    out.busVoltage = read("Vbus");
+    out.frequency = read(psr ? "zf" : "f");
+    out.skinDepth = read("delta");
+    out.onTime = read("D");
+    out.secondaryTime = read("Ds");
+    out.capacitorRipple = read("Icrms");
+    const double Ipk = read("Ipk");
+    const double Iv = psr ? 0.0 : read("Iv");
+    const double Isp = read("Isp");
+    const double Isv = psr ? 0.0 : read("Isv");
+    const double Ia = read("Iarms");
+    const Waveform shapes[3] = {{0, out.onTime, Iv, Ipk}, {out.onTime, out.secondaryTime, Isp, Isv}, {0, 1, Ia, Ia}};
+    const double peaks[3] = {Ipk, Isp, Ia};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const WindingNames& n = windingNames[k];
+        WindingBuild& w = out.windings[k];
+        w.name = n.name;
+        w.turnsField = n.turns;
+        w.turns = read(n.turns);
+        w.peak = peaks[k];
+        w.rms = read(n.rms);
+        w.waveform = shapes[k];
+        w.needed = read(n.needed);
+        w.bare = read(n.bare);
+        w.overall = read(n.overall);
+        w.strands = static_cast<int>(read(n.strands));
+        w.density = read(n.density);
+        w.turnsPerLayer = read(n.perLayer);
+        w.layers = read(n.layers);
+        w.height = read(n.height);
+        w.width = read(n.width);
+        w.meanTurn = core.meanTurn;
+    }
+    BuildFit& fit = out.fit;
+    fit.margin = read("margin");
+    fit.usable = read("Bu");
+    fit.breadthUsed = read("Wused");
+    fit.breadth = core.breadth;
+    fit.heightUsed = read("H");
+    fit.height = core.height;
+    fit.fill = read("fill");
+    fit.fits = out.complete && std::ranges::none_of(out.checks, [](const FiredCheck& f) {
+                   return f.id == "winding-fit" || f.id == "turns-across";
+               });
+    return out;
+}
+
+} // namespace varnesk

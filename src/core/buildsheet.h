@@ -1,0 +1,141 @@
+#pragma once
+
+#include "buildparts.h"
+#include "chain.h"
+#include "checks.h"
+#include "explain.h"
+#include "page.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnesk {
+
+// How the windings are kept apart for mains isolation.
+enum class Insulation {
+    margin, // margin tape at both sides of the winding breadth, enamelled wire throughout
+    tiw,    // no margins: the secondary in triple-insulated wire
+};
+std::string_view insulationName(Insulation insulation); // "margin", "tiw"
+std::optional<Insulation> insulationFromName(std::string_view name);
+
+// The settings of a build beyond the page's texts and the core.
+struct BuildSettings {
+    Insulation insulation = Insulation::margin;
+    double currentDensity = 5;     // A/mm², the limit J
+    double supplyCurrent = 3;      // mA, the controller's supply current drawn from the auxiliary winding
+    double margin = 3;             // mm of margin tape at each side of the winding breadth
+    double tapeLayers = 3;         // layers of insulating tape between windings and over the last
+    double tapeThickness = 0.025;  // mm, one layer of tape
+    double fillLimit = 0.4;        // largest practical copper fill factor of the winding area
+    std::string enamel = "grade2"; // the insulation class of the enamelled wire
+};
+
+// A setting of a build as --help, the report and the window list it.
+struct BuildParameter {
+    std::string_view name;   // as the options and the sheet name it: "J"
+    std::string_view option; // "--current-density"
+    std::string_view unit;
+    double BuildSettings::*value;
+    std::string_view meaning;
+    std::string_view basis;
+};
+std::span<const BuildParameter> buildParameters();
+
+// A winding's current over one switching period: zero but for a straight ramp from `first` to
+// `last` (A) that starts at `start` and lasts `duration` (both fractions of the period).
+struct Waveform {
+    double start = 0;
+    double duration = 0;
+    double first = 0;
+    double last = 0;
+};
+
+// One winding as the build sheet winds it.
+struct WindingBuild {
+    std::string_view name;       // "primary", "secondary", "auxiliary"
+    std::string_view turnsField; // the page's field of its chosen turns: "zNp"
+    double turns = 0;
+    double peak = 0;  // A, the highest current
+    double rms = 0;   // A
+    Waveform waveform;
+    double needed = 0; // mm, bare diameter that keeps the current density at the limit
+    const WireSize* wire = nullptr;
+    double bare = 0;    // mm
+    double overall = 0; // mm
+    int strands = 0;
+    double density = 0;       // A/mm² in the copper chosen
+    double turnsPerLayer = 0;
+    double layers = 0;
+    double height = 0;   // mm of build height
+    double width = 0;    // mm, the breadth its widest layer takes
+    double meanTurn = 0; // mm, mean length of turn on the bobbin
+};
+
+// How the windings fit the bobbin.
+struct BuildFit {
+    double margin = 0;       // mm at each side
+    double usable = 0;       // mm of breadth between the margins
+    double breadthUsed = 0;  // mm, widest layer plus both margins
+    double breadth = 0;      // mm, the bobbin's winding breadth
+    double heightUsed = 0;   // mm, windings and tape
+    double height = 0;       // mm, the bobbin's winding height
+    double fill = 0;         // copper cross-section over the winding area
+    bool fits = false;
+};
+
+// A build stopped by a step or by the wire rule.
+struct BuildStop {
+    std::string_view quantity; // the step's result
+    StopReason reason = StopReason::otherFailure;
+    std::string message;
+    std::string_view operand; // for an unreadable text: the quantity or field that holds it
+};
+
+// The transformer that the chosen parts and the core make: currents, wires, layers, fit.
+struct BuildSheet {
+    const CoreShape* core = nullptr;
+    Insulation insulation = Insulation::margin;
+    double busVoltage = 0;    // V at the lowest input
+    double frequency = 0;     // kHz
+    double skinDepth = 0;     // mm, copper at 100 °C
+    double onTime = 0;        // D, fraction of the period
+    double secondaryTime = 0; // Ds
+    double capacitorRipple = 0; // A RMS in the output capacitor
+    std::array<WindingBuild, 3> windings; // primary, secondary, auxiliary
+    BuildFit fit;
+    bool complete = false; // every step ran
+    std::optional<BuildStop> stop;
+    std::vector<StepExplanation> explanations; // every step run, in order
+    std::vector<FiredCheck> checks;
+    std::vector<std::pair<std::string_view, std::string>> texts; // every quantity: name, text
+};
+
+// The build sheet of a page: its quantities, formulas and checks, described once.
+class BuildPlan {
+  public:
+    const PageSpec& page() const { return *page_; }
+    // The quantities as fields: name, unit, meaning (the page's fields it reads come first).
+    const PageSpec& sheet() const { return sheet_; }
+    const std::vector<ResolvedChain>& chains() const { return resolved_; }
+
+    // Builds the transformer from the page's texts (after verify) on a core, with wires of the
+    // catalogue.
+    BuildSheet build(const FieldTexts& page, DecimalSymbol symbol, const CoreShape& core,
+                     std::span<const WireSize> wires, const BuildSettings& settings) const;
+
+    static const BuildPlan& of(const PageSpec& page); // throws std::out_of_range without one
+
+  private:
+    friend BuildPlan makeBuildPlan(const PageSpec& page);
+    const PageSpec* page_ = nullptr;
+    PageSpec sheet_;
+    std::vector<ResolvedChain> resolved_; // the currents, then the fit
+    std::size_t pageFields_ = 0;          // the first fields of the sheet are the page's
+};
+
+} // namespace varnesk

@@ -1,0 +1,181 @@
+// The build sheet's currents against the formulas evaluated independently, and its fit at the edges.
+
+#include "buildsheet.h"
+#include "numbertext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace varnesk {
+namespace {
+
+const DecimalSymbol dot = DecimalSymbol::fromText(".");
+
+class PageTexts final : public FieldTexts {
+  public:
+    explicit PageTexts(const PageSpec& page) : page_(page), texts_(page.fields.size()) {
+        resetToDefaults(page, *this, dot);
+    }
+    std::string text(FieldId field) const override { return texts_[field]; }
+    void setText(FieldId field, std::string_view text) override { texts_[field].assign(text); }
+    void set(const std::map<std::string, std::string>& texts) {
+        for (const auto& [name, text] : texts)
+            setText(page_.id(name), text);
+    }
+
+  private:
+    const PageSpec& page_;
+    std::vector<std::string> texts_;
+};
+
+// A wide bobbin and wires of exact binary sizes, so that fit edges are exact.
+const CoreShape wideCore{"Test 1", {}, 50, 50, 2500, 50, 2000, "N87", 10, 20, 40, "test"};
+const std::vector<WireSize> testWires = {{"0.4", "grade2", 0.375, 0.5, ""}, {"T0.4", "tiw", 0.375, 0.5, ""}};
+
+double value(const BuildSheet& sheet, std::string_view name) {
+    for (const auto& [n, text] : sheet.texts)
+        if (n == name) {
+            const ReadResult r = parseNumber(text, dot);
+            EXPECT_EQ(r.status, ReadStatus::ok) << name << " = " << text;
+            return r.value;
+        }
+    ADD_FAILURE() << "no quantity " << name;
+    return 0;
+}
+
+bool fired(const BuildSheet& sheet, std::string_view id) {
+    return std::ranges::any_of(sheet.checks, [&](const FiredCheck& f) { return f.id == id; });
+}
+
+void expectNear(double got, long double want, const char* what) {
+    EXPECT_NEAR(got, static_cast<double>(want), 1e-12 * std::max(1.0L, std::fabs(want))) << what;
+}
+
+TEST(BuildCurrents, SecondarySideAcrossTheModeEdge) {
+    struct Case {
+        const char* zLp;
+        const char* zIpeak;
+        bool continuous;
+    };
+    // Vbus = 108 V, D = 0.5, f = 54 kHz: the ripple is 0.5 A at 2 mH, so a peak of 0.5 A puts the
+    // valley exactly at zero and 0.5000001 A just above it.
+    const Case cases[] = {
+        {"4", "0.5", true}, {"2", "0.5000001", true}, {"2", "0.5", false}, {"1", "0.5", false}, {"2", "0.4", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zLp) + " mH, " + c.zIpeak + " A");
+        PageTexts page(ssrPage());
+        page.set({{"Vacmin", "90"}, {"zDmax", "0.5"}, {"f", "54"}, {"zLp", c.zLp}, {"zIpeak", c.zIpeak},
+                  {"zNp", "40"}, {"zNs", "4"}, {"zNf", "6"}, {"Io", "2"}});
+        const BuildSheet sheet = BuildPlan::of(ssrPage()).build(page, dot, wideCore, testWires, {});
+        ASSERT_FALSE(sheet.stop) << sheet.stop->message;
+
+        const long double Vbus = 108, D = 0.5, f = 54, L = std::stod(c.zLp), Ipk = std::stod(c.zIpeak), n = 10,
+                          Io = 2;
+        const long double dI = Vbus * D / (L * f);
+        const long double Iv = std::max(0.0L, Ipk - dI);
+        EXPECT_EQ(value(sheet, "ccm"), c.continuous ? 1 : 0);
+        const long double Isp = n * Ipk, Isv = n * Iv;
+        const long double Ds = Iv > 0 ? 1 - D : std::min(1 - D, 2 * Io / Isp);
+        const long double Isrms = std::sqrt(Ds * (Isp * Isp + Isp * Isv + Isv * Isv) / 3);
+        expectNear(value(sheet, "Iv"), Iv, "Iv");
+        expectNear(value(sheet, "Iprms"), std::sqrt(D * (Ipk * Ipk + Ipk * Iv + Iv * Iv) / 3), "Iprms");
+        expectNear(value(sheet, "Ds"), Ds, "Ds");
+        expectNear(value(sheet, "Isrms"), Isrms, "Isrms");
+        expectNear(value(sheet, "Icrms"), std::sqrt(std::max(0.0L, Isrms * Isrms - Io * Io)), "Icrms");
+        expectNear(sheet.windings[1].rms, Isrms, "secondary RMS in the sheet");
+        EXPECT_EQ(sheet.windings[1].waveform.first, value(sheet, "Isp"));
+    }
+}
+
+TEST(BuildCurrents, PrimarySideAndItsContinuousModeCheck) {
+    struct Case {
+        const char* zLp;
+        bool continuous; // D + Ds > 1
+    };
+    // Vbus = 120 V, f = 60 kHz, Ipk = 0.5 A: D = 0.25 × zLp; n = 10, zIo = 1 A: Ds = 0.4.
+    const Case cases[] = {{"2", false}, {"2.4", false}, {"2.5", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zLp);
+        PageTexts page(psrPage());
+        page.set({{"ACVmin", "100"}, {"zf", "60"}, {"zLp", c.zLp}, {"zIpeak", "0.5"}, {"zNp", "100"},
+                  {"zNs", "10"}, {"zNf", "15"}, {"zIo", "1"}});
+        const BuildSheet sheet = BuildPlan::of(psrPage()).build(page, dot, wideCore, testWires, {});
+        ASSERT_FALSE(sheet.stop) << sheet.stop->message;
+        const long double Ipk = 0.5, D = 60 * std::stold(c.zLp) * Ipk / 120, Isp = 10 * Ipk, Ds = 2 * 1 / Isp;
+        const long double Isrms = Isp * std::sqrt(Ds / 3);
+        expectNear(value(sheet, "D"), D, "D");
+        expectNear(value(sheet, "Iprms"), Ipk * std::sqrt(D / 3), "Iprms");
+        expectNear(value(sheet, "Isrms"), Isrms, "Isrms");
+        expectNear(value(sheet, "Icrms"), std::sqrt(Isrms * Isrms - 1), "Icrms");
+        expectNear(value(sheet, "Iarms"), 0.003, "Iarms");
+        EXPECT_EQ(fired(sheet, "build-continuous"), c.continuous);
+    }
+}
+
+// SSR texts whose currents need one strand of the 0.375 mm wire in every winding.
+PageTexts lightSsr(const char* zNp) {
+    PageTexts page(ssrPage());
+    page.set({{"Vacmin", "90"}, {"zDmax", "0.5"}, {"f", "54"}, {"zLp", "2"}, {"zIpeak", "0.3"},
+              {"zNp", zNp}, {"zNs", "4"}, {"zNf", "4"}, {"Io", "0.9"}});
+    return page;
+}
+
+TEST(BuildFit, LayersAndHeightAtTheirEdges) {
+    // Without margins the 10 mm breadth holds exactly 20 turns of 0.5 mm; tape of 0.25 mm.
+    BuildSettings settings;
+    settings.insulation = Insulation::tiw;
+    settings.tapeLayers = 1;
+    settings.tapeThickness = 0.25;
+    CoreShape core = wideCore;
+    core.height = 2.25; // one layer each and three tapes
+    struct Case {
+        const char* zNp;
+        double layers;
+        bool fits;
+    };
+    for (const Case& c : {Case{"20", 1, true}, Case{"21", 2, false}}) {
+        SCOPED_TRACE(c.zNp);
+        const PageTexts page = lightSsr(c.zNp);
+        const BuildSheet sheet = BuildPlan::of(ssrPage()).build(page, dot, core, testWires, settings);
+        ASSERT_FALSE(sheet.stop) << sheet.stop->message;
+        const WindingBuild& p = sheet.windings[0];
+        EXPECT_EQ(p.strands, 1);
+        EXPECT_EQ(p.bare, 0.375);
+        EXPECT_EQ(p.turnsPerLayer, 20);
+        EXPECT_EQ(p.layers, c.layers);
+        EXPECT_EQ(sheet.windings[1].wire->name, "T0.4");
+        EXPECT_EQ(sheet.fit.heightUsed, 1.75 + c.layers * 0.5);
+        EXPECT_EQ(sheet.fit.breadthUsed, 10);
+        EXPECT_EQ(sheet.fit.fits, c.fits);
+        EXPECT_EQ(fired(sheet, "winding-fit"), !c.fits);
+    }
+}
+
+TEST(BuildFit, MarginsThatLeaveNoTurnAcross) {
+    BuildSettings settings;
+    settings.margin = 4.9; // 0.2 mm left: not one 0.5 mm turn
+    const PageTexts page = lightSsr("20");
+    const BuildSheet sheet = BuildPlan::of(ssrPage()).build(page, dot, wideCore, testWires, settings);
+    EXPECT_TRUE(fired(sheet, "turns-across"));
+    EXPECT_FALSE(sheet.fit.fits);
+    ASSERT_TRUE(sheet.stop); // ceil(N / 0) has no value
+    EXPECT_EQ(sheet.stop->quantity, "layP");
+    EXPECT_EQ(sheet.stop->reason, StopReason::divisionByZero);
+}
+
+TEST(BuildFit, NoWireOfTheClassStopsTheBuild) {
+    BuildSettings settings;
+    settings.enamel = "grade1";
+    const PageTexts page = lightSsr("20");
+    const BuildSheet sheet = BuildPlan::of(ssrPage()).build(page, dot, wideCore, testWires, settings);
+    ASSERT_TRUE(sheet.stop);
+    EXPECT_EQ(sheet.stop->message, "no wire of class grade1 in the wire catalogue carries the primary's current");
+    EXPECT_FALSE(sheet.complete);
+}
+
+} // namespace
+} // namespace varnesk
