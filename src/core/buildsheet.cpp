@@ -397,6 +397,7 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
     const double Ia = read("Iarms");
     const Waveform shapes[3] = {{0, out.onTime, Iv, Ipk}, {out.onTime, out.secondaryTime, Isp, Isv}, {0, 1, Ia, Ia}};
     const double peaks[3] = {Ipk, Isp, Ia};
+    const double valleys[3] = {Iv, Isv, Ia};
     for (std::size_t k = 0; k < 3; ++k) {
         const WindingNames& n = windingNames[k];
         WindingBuild& w = out.windings[k];
@@ -404,6 +405,7 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
         w.turnsField = n.turns;
         w.turns = read(n.turns);
         w.peak = peaks[k];
+        w.valley = valleys[k];
         w.rms = read(n.rms);
         w.waveform = shapes[k];
         w.needed = read(n.needed);

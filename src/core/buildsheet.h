@@ -60,8 +60,9 @@ struct WindingBuild {
     std::string_view name;       // "primary", "secondary", "auxiliary"
     std::string_view turnsField; // the page's field of its chosen turns: "zNp"
     double turns = 0;
-    double peak = 0;  // A, the highest current
-    double rms = 0;   // A
+    double peak = 0;   // A, the highest current
+    double valley = 0; // A, the current at the other end of its ramp (0 in discontinuous mode)
+    double rms = 0;    // A
     Waveform waveform;
     double needed = 0; // mm, bare diameter that keeps the current density at the limit
     const WireSize* wire = nullptr;

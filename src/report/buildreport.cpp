@@ -1,0 +1,195 @@
+#include "buildreport.h"
+
+#include "bobbinpicture.h"
+#include "choose.h"
+#include "htmltext.h"
+#include "numbertext.h"
+#include "svg.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace varnesk::report {
+
+namespace {
+
+std::string text(double v, DecimalSymbol symbol) {
+    return writeNumber(v, symbol);
+}
+
+// A number for a drawing's label: four significant digits.
+std::string label(double v, DecimalSymbol symbol) {
+    return writeNumber(parts::significant(v, 4), symbol);
+}
+
+std::string row(std::initializer_list<std::string> cells, std::string_view cls = {}) {
+    std::string out = cls.empty() ? "<tr>" : "<tr class=\"" + std::string(cls) + "\">";
+    for (const std::string& c : cells)
+        out += "<td>" + c + "</td>";
+    return out + "</tr>\n";
+}
+
+std::string wireText(const WindingBuild& w) {
+    if (!w.wire)
+        return "–";
+    return std::to_string(w.strands) + " × " + escaped(w.wire->name);
+}
+
+constexpr std::string_view windingClass[3] = {"w-primary", "w-secondary", "w-auxiliary"};
+
+} // namespace
+
+std::string_view buildStyleSheet() {
+    return R"css(svg .w-primary { fill: #c8553d; } svg .w-secondary { fill: #2f6fb0; } svg .w-auxiliary { fill: #4f9a3a; }
+svg .tape { fill: #e9d27a; } svg .margin { fill: #c9c9c9; stroke: #999; stroke-width: .5; }
+svg .window { fill: none; stroke: #222; stroke-width: 1.2; } svg .overflow { fill: #fbdcdc; stroke: #b3261e; stroke-width: 1; }
+svg .band { opacity: .85; }
+span.key { display: inline-block; width: .8em; height: .8em; margin-right: .3em; vertical-align: -1px; }
+span.w-primary { background: #c8553d; } span.w-secondary { background: #2f6fb0; } span.w-auxiliary { background: #4f9a3a; }
+table.build td.num { white-space: nowrap; }
+)css";
+}
+
+std::string bobbinSvg(const BuildSheet& sheet, DecimalSymbol symbol) {
+    const BobbinPicture p = bobbinPicture(sheet);
+    if (p.breadth <= 0)
+        return {};
+    const double width = 720, left = 60, top = 24, drawWidth = 420, drawHeight = 250;
+    const double scale = std::min(drawWidth / p.breadth, drawHeight / p.height);
+    const double bottom = top + p.height * scale;
+    Svg svg(width, bottom + 46, "Bobbin window in cross-section, to scale", "drawing-bobbin");
+    auto X = [&](double mm) { return left + mm * scale; };
+    auto Y = [&](double mm) { return bottom - mm * scale; };
+    for (const BobbinPicture::Box& b : p.boxes) {
+        if (b.part == BobbinPicture::Part::window)
+            continue;
+        const std::string_view cls = b.part == BobbinPicture::Part::margin ? "margin"
+                                     : b.part == BobbinPicture::Part::tape ? "tape"
+                                                                           : "overflow";
+        svg.rect(X(b.x), Y(b.y + b.height), b.width * scale, b.height * scale, cls);
+    }
+    for (const BobbinPicture::Strand& s : p.strands)
+        svg.circle(X(s.x), Y(s.y), std::max(0.4, s.radius * scale * 0.92), windingClass[s.winding]);
+    for (int k = 0; k < 3; ++k)
+        for (const BobbinPicture::Box& b : p.bands[k])
+            svg.rect(X(b.x), Y(b.y + b.height), b.width * scale, b.height * scale,
+                     std::string(windingClass[k]) + " band");
+    for (const BobbinPicture::Box& b : p.boxes)
+        if (b.part == BobbinPicture::Part::window)
+            svg.rect(X(b.x), Y(b.y + b.height), b.width * scale, b.height * scale, "window");
+    // Dimensions: the breadth below, the winding height at the left.
+    const BuildFit& fit = sheet.fit;
+    svg.line(X(0), bottom + 8, X(p.breadth), bottom + 8, "axis");
+    svg.text((X(0) + X(p.breadth)) / 2, bottom + 22, "breadth " + label(fit.breadth, symbol) + " mm",
+             Svg::Anchor::middle, "small");
+    svg.line(left - 8, Y(0), left - 8, Y(fit.height), "axis");
+    svg.text(left - 14, (Y(0) + Y(fit.height)) / 2, "height " + label(fit.height, symbol) + " mm",
+             Svg::Anchor::middle, "small", true);
+    svg.text(X(0), bottom + 38, "bobbin tube (centre leg) side", Svg::Anchor::start, "small");
+    // Key.
+    const double keyLeft = X(p.breadth) + 24;
+    double keyY = top + 8;
+    for (int k = 0; k < 3; ++k) {
+        const WindingBuild& w = sheet.windings[k];
+        svg.rect(keyLeft, keyY - 8, 10, 10, windingClass[k]);
+        svg.text(keyLeft + 16, keyY, std::string(w.name), Svg::Anchor::start, "title");
+        svg.text(keyLeft + 16, keyY + 13,
+                 label(w.turns, symbol) + " T, " + std::to_string(w.strands) + " × " +
+                     (w.wire ? w.wire->name : std::string("?")),
+                 Svg::Anchor::start, "small");
+        svg.text(keyLeft + 16, keyY + 25,
+                 label(w.layers, symbol) + " layer(s) of " + label(w.turnsPerLayer, symbol) + " turns",
+                 Svg::Anchor::start, "small");
+        keyY += 42;
+    }
+    svg.rect(keyLeft, keyY - 8, 10, 10, "tape");
+    svg.text(keyLeft + 16, keyY, "tape", Svg::Anchor::start, "small");
+    keyY += 16;
+    if (fit.margin > 0) {
+        svg.rect(keyLeft, keyY - 8, 10, 10, "margin");
+        svg.text(keyLeft + 16, keyY, "margin " + label(fit.margin, symbol) + " mm", Svg::Anchor::start, "small");
+        keyY += 16;
+    }
+    if (!fit.fits) {
+        svg.rect(keyLeft, keyY - 8, 10, 10, "overflow");
+        svg.text(keyLeft + 16, keyY, "beyond the winding height", Svg::Anchor::start, "small limit");
+    }
+    if (p.strandsLeftOut)
+        svg.text(keyLeft, keyY + 16, "layers drawn as bands", Svg::Anchor::start, "small");
+    return svg.finish();
+}
+
+std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const BuildSettings& settings,
+                         DecimalSymbol symbol) {
+    const CoreShape& core = *sheet.core;
+    std::string out = "<section id=\"build\">\n<h2>Transformer build</h2>\n";
+    out += "<p class=\"meta\">Core " + escaped(core.name) + " (" + escaped(core.basis) + "). Insulation: " +
+           std::string(sheet.insulation == Insulation::tiw
+                           ? "triple-insulated secondary, no margins"
+                           : "margin tape at each side of the winding breadth") +
+           "; enamelled wire of class " + escaped(settings.enamel) + ".</p>\n";
+
+    out += "<table class=\"build\">\n<tr><th>Core and bobbin</th><th>Value</th><th>Basis</th></tr>\n";
+    out += row({"Ae, le, Ve", "<span class=\"num\">" + text(core.Ae, symbol) + " mm², " + text(core.le, symbol) +
+                                  " mm, " + text(core.Ve, symbol) + " mm³</span>",
+                escaped(core.basis)});
+    out += row({"bobbin breadth × height, mean turn",
+                "<span class=\"num\">" + text(core.breadth, symbol) + " × " + text(core.height, symbol) + " mm, " +
+                    text(core.meanTurn, symbol) + " mm</span>",
+                "the core's standard bobbin"});
+    for (const BuildParameter& p : buildParameters())
+        out += row({escaped(p.name) + " <span class=\"meaning\">" + escaped(p.meaning) + "</span>",
+                    "<span class=\"num\">" + text(settings.*p.value, symbol) + "</span> " + escaped(p.unit),
+                    escaped(p.basis)});
+    out += "</table>\n";
+
+    out += "<h3>Windings</h3>\n<table class=\"build\">\n<tr><th>Winding</th><th>Turns</th><th>Peak A</th>"
+           "<th>RMS A</th><th>Wire</th><th>Bare / overall mm</th><th>A/mm²</th><th>Turns per layer</th>"
+           "<th>Layers</th><th>Height mm</th></tr>\n";
+    for (int k = 0; k < 3; ++k) {
+        const WindingBuild& w = sheet.windings[k];
+        auto num = [&](double v) { return "<span class=\"num\">" + text(v, symbol) + "</span>"; };
+        out += row({"<span class=\"key " + std::string(windingClass[k]) + "\"></span>" + std::string(w.name) + " (" +
+                        std::string(w.turnsField) + ")",
+                    num(w.turns), num(w.peak), num(w.rms), wireText(w),
+                    w.wire ? num(w.bare) + " / " + num(w.overall) : "–", num(w.density), num(w.turnsPerLayer),
+                    num(w.layers), num(w.height)});
+    }
+    out += "</table>\n";
+    const BuildFit& fit = sheet.fit;
+    out += "<p>Bus voltage at the lowest input " + text(sheet.busVoltage, symbol) + " V; skin depth at 100 °C " +
+           text(sheet.skinDepth, symbol) + " mm; output-capacitor ripple current " +
+           text(sheet.capacitorRipple, symbol) + " A RMS.</p>\n";
+    out += "<p>Fit: breadth " + text(fit.breadthUsed, symbol) + " of " + text(fit.breadth, symbol) +
+           " mm, height " + text(fit.heightUsed, symbol) + " of " + text(fit.height, symbol) +
+           " mm, copper fill factor " + text(fit.fill, symbol) + ": " +
+           (fit.fits ? "<strong>the windings fit</strong>" : "<strong class=\"stop\">the windings do not fit</strong>") +
+           ".</p>\n";
+    if (sheet.stop)
+        out += "<p class=\"stop\">The build stopped at " + escaped(sheet.stop->quantity) + ": " +
+               escaped(sheet.stop->message) + "</p>\n";
+    if (const std::string drawing = bobbinSvg(sheet, symbol); !drawing.empty())
+        out += "<figure class=\"wide\" id=\"figure-bobbin\">\n" + drawing +
+               "<figcaption>4. The bobbin window in cross-section, to scale: from the tube outwards the primary, "
+               "secondary and auxiliary windings, each layer its turns side by side (the strands of a turn next "
+               "to each other), tape over each winding" +
+               std::string(fit.margin > 0 ? ", margin tape at both sides" : "") +
+               (fit.fits ? "" : "; red: what lies beyond the winding height") + ".</figcaption>\n</figure>\n";
+
+    out += "<h3>Build formulas</h3>\n<table class=\"build\">\n<tr><th>Quantity</th><th>Formula</th>"
+           "<th>With the texts</th><th>Text</th></tr>\n";
+    for (const StepExplanation& e : sheet.explanations) {
+        const FieldSpec& f = plan.sheet().field(e.field);
+        out += row({"<span class=\"num\">" + escaped(f.name) + "</span> <span class=\"meaning\">" +
+                        escaped(f.quantity) + "</span>",
+                    "<span class=\"num\">" + escaped(e.formula(FormulaStyle::table)) + "</span>",
+                    "<span class=\"num\">" + escaped(e.formulaWithTexts()) + "</span>",
+                    e.text ? "<span class=\"num\">" + escaped(*e.text) + "</span> " + escaped(f.unit)
+                           : "<span class=\"stop\">" + escaped(e.stop ? e.stop->message : std::string()) +
+                                 "</span>"});
+    }
+    out += "</table>\n</section>\n";
+    return out;
+}
+
+} // namespace varnesk::report

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "buildsheet.h"
+
+#include <string>
+#include <string_view>
+
+namespace varnesk::report {
+
+// The report's "Transformer build" section: the core and settings, the windings, the fit with a
+// to-scale drawing of the bobbin window, and the build's formulas with the texts they read.
+std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const BuildSettings& settings,
+                         DecimalSymbol symbol);
+
+// The style rules the section needs beside the report's own.
+std::string_view buildStyleSheet();
+
+// The drawing alone: an inline <svg>, or empty when the build did not reach its layers.
+std::string bobbinSvg(const BuildSheet& sheet, DecimalSymbol symbol);
+
+} // namespace varnesk::report
