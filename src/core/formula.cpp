@@ -76,7 +76,15 @@ struct Printer {
             return;
         case FormulaNode::Kind::function:
             out += functionName(n.function);
-            printOperand(*n.left, true);
+            if (n.right) {
+                out += '(';
+                print(*n.left);
+                out += ", ";
+                print(*n.right);
+                out += ')';
+            } else {
+                printOperand(*n.left, true);
+            }
             return;
         default:
             break;
@@ -140,9 +148,16 @@ Symbol Symbol::call(MathFunction function, const Symbol& x) {
 }
 
 Symbol Symbol::call(MathFunction function, const Symbol& x, const Symbol& y) {
-    if (function != MathFunction::pow)
+    if (!takesTwo(function))
         return call(function, x);
-    return Symbol(makeNode(FormulaNode::Kind::power, x, y));
+    if (function == MathFunction::pow)
+        return Symbol(makeNode(FormulaNode::Kind::power, x, y));
+    auto n = std::make_shared<FormulaNode>();
+    n->kind = FormulaNode::Kind::function;
+    n->function = function;
+    n->left = x.node();
+    n->right = y.node();
+    return Symbol(std::move(n));
 }
 
 std::string printFormula(const FormulaNode& root, std::span<const std::string_view> names, FormulaStyle style,

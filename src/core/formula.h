@@ -19,7 +19,7 @@ struct FormulaNode {
     Kind kind = Kind::constant;
     std::size_t operand = 0; // Kind::operand: position in the step's operand list
     double constant = 0.0;   // Kind::constant: the double the formula uses
-    MathFunction function = MathFunction::sqrt; // Kind::function: applied to `left`
+    MathFunction function = MathFunction::sqrt; // Kind::function: applied to `left` (and `right`)
     std::shared_ptr<const FormulaNode> left, right; // Kind::power: left ^ right
 };
 

@@ -18,8 +18,17 @@ enum class MathFunction : std::uint8_t {
     sin, // radians
     cos, // radians
     tgamma,
-    pow, // the only one of two arguments; printed "x ^ y"
+    pow, // of two arguments, printed "x ^ y"
+    floor,
+    ceil,
+    min, // of two arguments, printed "min(x, y)"
+    max,
 };
+
+// Whether the function takes two arguments.
+constexpr bool takesTwo(MathFunction function) {
+    return function == MathFunction::pow || function == MathFunction::min || function == MathFunction::max;
+}
 
 // "sqrt", "exp", …; "^" for pow.
 std::string_view functionName(MathFunction function);
@@ -46,6 +55,10 @@ template <class X> struct FormulaFunctions {
     friend X cos(const X& x) { return X::call(MathFunction::cos, x); }
     friend X tgamma(const X& x) { return X::call(MathFunction::tgamma, x); }
     friend X pow(const X& base, const X& exponent) { return X::call(MathFunction::pow, base, exponent); }
+    friend X floor(const X& x) { return X::call(MathFunction::floor, x); }
+    friend X ceil(const X& x) { return X::call(MathFunction::ceil, x); }
+    friend X min(const X& x, const X& y) { return X::call(MathFunction::min, x, y); }
+    friend X max(const X& x, const X& y) { return X::call(MathFunction::max, x, y); }
 };
 
 } // namespace varnesk

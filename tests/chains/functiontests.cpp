@@ -220,3 +220,36 @@ TEST(FormulaFunctions, AreExplainedWithTheOperandTexts) {
 
 } // namespace
 } // namespace varnesk::testing
+
+namespace varnesk::testing {
+namespace {
+
+TEST(FormulaFunctions, RoundToWholeNumbersAndPickTheSmallerOrLarger) {
+    const struct {
+        Step step;
+        const char* plain;
+        double a, b, result;
+    } cases[] = {
+        {step("r", {"a", "b"}, []<class T>(T a, T b) { return floor(a / b); }), "floor(a / b)", 10, 0.5, 20},
+        {step("r", {"a", "b"}, []<class T>(T a, T b) { return floor(a / b); }), "floor(a / b)", 0.2, 0.5, 0},
+        {step("r", {"a", "b"}, []<class T>(T a, T b) { return ceil(a / b); }), "ceil(a / b)", 21, 20, 2},
+        {step("r", {"a"}, []<class T>(T a) { return ceil(a); }), "ceil(a)", -2.5, 0, -2},
+        {step("r", {"a"}, []<class T>(T a) { return ceil(a); }), "ceil(a)", 1e-300, 0, 1},
+        {step("r", {"a", "b"}, []<class T>(T a, T b) { return min(a, 1 - b) * 2; }), "min(a, 1 - b) * 2", 0.5,
+         0.75, 0.5},
+        {step("r", {"a", "b"}, []<class T>(T a, T b) { return max(0, a - b); }), "max(0, a - b)", 1, 3, 0},
+        {step("r", {"a", "b"}, []<class T>(T a, T b) { return max(a, max(b, 2)); }), "max(a, max(b, 2))", 1, 3,
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plain);
+        EXPECT_EQ(c.step.formulaText(), c.plain);
+        const X operands[] = {c.a, c.b};
+        const X result = c.step.formula(operands);
+        ASSERT_FALSE(result.failed());
+        EXPECT_EQ(result.value().toDouble(), c.result);
+    }
+}
+
+} // namespace
+} // namespace varnesk::testing
