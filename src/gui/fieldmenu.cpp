@@ -1,6 +1,7 @@
 #include "fieldmenu.h"
 
 #include "atomicfile.h"
+#include "builddialog.h"
 #include "calculatorform.h"
 #include "checkparametersdialog.h"
 #include "designreport.h"
@@ -119,6 +120,9 @@ QMenu* fieldContextMenu(CalculatorForm& form, FieldId id) {
     QAction* report = menu->addAction(textIn(texts::designReport, form.language()));
     report->setObjectName(QStringLiteral("reportAction"));
     QObject::connect(report, &QAction::triggered, &form, [&form] { writeDesignReport(form); });
+    QAction* build = menu->addAction(textIn(texts::transformerBuild, form.language()));
+    build->setObjectName(QStringLiteral("buildAction"));
+    QObject::connect(build, &QAction::triggered, &form, [&form] { showBuildDialog(form); });
     // The page's own entries (and their shortcuts) live on the form.
     if (!form.actions().isEmpty()) {
         menu->addSeparator();

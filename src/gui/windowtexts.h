@@ -26,6 +26,7 @@ namespace texts {
 inline constexpr WindowText explain{"Explain", "Explain"};
 inline constexpr WindowText loadCatalogue{"载入元件库…", "Load catalogue…"};
 inline constexpr WindowText designReport{"Design report…", "Design report…"};
+inline constexpr WindowText transformerBuild{"变压器绕制…", "Transformer build…"};
 inline constexpr WindowText checks{"检查结果…", "Checks…"};
 inline constexpr WindowText chooseParts{"选取可制作的元件", "Choose buildable parts"};
 inline constexpr WindowText undoChoose{"撤销选取", "Undo choose"};

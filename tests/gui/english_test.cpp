@@ -149,7 +149,7 @@ TEST_P(EnglishPage, TheContextMenusOwnEntriesAreEnglish) {
     QStringList own; // the entries below the platform's
     for (QAction* a : menu->actions().mid(standard->actions().size()))
         own << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(own, (QStringList{"-", "Explain", "Load catalogue…", "Check parameters…", "Design report…", "-", "Copy all results",
+    EXPECT_EQ(own, (QStringList{"-", "Explain", "Load catalogue…", "Check parameters…", "Design report…", "Transformer build…", "-", "Copy all results",
                                 "-", "Save design…", "Open design…"}));
 }
 

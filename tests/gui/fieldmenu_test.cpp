@@ -110,6 +110,7 @@ TEST_F(FieldMenu, ThePlatformsEntriesThenExplainOnResultsDesignReportAndThePages
             expected.push_back(QStringLiteral("载入元件库…"));
             expected.push_back(QStringLiteral("检查参数…"));
             expected.push_back(QStringLiteral("Design report…"));
+            expected.push_back(QStringLiteral("变压器绕制…"));
             for (const char* entry : pageEntries)
                 expected.push_back(QString::fromUtf8(entry));
             std::unique_ptr<QMenu> menu(fieldContextMenu(*form, id));

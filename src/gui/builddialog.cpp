@@ -1,0 +1,353 @@
+#include "builddialog.h"
+
+#include "bobbinpicture.h"
+#include "calculatorform.h"
+#include "numbertext.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+namespace varnesk {
+
+namespace {
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const QColor windingColours[3] = {QColor(0xc8, 0x55, 0x3d), QColor(0x2f, 0x6f, 0xb0), QColor(0x4f, 0x9a, 0x3a)};
+
+} // namespace
+
+BobbinView::BobbinView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("bobbinView"));
+    setMinimumSize(320, 180);
+}
+
+void BobbinView::show(const BuildSheet* sheet) {
+    sheet_ = sheet;
+    update();
+}
+
+void BobbinView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (!sheet_)
+        return;
+    const BobbinPicture picture = bobbinPicture(*sheet_);
+    if (picture.breadth <= 0)
+        return;
+    p.setRenderHint(QPainter::Antialiasing);
+    const double margin = 12;
+    const double scale = std::min((width() - 2 * margin) / picture.breadth, (height() - 2 * margin) / picture.height);
+    const double bottom = margin + picture.height * scale;
+    auto box = [&](const BobbinPicture::Box& b) {
+        return QRectF(margin + b.x * scale, bottom - (b.y + b.height) * scale, b.width * scale, b.height * scale);
+    };
+    for (const BobbinPicture::Box& b : picture.boxes) {
+        switch (b.part) {
+        case BobbinPicture::Part::margin:
+            p.fillRect(box(b), QColor(0xc9, 0xc9, 0xc9));
+            break;
+        case BobbinPicture::Part::tape:
+            p.fillRect(box(b), QColor(0xe9, 0xd2, 0x7a));
+            break;
+        case BobbinPicture::Part::overflow:
+            p.fillRect(box(b), QColor(0xfb, 0xdc, 0xdc));
+            break;
+        case BobbinPicture::Part::window:
+            break;
+        }
+    }
+    p.setPen(Qt::NoPen);
+    for (const BobbinPicture::Strand& s : picture.strands) {
+        p.setBrush(windingColours[s.winding]);
+        const double r = std::max(0.5, s.radius * scale * 0.92);
+        p.drawEllipse(QPointF(margin + s.x * scale, bottom - s.y * scale), r, r);
+    }
+    for (int k = 0; k < 3; ++k)
+        for (const BobbinPicture::Box& b : picture.bands[k])
+            p.fillRect(box(b), windingColours[k]);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 1.2));
+    for (const BobbinPicture::Box& b : picture.boxes)
+        if (b.part == BobbinPicture::Part::window)
+            p.drawRect(box(b));
+}
+
+BuildDialog::BuildDialog(CalculatorForm& form, std::span<const CoreShape> cores, std::span<const WireSize> wires)
+    : QDialog(&form, Qt::Window), form_(form), cores_(cores), wires_(wires) {
+    setObjectName(QStringLiteral("buildDialog"));
+    setWindowTitle(tr2("Transformer build", "变压器绕制") + QStringLiteral(" – ") + qs(form.page().title));
+    auto* top = new QHBoxLayout(this);
+
+    auto* left = new QVBoxLayout;
+    auto* coreBox = new QGroupBox(tr2("Core", "磁芯"), this);
+    auto* coreLayout = new QVBoxLayout(coreBox);
+    filter_ = new QLineEdit(coreBox);
+    filter_->setObjectName(QStringLiteral("coreFilter"));
+    filter_->setPlaceholderText(tr2("Filter, e.g. ETD or 25", "筛选，如 ETD 或 25"));
+    coreList_ = new QListWidget(coreBox);
+    coreList_->setObjectName(QStringLiteral("coreList"));
+    auto* smallest = new QPushButton(tr2("Smallest core that fits", "能绕下的最小磁芯"), coreBox);
+    smallest->setObjectName(QStringLiteral("smallestCore"));
+    auto* apply = new QPushButton(tr2("Type this core's Ae into the page", "把此磁芯的Ae填入页面"), coreBox);
+    apply->setObjectName(QStringLiteral("applyAe"));
+    searchResult_ = new QLabel(coreBox);
+    searchResult_->setObjectName(QStringLiteral("searchResult"));
+    searchResult_->setWordWrap(true);
+    searchResult_->setTextFormat(Qt::PlainText);
+    coreLayout->addWidget(filter_);
+    coreLayout->addWidget(coreList_);
+    coreLayout->addWidget(smallest);
+    coreLayout->addWidget(apply);
+    coreLayout->addWidget(searchResult_);
+    left->addWidget(coreBox);
+
+    auto* settingsBox = new QGroupBox(tr2("Settings", "设置"), this);
+    auto* form2 = new QFormLayout(settingsBox);
+    insulation_ = new QComboBox(settingsBox);
+    insulation_->setObjectName(QStringLiteral("insulation"));
+    insulation_->addItem(tr2("margin tape, enamelled wire", "挡墙胶带，漆包线"), QStringLiteral("margin"));
+    insulation_->addItem(tr2("triple-insulated secondary, no margins", "次级三层绝缘线，无挡墙"), QStringLiteral("tiw"));
+    form2->addRow(tr2("Insulation", "绝缘"), insulation_);
+    enamel_ = new QComboBox(settingsBox);
+    enamel_->setObjectName(QStringLiteral("enamel"));
+    std::set<std::string> classes;
+    for (const WireSize& w : wires_)
+        if (w.insulation != tripleInsulated)
+            classes.insert(w.insulation);
+    for (const std::string& c : classes)
+        enamel_->addItem(qs(c), qs(c));
+    enamel_->setCurrentIndex(std::max(0, enamel_->findData(QStringLiteral("grade2"))));
+    form2->addRow(tr2("Enamelled wire", "漆包线"), enamel_);
+    const BuildSettings defaults;
+    const DecimalSymbol symbol = form.decimalSymbol();
+    for (const BuildParameter& p : buildParameters()) {
+        auto* edit = new QLineEdit(qs(writeNumber(defaults.*p.value, symbol)), settingsBox);
+        edit->setObjectName(QStringLiteral("parameter_") + qs(p.name));
+        edit->setToolTip(qs(p.meaning) + QStringLiteral("\n") + qs(p.basis));
+        parameters_.push_back(edit);
+        form2->addRow(qs(p.name) + (p.unit.empty() ? QString() : QStringLiteral(" (") + qs(p.unit) + QStringLiteral(")")),
+                      edit);
+        connect(edit, &QLineEdit::editingFinished, this, &BuildDialog::rebuild);
+    }
+    auto* refresh = new QPushButton(tr2("Build from the page", "按页面重新计算"), settingsBox);
+    refresh->setObjectName(QStringLiteral("rebuild"));
+    form2->addRow(refresh);
+    left->addWidget(settingsBox);
+    top->addLayout(left, 2);
+
+    auto* right = new QVBoxLayout;
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("buildSummary"));
+    summary_->setWordWrap(true);
+    summary_->setTextFormat(Qt::PlainText);
+    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    right->addWidget(summary_);
+    windings_ = new QTableWidget(3, 9, this);
+    windings_->setObjectName(QStringLiteral("windingTable"));
+    windings_->setHorizontalHeaderLabels({tr2("Turns", "圈数"), tr2("Peak A", "峰值A"), tr2("RMS A", "有效值A"),
+                                          tr2("Wire", "线材"), tr2("A/mm²", "A/mm²"), tr2("Turns/layer", "每层圈数"),
+                                          tr2("Layers", "层数"), tr2("Height mm", "高度mm"),
+                                          tr2("Bare/overall mm", "裸径/外径mm")});
+    windings_->setVerticalHeaderLabels({tr2("primary", "初级"), tr2("secondary", "次级"), tr2("auxiliary", "辅助")});
+    windings_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    windings_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    windings_->setMinimumHeight(130);
+    right->addWidget(windings_);
+    view_ = new BobbinView(this);
+    right->addWidget(view_, 1);
+    checks_ = new QLabel(this);
+    checks_->setObjectName(QStringLiteral("buildChecks"));
+    checks_->setWordWrap(true);
+    checks_->setTextFormat(Qt::PlainText);
+    checks_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    right->addWidget(checks_);
+    top->addLayout(right, 5);
+
+    fillCores();
+    connect(filter_, &QLineEdit::textChanged, this, &BuildDialog::fillCores);
+    connect(coreList_, &QListWidget::currentRowChanged, this, &BuildDialog::rebuild);
+    connect(insulation_, &QComboBox::currentIndexChanged, this, &BuildDialog::rebuild);
+    connect(enamel_, &QComboBox::currentIndexChanged, this, &BuildDialog::rebuild);
+    connect(refresh, &QPushButton::clicked, this, &BuildDialog::rebuild);
+    connect(smallest, &QPushButton::clicked, this, &BuildDialog::findSmallestCore);
+    connect(apply, &QPushButton::clicked, this, &BuildDialog::applyCoreToPage);
+    resize(1000, 620);
+    rebuild();
+}
+
+QString BuildDialog::tr2(const char* english, const char* chinese) const {
+    return QString::fromUtf8(form_.language() == Language::english ? english : chinese);
+}
+
+void BuildDialog::fillCores() {
+    const std::string picked = core() ? core()->name : std::string();
+    const QString filter = filter_->text().trimmed();
+    QSignalBlocker block(coreList_);
+    coreList_->clear();
+    for (const CoreShape* c : coresBySize(cores_)) {
+        QString aliases;
+        for (const std::string& a : c->aliases)
+            aliases += QStringLiteral(" ") + qs(a);
+        if (!filter.isEmpty() && !(qs(c->name) + aliases).contains(filter, Qt::CaseInsensitive))
+            continue;
+        auto* item = new QListWidgetItem(qs(c->name) + QStringLiteral("   Ae ") +
+                                         qs(writeNumber(c->Ae, form_.decimalSymbol())) + QStringLiteral(" mm²"));
+        item->setData(Qt::UserRole, qs(c->name));
+        coreList_->addItem(item);
+        if (c->name == picked)
+            coreList_->setCurrentItem(item);
+    }
+    if (!coreList_->currentItem() && coreList_->count() > 0)
+        coreList_->setCurrentRow(0);
+    rebuild();
+}
+
+const CoreShape* BuildDialog::core() const {
+    const QListWidgetItem* item = coreList_ ? coreList_->currentItem() : nullptr;
+    return item ? findCore(cores_, item->data(Qt::UserRole).toString().toStdString()) : nullptr;
+}
+
+void BuildDialog::pickCore(std::string_view name) {
+    filter_->clear();
+    for (int i = 0; i < coreList_->count(); ++i)
+        if (coreList_->item(i)->data(Qt::UserRole).toString() == qs(name))
+            coreList_->setCurrentRow(i);
+}
+
+BuildSettings BuildDialog::settings() const {
+    BuildSettings s;
+    s.insulation = insulation_->currentData().toString() == QStringLiteral("tiw") ? Insulation::tiw : Insulation::margin;
+    s.enamel = enamel_->currentData().toString().toStdString();
+    const auto parameters = buildParameters();
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const ReadResult r = parseNumber(parameters_[i]->text().toStdString(), form_.decimalSymbol());
+        if (r.status == ReadStatus::ok && r.value >= 0)
+            s.*parameters[i].value = r.value;
+        else
+            parameters_[i]->setText(qs(writeNumber(s.*parameters[i].value, form_.decimalSymbol())));
+    }
+    return s;
+}
+
+void BuildDialog::rebuild() {
+    const CoreShape* c = core();
+    if (!c || !summary_) {
+        sheet_.reset();
+        showSheet();
+        return;
+    }
+    sheet_ = BuildPlan::of(form_.page()).build(form_, form_.decimalSymbol(), *c, wires_, settings());
+    showSheet();
+}
+
+void BuildDialog::showSheet() {
+    view_->show(sheet());
+    windings_->clearContents();
+    if (!sheet_) {
+        summary_->setText(tr2("Pick a core.", "请选择磁芯。"));
+        checks_->clear();
+        return;
+    }
+    const BuildSheet& s = *sheet_;
+    const DecimalSymbol symbol = form_.decimalSymbol();
+    auto num = [&](double v) { return qs(writeNumber(v, symbol)); };
+    const CoreShape& c = *s.core;
+    QString text = qs(c.name) + QStringLiteral(": Ae ") + num(c.Ae) + QStringLiteral(" mm², ") +
+                   tr2("bobbin ", "骨架 ") + num(c.breadth) + QStringLiteral(" × ") + num(c.height) +
+                   QStringLiteral(" mm\n");
+    const std::string pageAe = form_.text(form_.page().id("Ae"));
+    if (parseNumber(pageAe, symbol).value != c.Ae)
+        text += tr2("The page's Ae is ", "页面的Ae为 ") + qs(pageAe) +
+                tr2(" mm²: its turns were designed for another core.\n", " mm²：其圈数是按另一磁芯设计的。\n");
+    text += QStringLiteral("Vbus ") + num(s.busVoltage) + QStringLiteral(" V, δ ") + num(s.skinDepth) +
+            QStringLiteral(" mm, ") + tr2("output-capacitor ripple ", "输出电容纹波电流 ") + num(s.capacitorRipple) +
+            QStringLiteral(" A\n");
+    const BuildFit& f = s.fit;
+    text += tr2("Breadth ", "宽度 ") + num(f.breadthUsed) + QStringLiteral(" / ") + num(f.breadth) +
+            tr2(" mm, height ", " mm，高度 ") + num(f.heightUsed) + QStringLiteral(" / ") + num(f.height) +
+            tr2(" mm, fill ", " mm，填充系数 ") + num(f.fill) + QStringLiteral(": ") +
+            (f.fits ? tr2("the windings fit", "绕得下") : tr2("the windings do not fit", "绕不下"));
+    if (s.stop)
+        text += QStringLiteral("\n") + tr2("The build stopped at ", "计算停止于 ") + qs(s.stop->quantity) +
+                QStringLiteral(": ") + qs(s.stop->message);
+    summary_->setText(text);
+    for (int k = 0; k < 3; ++k) {
+        const WindingBuild& w = s.windings[k];
+        const QString cells[] = {num(w.turns),
+                                 num(w.peak),
+                                 num(w.rms),
+                                 w.wire ? QString::number(w.strands) + QStringLiteral(" × ") + qs(w.wire->name) : QString(),
+                                 num(w.density),
+                                 num(w.turnsPerLayer),
+                                 num(w.layers),
+                                 num(w.height),
+                                 w.wire ? num(w.bare) + QStringLiteral(" / ") + num(w.overall) : QString()};
+        for (int col = 0; col < 9; ++col) {
+            auto* item = new QTableWidgetItem(cells[col]);
+            item->setForeground(windingColours[k].darker(130));
+            windings_->setItem(k, col, item);
+        }
+    }
+    QString fired;
+    for (const FiredCheck& f2 : s.checks)
+        fired += qs(levelName(f2.level)) + QStringLiteral(" ") + qs(f2.id) + QStringLiteral(": ") + qs(f2.message) +
+                 QStringLiteral("\n    ") + qs(f2.advice) + QStringLiteral("\n");
+    checks_->setText(fired.isEmpty() ? tr2("No check of the build fires.", "绕制检查全部通过。") : fired.trimmed());
+}
+
+void BuildDialog::findSmallestCore() {
+    const BuildSettings s = settings();
+    search_ = searchCores(cores_, [&](const CoreShape& c) {
+        return designOnCore(form_.page(), form_, form_.decimalSymbol(), c, wires_, s, CheckOptions{}).reasons;
+    });
+    QString text;
+    for (const CoreCandidate& t : search_->tried)
+        if (!t.passed())
+            text += qs(t.core->name) + QStringLiteral(": ") + qs(t.reasons.front()) + QStringLiteral("\n");
+    if (search_->chosen) {
+        text += tr2("Smallest core that fits: ", "能绕下的最小磁芯：") + qs(search_->chosen->name) +
+                tr2(" (designed on a copy of the page; type its Ae into the page to use it)",
+                    "（在页面副本上设计；将其Ae填入页面后使用）");
+        pickCore(search_->chosen->name);
+    } else {
+        text += tr2("No core of the catalogue passes.", "目录中没有合适的磁芯。");
+    }
+    searchResult_->setText(text.trimmed());
+}
+
+void BuildDialog::applyCoreToPage() {
+    if (const CoreShape* c = core()) {
+        form_.setText(form_.page().id("Ae"), writeNumber(c->Ae, form_.decimalSymbol()));
+        rebuild();
+    }
+}
+
+BuildDialog* showBuildDialog(CalculatorForm& form) {
+    auto* dialog = form.findChild<BuildDialog*>(QStringLiteral("buildDialog"), Qt::FindDirectChildrenOnly);
+    if (!dialog) {
+        const BuildCatalogues& catalogues = installedCatalogues();
+        dialog = new BuildDialog(form, catalogues.cores, catalogues.wires);
+    }
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return dialog;
+}
+
+} // namespace varnesk

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "buildsheet.h"
+#include "buildcatalogue.h"
+#include "coresearch.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+namespace varnesk {
+
+class CalculatorForm;
+
+// The bobbin window of a build, painted to scale.
+class BobbinView : public QWidget {
+  public:
+    explicit BobbinView(QWidget* parent = nullptr);
+    void show(const BuildSheet* sheet);
+    QSize sizeHint() const override { return {420, 240}; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    const BuildSheet* sheet_ = nullptr;
+};
+
+// "Transformer build…": a window beside the calculator that builds the transformer of the page
+// as it stands on a core of the catalogue. It changes no text of the page but Ae, and that only
+// when the user asks.
+class BuildDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    BuildDialog(CalculatorForm& form, std::span<const CoreShape> cores, std::span<const WireSize> wires);
+
+    // The core picked, or null.
+    const CoreShape* core() const;
+    void pickCore(std::string_view name);
+    const BuildSheet* sheet() const { return sheet_ ? &*sheet_ : nullptr; }
+    const std::optional<CoreSearch>& search() const { return search_; }
+
+    // Builds again from the page's texts as they stand now.
+    void rebuild();
+    // Tries the cores from the smallest up, on a copy of the page, and picks the first that fits.
+    void findSmallestCore();
+    // Types the picked core's Ae into the page.
+    void applyCoreToPage();
+
+  private:
+    QString tr2(const char* english, const char* chinese) const;
+    BuildSettings settings() const;
+    void fillCores();
+    void showSheet();
+
+    CalculatorForm& form_;
+    std::span<const CoreShape> cores_;
+    std::span<const WireSize> wires_;
+    std::optional<BuildSheet> sheet_;
+    std::optional<CoreSearch> search_;
+    QLineEdit* filter_ = nullptr;
+    QListWidget* coreList_ = nullptr;
+    QComboBox* insulation_ = nullptr;
+    QComboBox* enamel_ = nullptr;
+    std::vector<QLineEdit*> parameters_;
+    QLabel* summary_ = nullptr;
+    QTableWidget* windings_ = nullptr;
+    QLabel* checks_ = nullptr;
+    QLabel* searchResult_ = nullptr;
+    BobbinView* view_ = nullptr;
+};
+
+// Opens the dialog of a form (one per form, raised when open already).
+BuildDialog* showBuildDialog(CalculatorForm& form);
+
+} // namespace varnesk
