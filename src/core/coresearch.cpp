@@ -74,12 +74,13 @@ CoreTrial designOnCore(const PageSpec& page, const FieldTexts& start, DecimalSym
             trial.reasons.push_back(checkReason(f));
     if (trial.reasons.empty()) {
         trial.sheet = BuildPlan::of(page).build(texts, symbol, core, wires, settings);
-        if (trial.sheet.stop)
-            trial.reasons.push_back("build stopped at " + std::string(trial.sheet.stop->quantity) + ": " +
-                                    trial.sheet.stop->message);
+        // The build's checks say more than a stop they explain (no turn across, so no layers).
         for (const FiredCheck& f : trial.sheet.checks)
             if (f.level != CheckLevel::note)
                 trial.reasons.push_back(checkReason(f));
+        if (trial.sheet.stop)
+            trial.reasons.push_back("build stopped at " + std::string(trial.sheet.stop->quantity) + ": " +
+                                    trial.sheet.stop->message);
     }
     trial.texts = texts.take();
     return trial;

@@ -2,8 +2,10 @@
 
 #include "bobbinpicture.h"
 #include "calculatorform.h"
+#include "choose.h"
 #include "numbertext.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -106,16 +109,22 @@ BuildDialog::BuildDialog(CalculatorForm& form, std::span<const CoreShape> cores,
     smallest->setObjectName(QStringLiteral("smallestCore"));
     auto* apply = new QPushButton(tr2("Type this core's Ae into the page", "把此磁芯的Ae填入页面"), coreBox);
     apply->setObjectName(QStringLiteral("applyAe"));
-    searchResult_ = new QLabel(coreBox);
+    searchResult_ = new QPlainTextEdit(coreBox);
     searchResult_->setObjectName(QStringLiteral("searchResult"));
-    searchResult_->setWordWrap(true);
-    searchResult_->setTextFormat(Qt::PlainText);
+    searchResult_->setReadOnly(true);
+    searchResult_->setMaximumHeight(110);
+    onCopy_ = new QCheckBox(tr2("Design, choose and verify on a copy of the page with this core's Ae",
+                                "用此磁芯的Ae在页面副本上设计、选择并验证"),
+                            coreBox);
+    onCopy_->setObjectName(QStringLiteral("designOnCopy"));
+    onCopy_->setChecked(true);
     coreLayout->addWidget(filter_);
-    coreLayout->addWidget(coreList_);
+    coreLayout->addWidget(coreList_, 1);
+    coreLayout->addWidget(onCopy_);
     coreLayout->addWidget(smallest);
     coreLayout->addWidget(apply);
     coreLayout->addWidget(searchResult_);
-    left->addWidget(coreBox);
+    left->addWidget(coreBox, 1);
 
     auto* settingsBox = new QGroupBox(tr2("Settings", "设置"), this);
     auto* form2 = new QFormLayout(settingsBox);
@@ -183,11 +192,12 @@ BuildDialog::BuildDialog(CalculatorForm& form, std::span<const CoreShape> cores,
     connect(filter_, &QLineEdit::textChanged, this, &BuildDialog::fillCores);
     connect(coreList_, &QListWidget::currentRowChanged, this, &BuildDialog::rebuild);
     connect(insulation_, &QComboBox::currentIndexChanged, this, &BuildDialog::rebuild);
+    connect(onCopy_, &QCheckBox::toggled, this, &BuildDialog::rebuild);
     connect(enamel_, &QComboBox::currentIndexChanged, this, &BuildDialog::rebuild);
     connect(refresh, &QPushButton::clicked, this, &BuildDialog::rebuild);
     connect(smallest, &QPushButton::clicked, this, &BuildDialog::findSmallestCore);
     connect(apply, &QPushButton::clicked, this, &BuildDialog::applyCoreToPage);
-    resize(1000, 620);
+    resize(1040, 720);
     rebuild();
 }
 
@@ -245,14 +255,29 @@ BuildSettings BuildDialog::settings() const {
     return s;
 }
 
+void BuildDialog::setDesignOnCopy(bool copy) {
+    onCopy_->setChecked(copy);
+}
+
 void BuildDialog::rebuild() {
     const CoreShape* c = core();
+    reasons_.clear();
     if (!c || !summary_) {
         sheet_.reset();
         showSheet();
         return;
     }
-    sheet_ = BuildPlan::of(form_.page()).build(form_, form_.decimalSymbol(), *c, wires_, settings());
+    if (onCopy_->isChecked()) {
+        CoreTrial trial = designOnCore(form_.page(), form_, form_.decimalSymbol(), *c, wires_, settings(), CheckOptions{});
+        reasons_ = std::move(trial.reasons);
+        // A design that fails before the build has no sheet; the page's parts are built instead.
+        if (trial.sheet.core)
+            sheet_ = std::move(trial.sheet);
+        else
+            sheet_ = BuildPlan::of(form_.page()).build(form_, form_.decimalSymbol(), *c, wires_, settings());
+    } else {
+        sheet_ = BuildPlan::of(form_.page()).build(form_, form_.decimalSymbol(), *c, wires_, settings());
+    }
     showSheet();
 }
 
@@ -266,15 +291,26 @@ void BuildDialog::showSheet() {
     }
     const BuildSheet& s = *sheet_;
     const DecimalSymbol symbol = form_.decimalSymbol();
-    auto num = [&](double v) { return qs(writeNumber(v, symbol)); };
+    // Four significant digits on screen; the full text in the tooltip.
+    auto num = [&](double v) { return qs(writeNumber(parts::significant(v, 4), symbol)); };
     const CoreShape& c = *s.core;
     QString text = qs(c.name) + QStringLiteral(": Ae ") + num(c.Ae) + QStringLiteral(" mm², ") +
                    tr2("bobbin ", "骨架 ") + num(c.breadth) + QStringLiteral(" × ") + num(c.height) +
                    QStringLiteral(" mm\n");
-    const std::string pageAe = form_.text(form_.page().id("Ae"));
-    if (parseNumber(pageAe, symbol).value != c.Ae)
-        text += tr2("The page's Ae is ", "页面的Ae为 ") + qs(pageAe) +
-                tr2(" mm²: its turns were designed for another core.\n", " mm²：其圈数是按另一磁芯设计的。\n");
+    if (onCopy_->isChecked()) {
+        text += tr2("Designed, chosen and verified on a copy of the page with this core's Ae.\n",
+                    "已用此磁芯的Ae在页面副本上设计、选择并验证。\n");
+        for (const std::string& r : reasons_)
+            text += QStringLiteral("• ") + qs(r) + QStringLiteral("\n");
+    } else {
+        const std::string pageAe = form_.text(form_.page().id("Ae"));
+        if (parseNumber(pageAe, symbol).value != c.Ae)
+            text += tr2("The page's Ae is ", "页面的Ae为 ") + qs(pageAe) +
+                    tr2(" mm²: its turns were designed for another core.\n", " mm²：其圈数是按另一磁芯设计的。\n");
+        if (!form_.isComputed(form_.page().id("zIpeak")))
+            text += tr2("The page's verification has not run: the build winds the verified parts.\n",
+                        "页面尚未验证：绕制按验证后的选定参数计算。\n");
+    }
     text += QStringLiteral("Vbus ") + num(s.busVoltage) + QStringLiteral(" V, δ ") + num(s.skinDepth) +
             QStringLiteral(" mm, ") + tr2("output-capacitor ripple ", "输出电容纹波电流 ") + num(s.capacitorRipple) +
             QStringLiteral(" A\n");
@@ -298,8 +334,11 @@ void BuildDialog::showSheet() {
                                  num(w.layers),
                                  num(w.height),
                                  w.wire ? num(w.bare) + QStringLiteral(" / ") + num(w.overall) : QString()};
+        const double full[] = {w.turns, w.peak, w.rms, 0, w.density, w.turnsPerLayer, w.layers, w.height, 0};
         for (int col = 0; col < 9; ++col) {
             auto* item = new QTableWidgetItem(cells[col]);
+            if (full[col] != 0)
+                item->setToolTip(qs(writeNumber(full[col], symbol)));
             item->setForeground(windingColours[k].darker(130));
             windings_->setItem(k, col, item);
         }
@@ -322,13 +361,14 @@ void BuildDialog::findSmallestCore() {
             text += qs(t.core->name) + QStringLiteral(": ") + qs(t.reasons.front()) + QStringLiteral("\n");
     if (search_->chosen) {
         text += tr2("Smallest core that fits: ", "能绕下的最小磁芯：") + qs(search_->chosen->name) +
-                tr2(" (designed on a copy of the page; type its Ae into the page to use it)",
-                    "（在页面副本上设计；将其Ae填入页面后使用）");
+                tr2(" (designed on a copy of the page; type its Ae into the page and design there to use it)",
+                    "（在页面副本上设计；将其Ae填入页面并在页面上设计后使用）");
+        setDesignOnCopy(true);
         pickCore(search_->chosen->name);
     } else {
         text += tr2("No core of the catalogue passes.", "目录中没有合适的磁芯。");
     }
-    searchResult_->setText(text.trimmed());
+    searchResult_->setPlainText(text.trimmed());
 }
 
 void BuildDialog::applyCoreToPage() {

@@ -9,7 +9,9 @@
 
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
+class QPlainTextEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -49,8 +51,11 @@ class BuildDialog : public QDialog {
     const BuildSheet* sheet() const { return sheet_ ? &*sheet_ : nullptr; }
     const std::optional<CoreSearch>& search() const { return search_; }
 
-    // Builds again from the page's texts as they stand now.
+    // Builds again: on a copy of the page designed on the picked core, or from the page's
+    // verified parts as they stand.
     void rebuild();
+    // Whether the build designs on a copy (design, choose and verify with the core's Ae).
+    void setDesignOnCopy(bool copy);
     // Tries the cores from the smallest up, on a copy of the page, and picks the first that fits.
     void findSmallestCore();
     // Types the picked core's Ae into the page.
@@ -69,13 +74,15 @@ class BuildDialog : public QDialog {
     std::optional<CoreSearch> search_;
     QLineEdit* filter_ = nullptr;
     QListWidget* coreList_ = nullptr;
+    QCheckBox* onCopy_ = nullptr;
     QComboBox* insulation_ = nullptr;
     QComboBox* enamel_ = nullptr;
     std::vector<QLineEdit*> parameters_;
     QLabel* summary_ = nullptr;
     QTableWidget* windings_ = nullptr;
     QLabel* checks_ = nullptr;
-    QLabel* searchResult_ = nullptr;
+    QPlainTextEdit* searchResult_ = nullptr;
+    std::vector<std::string> reasons_; // why the build on a copy fails
     BobbinView* view_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace varnesk::test {
@@ -50,7 +51,9 @@ TEST_F(BuildWindow, FindsTheSmallestCoreOnACopyAndSetsAeOnlyWhenAsked) {
     ASSERT_NE(chosen, nullptr);
     EXPECT_GT(dialog->search()->tried.size(), 1u); // smaller cores were tried and failed
     EXPECT_EQ(dialog->core(), chosen);
-    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("searchResult"))->text().contains(qs(chosen->name)));
+    EXPECT_TRUE(dialog->findChild<QPlainTextEdit*>(QStringLiteral("searchResult"))->toPlainText().contains(qs(chosen->name)));
+    ASSERT_NE(dialog->sheet(), nullptr);
+    EXPECT_TRUE(dialog->sheet()->fit.fits);
     EXPECT_EQ(textsOf(*ssr), before); // the search ran on a copy
 
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("applyAe")), Qt::LeftButton);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "buildcatalogue.h"
+#include "buildsheet.h"
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnesk::cli {
+
+// What the command line asks of the build sheet.
+struct BuildRequest {
+    std::string core;     // --core NAME, "auto", or empty
+    bool listCores = false;
+    bool listWires = false;
+    BuildSettings settings;
+    std::string insulationText;
+    std::vector<std::string> parameterTexts; // one a build parameter, as typed
+    std::string enamel;
+
+    bool autoCore() const { return core == "auto"; }
+};
+
+// Adds --core, --insulation, --enamel, the build parameters' options, --cores and --wires.
+void addBuildOptions(CLI::App& app, BuildRequest& request);
+
+// Reads the options' texts into the settings, with the decimal symbol of the run; throws
+// UsageError for a bad value. `catalogues` give the wire classes --enamel may name.
+void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbol symbol,
+                        const BuildCatalogues& catalogues);
+
+// The core --core names; throws UsageError for a name the catalogue lacks.
+const CoreShape& namedCore(const BuildCatalogues& catalogues, std::string_view name);
+
+} // namespace varnesk::cli

@@ -1,0 +1,155 @@
+#include "buildoutput.h"
+
+#include "numbertext.h"
+#include "report.h"
+#include "utf8text.h"
+
+namespace varnesk::cli {
+
+namespace {
+
+std::string text(double v, DecimalSymbol symbol) {
+    return writeNumber(v, symbol);
+}
+
+std::string wireName(const WindingBuild& w) {
+    return w.wire ? std::to_string(w.strands) + " × " + printable(w.wire->name) : "-";
+}
+
+std::string joined(const std::vector<std::string>& parts, std::string_view between) {
+    std::string out;
+    for (const std::string& p : parts)
+        out.append(out.empty() ? "" : between).append(p);
+    return out;
+}
+
+} // namespace
+
+std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings, DecimalSymbol symbol) {
+    const CoreShape& c = *sheet.core;
+    std::string out = "\nBuild:\n";
+    std::vector<std::vector<std::string>> lines;
+    lines.push_back({"  core", printable(c.name) + " (Ae " + text(c.Ae, symbol) + " mm², Ve " + text(c.Ve, symbol) +
+                                   " mm³; bobbin " + text(c.breadth, symbol) + " × " + text(c.height, symbol) +
+                                   " mm, mean turn " + text(c.meanTurn, symbol) + " mm)"});
+    lines.push_back({"  insulation",
+                     sheet.insulation == Insulation::tiw
+                         ? "tiw: triple-insulated secondary, no margins; enamelled wire " + printable(settings.enamel)
+                         : "margin: " + text(settings.margin, symbol) +
+                               " mm margin tape at each side; enamelled wire " + printable(settings.enamel)});
+    lines.push_back({"  bus voltage", text(sheet.busVoltage, symbol) + " V at the lowest input"});
+    lines.push_back({"  skin depth", text(sheet.skinDepth, symbol) + " mm (copper at 100 °C)"});
+    lines.push_back({"  capacitor", text(sheet.capacitorRipple, symbol) + " A RMS ripple current in the output capacitor"});
+    out += alignedTable(lines);
+    std::vector<std::vector<std::string>> rows{{"  winding", "turns", "peak A", "RMS A", "wire", "bare mm",
+                                                "overall mm", "A/mm²", "turns/layer", "layers", "height mm"}};
+    for (const WindingBuild& w : sheet.windings)
+        rows.push_back({"  " + std::string(w.name), text(w.turns, symbol), text(w.peak, symbol), text(w.rms, symbol),
+                        wireName(w), text(w.bare, symbol), text(w.overall, symbol), text(w.density, symbol),
+                        text(w.turnsPerLayer, symbol), text(w.layers, symbol), text(w.height, symbol)});
+    out += alignedTable(rows);
+    const BuildFit& f = sheet.fit;
+    out += "  fit: breadth " + text(f.breadthUsed, symbol) + " of " + text(f.breadth, symbol) + " mm, height " +
+           text(f.heightUsed, symbol) + " of " + text(f.height, symbol) + " mm, copper fill " + text(f.fill, symbol) +
+           (f.fits ? ": the windings fit\n" : ": the windings do not fit\n");
+    if (sheet.stop)
+        out += "  stopped at " + std::string(sheet.stop->quantity) + ": " + printable(sheet.stop->message) + "\n";
+    return out;
+}
+
+nlohmann::ordered_json buildJson(const BuildSheet& sheet, const BuildSettings& settings) {
+    using nlohmann::ordered_json;
+    ordered_json windings = ordered_json::array();
+    for (const WindingBuild& w : sheet.windings) {
+        ordered_json wire = nullptr;
+        if (w.wire)
+            wire = {{"name", w.wire->name}, {"bare", w.bare}, {"overall", w.overall}, {"strands", w.strands}};
+        windings.push_back({{"name", w.name},
+                            {"turns", w.turns},
+                            {"peak", w.peak},
+                            {"rms", w.rms},
+                            {"wire", std::move(wire)},
+                            {"currentDensity", w.density},
+                            {"turnsPerLayer", w.turnsPerLayer},
+                            {"layers", w.layers},
+                            {"height", w.height}});
+    }
+    const BuildFit& f = sheet.fit;
+    ordered_json quantities = ordered_json::object();
+    for (const auto& [name, t] : sheet.texts)
+        quantities[std::string(name)] = t;
+    ordered_json out{{"core", sheet.core->name},
+                     {"insulation", insulationName(sheet.insulation)},
+                     {"enamel", settings.enamel},
+                     {"busVoltage", sheet.busVoltage},
+                     {"frequency", sheet.frequency},
+                     {"skinDepth", sheet.skinDepth},
+                     {"windings", std::move(windings)},
+                     {"capacitorRipple", sheet.capacitorRipple},
+                     {"fit",
+                      {{"breadthUsed", f.breadthUsed},
+                       {"breadth", f.breadth},
+                       {"heightUsed", f.heightUsed},
+                       {"height", f.height},
+                       {"fill", f.fill},
+                       {"fits", f.fits}}},
+                     {"quantities", std::move(quantities)}};
+    if (sheet.stop)
+        out["stop"] = {{"field", sheet.stop->quantity},
+                       {"reason", sheet.stop->message}};
+    return out;
+}
+
+std::string candidatesSection(const CoreSearch& search) {
+    std::string out = "\nCores tried (smallest Ve first):\n";
+    std::vector<std::vector<std::string>> rows;
+    for (const CoreCandidate& c : search.tried)
+        rows.push_back({"  " + printable(c.core->name), c.passed() ? "passes" : printable(joined(c.reasons, "; "))});
+    out += alignedTable(rows);
+    if (!search.chosen)
+        out += "  no core of the catalogue passes\n";
+    return out;
+}
+
+nlohmann::ordered_json candidatesJson(const CoreSearch& search) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const CoreCandidate& c : search.tried)
+        list.push_back({{"core", c.core->name}, {"Ve", c.core->Ve}, {"passed", c.passed()}, {"reasons", c.reasons}});
+    return list;
+}
+
+std::string coreTable(std::span<const CoreShape> cores, DecimalSymbol symbol) {
+    std::vector<std::vector<std::string>> rows{{"core", "Ae mm²", "le mm", "Ve mm³", "Amin mm²", "AL nH", "material",
+                                                "breadth mm", "height mm", "MLT mm", "aliases"}};
+    for (const CoreShape* c : coresBySize(cores))
+        rows.push_back({printable(c->name), text(c->Ae, symbol), text(c->le, symbol), text(c->Ve, symbol),
+                        text(c->Amin, symbol), text(c->AL, symbol), printable(c->material), text(c->breadth, symbol),
+                        text(c->height, symbol), text(c->meanTurn, symbol), printable(joined(c->aliases, ", "))});
+    return alignedTable(rows);
+}
+
+nlohmann::ordered_json coreListJson(std::span<const CoreShape> cores) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const CoreShape* c : coresBySize(cores))
+        list.push_back({{"core", c->name},     {"aliases", c->aliases}, {"Ae", c->Ae},
+                        {"le", c->le},         {"Ve", c->Ve},           {"Amin", c->Amin},
+                        {"AL", c->AL},         {"material", c->material}, {"breadth", c->breadth},
+                        {"height", c->height}, {"MLT", c->meanTurn},    {"basis", c->basis}});
+    return list;
+}
+
+std::string wireTable(std::span<const WireSize> wires, DecimalSymbol symbol) {
+    std::vector<std::vector<std::string>> rows{{"wire", "insulation", "d mm", "od mm"}};
+    for (const WireSize& w : wires)
+        rows.push_back({printable(w.name), printable(w.insulation), text(w.bare, symbol), text(w.overall, symbol)});
+    return alignedTable(rows);
+}
+
+nlohmann::ordered_json wireListJson(std::span<const WireSize> wires) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const WireSize& w : wires)
+        list.push_back({{"wire", w.name}, {"insulation", w.insulation}, {"d", w.bare}, {"od", w.overall}, {"basis", w.basis}});
+    return list;
+}
+
+} // namespace varnesk::cli

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "buildsheet.h"
+#include "coresearch.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace varnesk::cli {
+
+// The table's "Build:" section: core, insulation, currents, windings and fit.
+std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings, DecimalSymbol symbol);
+
+// {"core", "insulation", "enamel", "busVoltage", "frequency", "skinDepth", "windings": [...],
+// "capacitorRipple", "fit": {...}, "quantities": {NAME: TEXT}}, numbers in the sheet's units.
+nlohmann::ordered_json buildJson(const BuildSheet& sheet, const BuildSettings& settings);
+
+// "Cores tried:" and a line for each core the search tried, with why it failed.
+std::string candidatesSection(const CoreSearch& search);
+// [{"core", "Ve", "passed", "reasons": [...]}, ...]
+nlohmann::ordered_json candidatesJson(const CoreSearch& search);
+
+// The catalogues as --cores and --wires list them.
+std::string coreTable(std::span<const CoreShape> cores, DecimalSymbol symbol);
+nlohmann::ordered_json coreListJson(std::span<const CoreShape> cores);
+std::string wireTable(std::span<const WireSize> wires, DecimalSymbol symbol);
+nlohmann::ordered_json wireListJson(std::span<const WireSize> wires);
+
+} // namespace varnesk::cli
