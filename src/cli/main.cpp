@@ -3,6 +3,8 @@
 #include "action.h"
 #include "advice.h"
 #include "batch.h"
+#include "buildoutput.h"
+#include "buildrun.h"
 #include "designfile.h"
 #include "fieldlist.h"
 #include "help.h"
@@ -85,42 +87,70 @@ struct SingleOptions {
     std::optional<SavedDesign> start; // --open FILE: the texts to start from, in place of the defaults
 };
 
-int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& options,
-              const std::vector<Action>& actions) {
-    FieldArray texts(page);
-    std::vector<Stop> stops;
-    ActionTrace trace(page, options.explain || !options.report.empty());
-    if (options.start) {
-        applyDesign(*options.start, texts);
-        for (std::size_t i = 0; i < page.fields.size(); ++i)
-            trace.setComputed(static_cast<FieldId>(i), options.start->computed[i]);
+int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& options, const SingleItems& items,
+              const BuildRequest& build, const BuildCatalogues& catalogues) {
+    const bool explain = options.explain || !options.report.empty();
+    const SavedDesign* start = options.start ? &*options.start : nullptr;
+    std::optional<CoreSearch> search;
+    std::optional<DesignRun> kept;
+    if (build.autoCore()) {
+        // Each core from the smallest up, the whole run on each; the first that passes is kept.
+        search = searchCores(catalogues.cores, [&](const CoreShape& core) {
+            DesignRun run = runDesign(page, symbol, options.checks, explain, items, start, &core, build, catalogues);
+            std::vector<std::string> reasons = failures(run);
+            kept.emplace(std::move(run));
+            return reasons;
+        });
     } else {
-        resetToDefaults(page, texts, symbol);
+        const CoreShape* core = build.core.empty() ? nullptr : &namedCore(catalogues, build.core);
+        kept.emplace(runDesign(page, symbol, options.checks, explain, items, start, core, build, catalogues));
     }
-    for (const Action& a : actions)
-        runAction(page, texts, a, symbol, stops, &trace);
-    const std::vector<FiredCheck> fired =
-        runChecks(page, texts, symbol, options.checks, [&trace](FieldId id) { return trace.computed(id); });
+    const DesignRun& run = *kept; // with auto: the chosen core's run, or the largest tried
+    const BuildPlan* plan = run.sheet ? &BuildPlan::of(page) : nullptr;
     if (options.json) {
-        nlohmann::ordered_json json = pageJson(page, symbol, texts, stops);
-        if (options.explain)
-            json["explain"] = explainJson(page, trace.explanations);
-        json["checks"] = checksJson(fired);
+        nlohmann::ordered_json json = pageJson(page, symbol, run.texts, run.stops);
+        if (options.explain) {
+            json["explain"] = explainJson(page, run.trace.explanations);
+            if (plan)
+                for (auto& e : explainJson(plan->sheet(), run.sheet->explanations))
+                    json["explain"].push_back(std::move(e));
+        }
+        json["checks"] = checksJson(run.fired);
+        if (run.sheet)
+            json["build"] = buildJson(*run.sheet, build.settings);
+        if (search)
+            json["candidates"] = candidatesJson(*search);
         writeStandardOutput(dumpJson(json, 2) + '\n');
     } else {
-        writeStandardOutput(fieldTable(page, texts, options.language) +
-                            (options.explain ? explainSection(page, trace.explanations) : std::string()) +
-                            checksSection(fired));
+        std::string out = fieldTable(page, run.texts, options.language);
+        if (search)
+            out += candidatesSection(*search);
+        if (run.sheet)
+            out += buildSection(*run.sheet, build.settings, symbol);
+        if (options.explain) {
+            std::string steps = explainSection(page, run.trace.explanations);
+            if (plan) {
+                std::string built = explainSection(plan->sheet(), run.sheet->explanations);
+                steps += steps.empty() ? built : built.substr(built.find('\n', 1) + 1);
+            }
+            out += steps;
+        }
+        writeStandardOutput(out + checksSection(run.fired));
     }
-    for (const Stop& s : stops)
+    for (const Stop& s : run.stops)
         std::cerr << programName << ": " << s.action << " stopped at " << s.field << ": "
                   << messageNamingOperand(s.message, s.operand) << '\n';
+    if (search && !search->chosen)
+        std::cerr << programName << ": no core of the catalogue passes; the largest tried is shown\n";
     if (!options.report.empty())
-        writeReportFile(options.report, page, texts, symbol, options.checks, trace.explanations, stops, fired,
-                        options.language);
-    if (!stops.empty())
+        writeReportFile(options.report, page, run.texts, symbol, options.checks, run.trace.explanations, run.stops,
+                        run.fired, options.language,
+                        run.sheet ? ReportBuild{&*run.sheet, &build.settings} : ReportBuild{});
+    if (!run.stops.empty())
         return 3;
-    return options.strict && anySerious(fired) ? 4 : 0;
+    if (search && !search->chosen)
+        return 4;
+    return options.strict && anySerious(run.fired) ? 4 : 0;
 }
 
 // A user's data table on top of the installed ones. A bad file is a usage error and adds
@@ -182,10 +212,11 @@ int run(int argc, char** argv) {
     std::vector<std::string> parameterTexts(checkParameters().size());
     std::vector<std::string> catalogues;
     std::string openPath;
+    BuildRequest build;
     app.add_option("PAGE", pageKey, "The page: psr or ssr")->required();
     app.add_option(
         "ITEM", items,
-        "NAME=TEXT, clear, design, choose or verify (batch mode and sweeps: NAME=TEXT items first)");
+        "NAME=TEXT, clear, design, choose, verify or build (batch mode and sweeps: NAME=TEXT items first)");
     app.add_option("--decimal-symbol", symbolText,
                    "The decimal separator, one character (default: the locale's)")
         ->type_name("C");
@@ -229,6 +260,7 @@ int run(int argc, char** argv) {
                    "table of its kind; repeatable (see Catalogues)")
         ->type_name("FILE")
         ->allow_extra_args(false);
+    addBuildOptions(app, build);
 
     try {
         app.parse(argc, argv);
@@ -263,6 +295,32 @@ int run(int argc, char** argv) {
                 throw UsageError("--open FILE starts a single design: give no --fields, --batch or --sweep");
             single.start = openDesign(page, openPath, symbol);
         }
+        const bool buildAsked = std::ranges::find(items, std::string(buildWord)) != items.end();
+        const bool catalogueAsked = build.listCores || build.listWires || !build.core.empty() || buildAsked;
+        static const BuildCatalogues none;
+        const BuildCatalogues& parts = catalogueAsked ? installedCatalogues() : none;
+        finishBuildOptions(app, build, symbol, parts);
+        if (build.listCores || build.listWires) {
+            if (build.listCores && build.listWires)
+                throw UsageError("--cores and --wires list one catalogue each: give one");
+            if (!items.empty() || batch || !sweeps.empty() || listFields)
+                throw UsageError("--cores and --wires list a catalogue and take no ITEM, --fields, --batch or --sweep");
+            if (json)
+                writeStandardOutput(dumpJson(build.listCores ? coreListJson(parts.cores)
+                                                             : wireListJson(parts.wires),
+                                             2) +
+                                    '\n');
+            else
+                writeStandardOutput(build.listCores ? coreTable(parts.cores, symbol)
+                                                    : wireTable(parts.wires, symbol));
+            return 0;
+        }
+        if (!build.core.empty())
+            for (const std::string& item : items)
+                if (item.starts_with("Ae="))
+                    throw UsageError("--core types the core's Ae into the field Ae: give --core or Ae=, not both");
+        if (buildAsked && build.core.empty())
+            throw UsageError("build needs a core: give --core NAME (--cores lists them) or --core auto");
         if (listFields) {
             if (batch || !sweeps.empty() || !items.empty())
                 throw UsageError("--fields lists the page's fields and takes no ITEM, --batch or --sweep");
@@ -282,12 +340,10 @@ int run(int argc, char** argv) {
         for (const char* option : {"--delimiter", "--jobs", "--passing"})
             if (app.count(option) > 0)
                 throw UsageError(std::string(option) + " goes with --batch or --sweep");
-        std::vector<Action> actions;
-        for (const std::string& item : items)
-            actions.push_back(parseItem(page, item));
+        const SingleItems parsed = parseSingleItems(page, items);
         single.json = json;
         single.language = language;
-        return runSingle(page, symbol, single, actions);
+        return runSingle(page, symbol, single, parsed, build, parts);
     } catch (const UsageError& e) {
         std::cerr << programName << ": " << e.what() << '\n';
         return 2;

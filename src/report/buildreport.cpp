@@ -148,7 +148,7 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
            "<th>Layers</th><th>Height mm</th></tr>\n";
     for (int k = 0; k < 3; ++k) {
         const WindingBuild& w = sheet.windings[k];
-        auto num = [&](double v) { return "<span class=\"num\">" + text(v, symbol) + "</span>"; };
+        auto num = [&](double v) { return "<span class=\"num\">" + label(v, symbol) + "</span>"; };
         out += row({"<span class=\"key " + std::string(windingClass[k]) + "\"></span>" + std::string(w.name) + " (" +
                         std::string(w.turnsField) + ")",
                     num(w.turns), num(w.peak), num(w.rms), wireText(w),
@@ -157,12 +157,13 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
     }
     out += "</table>\n";
     const BuildFit& fit = sheet.fit;
-    out += "<p>Bus voltage at the lowest input " + text(sheet.busVoltage, symbol) + " V; skin depth at 100 °C " +
-           text(sheet.skinDepth, symbol) + " mm; output-capacitor ripple current " +
-           text(sheet.capacitorRipple, symbol) + " A RMS.</p>\n";
-    out += "<p>Fit: breadth " + text(fit.breadthUsed, symbol) + " of " + text(fit.breadth, symbol) +
-           " mm, height " + text(fit.heightUsed, symbol) + " of " + text(fit.height, symbol) +
-           " mm, copper fill factor " + text(fit.fill, symbol) + ": " +
+    out += "<p>Numbers to four significant digits; the build formulas below give every text in full. Bus "
+           "voltage at the lowest input " + label(sheet.busVoltage, symbol) + " V; skin depth at 100 °C " +
+           label(sheet.skinDepth, symbol) + " mm; output-capacitor ripple current " +
+           label(sheet.capacitorRipple, symbol) + " A RMS.</p>\n";
+    out += "<p>Fit: breadth " + label(fit.breadthUsed, symbol) + " of " + label(fit.breadth, symbol) +
+           " mm, height " + label(fit.heightUsed, symbol) + " of " + label(fit.height, symbol) +
+           " mm, copper fill factor " + label(fit.fill, symbol) + ": " +
            (fit.fits ? "<strong>the windings fit</strong>" : "<strong class=\"stop\">the windings do not fit</strong>") +
            ".</p>\n";
     if (sheet.stop)

@@ -1,5 +1,6 @@
 #include "designreport.h"
 
+#include "buildreport.h"
 #include "htmltext.h"
 #include "numbertext.h"
 #include "svg.h"
@@ -592,6 +593,8 @@ std::string designReport(const DesignRecord& r) {
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
     out += escaped(title) + "</title>\n<style>";
     out += styleSheet;
+    if (r.build)
+        out += buildStyleSheet();
     out += "</style>\n</head>\n<body>\n<header>\n<h1>" + escaped(title) +
            "</h1>\n<p class=\"meta\">Page <b>" + escaped(r.page.title) + "</b> · " + escaped(versionText()) +
            " · decimal symbol “" + escaped(r.symbol.utf8()) + "” · switch rating " +
@@ -609,7 +612,10 @@ std::string designReport(const DesignRecord& r) {
             escaped(sweep.problem) + ".</p></figure>\n";
     out += fluxPlot(r, values);
     out += deviationPlot(r, values);
-    out += "</div>\n</section>\n</body>\n</html>\n";
+    out += "</div>\n</section>\n";
+    if (r.build && r.buildSettings)
+        out += buildSection(BuildPlan::of(r.page), *r.build, *r.buildSettings, r.symbol);
+    out += "</body>\n</html>\n";
     return out;
 }
 

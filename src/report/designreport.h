@@ -1,5 +1,6 @@
 #pragma once
 
+#include "buildsheet.h"
 #include "checks.h"
 #include "explain.h"
 #include "page.h"
@@ -28,6 +29,8 @@ struct DesignRecord {
     std::vector<ReportStop> stops;
     std::vector<FiredCheck> checks;
     Language language = Language::chinese; // of the captions, as the page shows them
+    const BuildSheet* build = nullptr;          // the transformer built, if it was
+    const BuildSettings* buildSettings = nullptr;
 };
 
 // The design chain run over the page's sweep plan, from the given texts; nothing of them changes.
