@@ -1,0 +1,125 @@
+// The transformer build on the command line: a named or searched core, the Build: section, the
+// JSON build and candidates, the catalogue lists and the usage errors of its options.
+
+#include "clirun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace varnesk::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const std::vector<std::string> charger = {"ssr",      "Vo=5",   "Io=2",  "Iocp=2.5", "Vovp=6",  "Vf=0.45",
+                                          "ef=82",    "Vor=90", "f=65",  "Bmax=3000", "Krf=0.6"};
+
+std::vector<std::string> with(std::vector<std::string> args, std::initializer_list<std::string> more) {
+    args.insert(args.end(), more);
+    return args;
+}
+
+TEST(CliBuild, AutoPicksTheSmallestCoreThatFitsAndSaysWhySmallerOnesFailed) {
+    const std::string report = ::testing::TempDir() + "charger.html";
+    const CliRun run = runCli(with(charger, {"--core", "auto", "design", "choose", "verify", "build", "--json",
+                                             "--report", report}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json json = Json::parse(run.out);
+    const Json& build = json["build"];
+    const Json& candidates = json["candidates"];
+    ASSERT_GE(candidates.size(), 3u);
+    EXPECT_TRUE(candidates.back()["passed"]);
+    EXPECT_EQ(candidates.back()["core"], build["core"]);
+    // Smaller cores fail, for different reasons, and each says why.
+    std::set<std::string> why;
+    double lastVolume = 0;
+    for (std::size_t i = 0; i + 1 < candidates.size(); ++i) {
+        EXPECT_FALSE(candidates[i]["passed"]);
+        ASSERT_FALSE(candidates[i]["reasons"].empty());
+        const std::string first = candidates[i]["reasons"][0];
+        why.insert(first.substr(0, first.find(' ')));
+        EXPECT_LE(lastVolume, candidates[i]["Ve"].get<double>());
+        lastVolume = candidates[i]["Ve"];
+    }
+    EXPECT_TRUE(why.contains("turns-across")) << run.out;
+    EXPECT_TRUE(why.contains("winding-fit")) << run.out;
+    // The kept design is typed on the chosen core and fits, wires and layers named.
+    EXPECT_TRUE(build["fit"]["fits"]);
+    EXPECT_LE(build["fit"]["heightUsed"].get<double>(), build["fit"]["height"].get<double>());
+    ASSERT_EQ(build["windings"].size(), 3u);
+    for (const Json& w : build["windings"]) {
+        EXPECT_TRUE(w["wire"].is_object()) << w;
+        EXPECT_GE(w["layers"].get<double>(), 1);
+        EXPECT_LE(w["currentDensity"].get<double>(), 5);
+    }
+    EXPECT_EQ(json["build"]["windings"][0]["turns"].get<double>(), std::stod(json["fields"]["zNp"].get<std::string>()));
+    std::ifstream in(report);
+    std::stringstream html;
+    html << in.rdbuf();
+    EXPECT_NE(html.str().find("<h2>Transformer build</h2>"), std::string::npos);
+    EXPECT_NE(html.str().find("id=\"drawing-bobbin\""), std::string::npos);
+}
+
+TEST(CliBuild, NamedCoreTypesItsAeAndTheTableShowsTheBuild) {
+    const CliRun run = runCli(with(charger, {"--core", "etd34", "design", "choose", "verify", "build",
+                                             "--language", "en", "--explain"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\nAe       97.1 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nBuild:\n  core         ETD 34 (Ae 97.1 mm²"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  primary    "), std::string::npos);
+    EXPECT_NE(run.out.find(": the windings fit\n"), std::string::npos);
+    // The build's steps are explained like the page's.
+    EXPECT_NE(run.out.find("  build:\n    Vbus = 1.2 × Vacmin = 1.2 × 90 = 108 V\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("    Iv = max(0, Ipk - dI) = max(0, "), std::string::npos);
+    EXPECT_NE(run.out.find("    tplP = floor(Bu / (kP × odP)) = floor("), std::string::npos);
+}
+
+TEST(CliBuild, TripleInsulatedSecondaryNeedsNoMargins) {
+    const CliRun run = runCli(with(charger, {"--core", "E 20/10/6", "--insulation", "tiw", "design", "choose",
+                                             "verify", "build", "--json"}));
+    const Json build = Json::parse(run.out)["build"];
+    EXPECT_EQ(build["insulation"], "tiw");
+    EXPECT_EQ(build["quantities"]["margin"], "0");
+    EXPECT_EQ(build["windings"][1]["wire"]["name"].get<std::string>().substr(0, 4), "TIW ");
+    EXPECT_EQ(build["windings"][0]["wire"]["name"].get<std::string>().find("grade 2") != std::string::npos, true);
+}
+
+TEST(CliBuild, CataloguesAreListed) {
+    const CliRun cores = runCli({"ssr", "--cores", "--json"});
+    ASSERT_EQ(cores.status, 0) << cores.err;
+    const Json list = Json::parse(cores.out);
+    EXPECT_GE(list.size(), 30u);
+    EXPECT_EQ(list[0].size(), 12u);
+    for (std::size_t i = 1; i < list.size(); ++i)
+        EXPECT_LE(list[i - 1]["Ve"].get<double>(), list[i]["Ve"].get<double>());
+    const CliRun table = runCli({"psr", "--wires"});
+    ASSERT_EQ(table.status, 0);
+    EXPECT_EQ(lines(table.out).front().substr(0, 4), "wire");
+    EXPECT_NE(table.out.find("\nAWG 44 heavy "), std::string::npos);
+    EXPECT_NE(table.out.find("\nTIW 0.30 mm "), std::string::npos);
+}
+
+TEST(CliBuild, UsageErrorsOfItsOptions) {
+    const struct {
+        std::vector<std::string> args;
+        const char* named;
+    } cases[] = {
+        {{"ssr", "design", "build"}, "build needs a core"},
+        {{"ssr", "--core", "EE25", "Ae=52", "design"}, "give --core or Ae=, not both"},
+        {{"ssr", "--core", "ETD 35", "design"}, "no core 'ETD 35' in the core catalogue"},
+        {{"ssr", "--core", "EE25", "--insulation", "paper", "build"}, "bad --insulation 'paper'"},
+        {{"ssr", "--core", "EE25", "--current-density", "0", "build"}, "bad --current-density '0'"},
+        {{"ssr", "--core", "EE25", "--enamel", "grade9", "build"}, "bad --enamel 'grade9'"},
+        {{"ssr", "--core", "EE25", "build", "build"}, "build is pressed once"},
+        {{"ssr", "--cores", "design"}, "--cores and --wires list a catalogue"},
+    };
+    for (const auto& c : cases)
+        expectUsageError(c.args, c.named);
+}
+
+} // namespace
+} // namespace varnesk::test
