@@ -74,6 +74,99 @@ void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbo
     }
 }
 
+std::string buildHelp() {
+    std::string out = R"(Transformer build:
+  build winds the verification panel's parts (run it after verify) on a core
+  of the core catalogue: --core NAME types the core's Ae into the field Ae
+  before the items run (--core with Ae= is refused); --core auto runs all the
+  items on each core from the smallest effective volume Ve up and keeps the
+  first on which every calculation runs to its end and no check of level
+  warning or error fires, listing the cores tried and why each failed ("Cores
+  tried:", JSON "candidates"). Names are the makers' ("E 25/13/7", "ETD 34",
+  "PQ 26/20") or aliases ("EE25", "ETD34"), in any case, with or without
+  blanks. --cores and --wires list the catalogues (with --json as JSON).
+
+  Currents (f in kHz, inductance in mH, currents in A), each a step shown by
+  --explain: the bus voltage at the lowest input Vbus = 1.2 x Vacmin (ACVmin
+  on psr), the pages' own convention.
+  psr, discontinuous mode: Ipk = zIpeak, Nps = zNp / zNs, on-time fraction
+  D = zf x zLp x Ipk / Vbus, primary RMS Ipk x sqrt(D / 3), secondary peak
+  Isp = Nps x Ipk, conduction fraction Ds = 2 x zIo / Isp, secondary RMS
+  Isp x sqrt(Ds / 3), output-capacitor ripple sqrt(Isrms^2 - zIo^2): the
+  RMS values of triangles. D + Ds > 1 is an error (build-continuous): the
+  converter runs continuous at low line, which primary-side regulation
+  cannot sense.
+  ssr: D = zDmax, ripple dI = Vbus x D / (zLp x f), valley Iv = max(0, Ipk -
+  dI), primary RMS sqrt(D x (Ipk^2 + Ipk x Iv + Iv^2) / 3), secondary peak
+  and valley Nps x Ipk and Nps x Iv, Ds = 1 - D while Iv > 0 (ccm = 1), else
+  min(1 - D, 2 x Io / Isp), secondary RMS sqrt(Ds x (Isp^2 + Isp x Isv +
+  Isv^2) / 3), ripple sqrt(max(0, Isrms^2 - Io^2)): the RMS values of
+  trapezoids.
+  The auxiliary winding carries the controller's supply current Icc.
+
+  Wires: skin depth delta of copper at 100 degC, rho = 1.724e-8 x (1 + 0.00393
+  x (100 - 20)) ohm m, delta = sqrt(rho / (pi f mu0)); each winding needs the
+  bare diameter d = sqrt(4 x Irms / (pi x J)). When d <= 2 delta, one strand of
+  the thinnest catalogue wire at least d thick; otherwise the thickest at most
+  2 delta thick in the fewest parallel strands that keep the current density
+  at or below J. Enamelled wire of the class --enamel (default grade2, IEC
+  60317 grade 2; grade1, heavy for AWG heavy build); with --insulation tiw the
+  secondary is triple-insulated wire.
+
+  Fit on the bobbin, windings in the order primary, secondary, auxiliary:
+  usable breadth Bu = breadth - 2 x margin (no margins with tiw), turns per
+  layer floor(Bu / (strands x overall diameter)), layers ceil(turns / turns
+  per layer), a winding's height layers x overall diameter, tape of
+  tapeLayers x tapeThickness after each winding; the build height H must lie
+  within the bobbin's winding height. The copper fill factor is the copper
+  cross-section over the bobbin's winding area. Checks: turns-across and
+  winding-fit (errors: not one turn across, or the windings do not fit;
+  advice: a larger core, fewer turns by a higher flux limit, tiw instead of
+  margins), current-density and fill-factor (warnings), strand-skin (note: a
+  strand thicker than twice the skin depth).
+
+  Settings, with their defaults and basis:
+)";
+    const BuildSettings defaults;
+    for (const BuildParameter& p : buildParameters()) {
+        out += "  " + std::string(p.option) + "  " + std::string(p.name) + ": " + std::string(p.meaning) +
+               " (default " + writeNumber(defaults.*p.value, DecimalSymbol()) +
+               (p.unit.empty() ? "" : " " + std::string(p.unit)) + ")\n";
+        // The basis as its own paragraph, wrapped at the help's width.
+        std::string line = "     ";
+        for (std::size_t start = 0; start < p.basis.size();) {
+            std::size_t end = p.basis.find(' ', start);
+            if (end == std::string_view::npos)
+                end = p.basis.size();
+            const std::string_view word = p.basis.substr(start, end - start);
+            if (line.size() + 1 + word.size() > 78) {
+                out += line + "\n";
+                line = "     ";
+            }
+            line.append(" ").append(word);
+            start = end + 1;
+        }
+        out += line + "\n";
+    }
+    out += R"(
+  Output: the table gains a "Build:" section (core, insulation, bus voltage,
+  skin depth, output-capacitor ripple current, a line per winding: turns, peak
+  and RMS current, wire, bare and overall diameter, current density, turns per
+  layer, layers, height; and the fit). JSON gains "build": {"core",
+  "insulation", "enamel", "busVoltage", "frequency", "skinDepth", "windings":
+  [{"name", "turns", "peak", "rms", "wire": {"name", "bare", "overall",
+  "strands"}, "currentDensity", "turnsPerLayer", "layers", "height"}],
+  "capacitorRipple", "fit": {"breadthUsed", "breadth", "heightUsed",
+  "height", "fill", "fits"}, "quantities": {NAME: TEXT}}, in V, A, kHz and
+  mm; the build's checks join "checks". --report adds the section
+  "Transformer build" with a to-scale drawing of the bobbin window. With
+  --core auto and no core passing, the largest core tried is shown and the
+  exit status is 4.
+
+)";
+    return out;
+}
+
 const CoreShape& namedCore(const BuildCatalogues& catalogues, std::string_view name) {
     if (const CoreShape* c = findCore(catalogues.cores, name))
         return *c;

@@ -32,6 +32,9 @@ void addBuildOptions(CLI::App& app, BuildRequest& request);
 void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbol symbol,
                         const BuildCatalogues& catalogues);
 
+// The help's "Transformer build:" section, its settings listed from their declarations.
+std::string buildHelp();
+
 // The core --core names; throws UsageError for a name the catalogue lacks.
 const CoreShape& namedCore(const BuildCatalogues& catalogues, std::string_view name);
 

@@ -1,5 +1,6 @@
 #include "help.h"
 
+#include "buildoptions.h"
 #include "numbertext.h"
 
 #include <string_view>
@@ -88,7 +89,7 @@ std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) con
 std::string helpFooter() {
     // Paragraphs are set apart by blank lines and tagged lines by two blanks, so that
     // help2man keeps them apart in the manual page.
-    std::string footer = R"(Pages:
+    std::string footer = std::string(R"(Pages:
   psr   primary-side regulation (the page "PSR")
   ssr   secondary-side regulation (the page "SSR")
 
@@ -120,6 +121,8 @@ Items:
   verify      press the verification button: run the verification calculation
   choose      fill the verification panel's chosen parts from the design results
               on the page (see Choosing parts)
+  build       build the transformer of the verified parts on the core of
+              --core (see Transformer build)
 
   Items run from left to right. A calculation stops at the first step that
   meets an unreadable text, a division by zero or an overflow; the results
@@ -212,7 +215,7 @@ Design files:
   twice, a text over 1000 bytes, a file over 1 MiB) is a usage error naming
   the file and the fault.
 
-Batch mode:
+)") + buildHelp() + R"(Batch mode:
   With --batch, standard input is CSV (RFC 4180: quoted cells, doubled quotes,
   commas and line breaks inside quotes, CRLF or LF line ends; UTF-8). Its
   first line names fields of the page. Every later row is one design: the page
@@ -328,6 +331,9 @@ Examples:
   varnesk-cli psr --sweep Vor=60:100:41 --sweep Bm=2500:3400:10 design verify --passing
       the 410 designs of a grid of reflected voltage and flux density whose
       calculations all run to their end
+  varnesk-cli ssr Vo=5 Io=2 Iocp=2.5 Vovp=6 Vf=0.45 ef=82 Vor=90 f=65 Bmax=3000 Krf=0.6 --core auto design choose verify build --report charger.html
+      a 5 V 2 A charger on the smallest core of the catalogue that it fits,
+      with its wires, layers and bobbin drawing in the report
 )";
     footer.insert(footer.find("Choosing parts:\n"), checkParameterHelp());
     return footer;
