@@ -54,6 +54,8 @@ std::vector<FieldId> readHeader(const PageSpec& page, const CsvRow* header, cons
         if (!field)
             throw CsvError(header->line, "unknown column '" + name + "': page " + std::string(page.key) +
                                              " has no such field" + didYouMean(name, fieldNamesAndAliases(page)));
+        if (options.builds() && *field == page.id("Ae"))
+            throw CsvError(header->line, "column 'Ae' sets the field that --core types the core's Ae into");
         if (seen[*field])
             throw CsvError(header->line, "column '" + name + "' appears twice");
         for (const Action& set : options.sets)

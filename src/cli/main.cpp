@@ -333,6 +333,16 @@ int run(int argc, char** argv) {
                 throw UsageError("--explain goes with a single design, not with --batch or --sweep");
             RunOptions options{symbol, json,          passing,      delimiterFrom(delimiterText), jobs, {},
                                {},     single.checks, single.strict};
+            options.catalogues = &catalogues;
+            options.autoCore = build.autoCore();
+            if (!build.core.empty() && !build.autoCore())
+                options.core = &namedCore(catalogues, build.core);
+            options.buildSettings = build.settings;
+            if (options.builds())
+                for (const std::string& sweep : sweeps)
+                    if (sweep.starts_with("Ae="))
+                        throw UsageError("--core types the core's Ae into the field Ae: give --core or a sweep "
+                                         "of Ae, not both");
             splitItems(page, items, options);
             return batch ? runBatch(page, options)
                          : runSweep(page, parseSweeps(page, sweeps, options), options);

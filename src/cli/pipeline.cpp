@@ -1,5 +1,8 @@
 #include "pipeline.h"
 
+#include "buildrun.h"
+#include "coresearch.h"
+#include "numbertext.h"
 #include "progress.h"
 #include "report.h"
 #include "rowwriter.h"
@@ -33,11 +36,47 @@ class Worker {
   public:
     Worker(const PageSpec& page, const RunOptions& options, const FieldArray& base,
            const std::vector<FieldId>& typed)
-        : page_(page), options_(options), base_(base), texts_(page), trace_(page, false), typed_(typed),
-          writer_(page, options.symbol, options.json, options.delimiter, options.checks) {
+        : page_(page), options_(options), base_(base), texts_(page), start_(page), trace_(page, false),
+          typed_(typed), writer_(page, options.symbol, options.json, options.delimiter, options.checks,
+                                 options.builds() ? &options.buildSettings : nullptr) {
         for (const Action& a : options.sets)
             if (a.kind == Action::Kind::setText)
                 typed_.push_back(a.field);
+        if (options.autoCore)
+            cores_ = coresBySize(options.catalogues->cores);
+        else if (options.core)
+            cores_ = {options.core};
+    }
+
+    // The words on the texts, with the build at its place on `core`; whether the design passes.
+    bool runOne(const CoreShape* core, const std::function<bool(FieldId)>& computed) {
+        stops_.clear();
+        sheet_.reset();
+        // The design's own texts count as given, as NAME=TEXT items do, until a clear.
+        trace_.reset();
+        for (FieldId id : typed_)
+            trace_.setComputed(id, true);
+        if (core)
+            texts_.setText(page_.id("Ae"), writeNumber(core->Ae, options_.symbol));
+        const auto& actions = options_.actions;
+        for (std::size_t i = 0; i <= actions.size(); ++i) {
+            if (core && options_.buildAt == i) {
+                sheet_ = BuildPlan::of(page_).build(texts_, options_.symbol, *core, options_.catalogues->wires,
+                                                    options_.buildSettings);
+                if (sheet_->stop)
+                    stops_.push_back(Stop{buildWord, sheet_->stop->quantity, sheet_->stop->message,
+                                          sheet_->stop->operand});
+            }
+            if (i < actions.size())
+                runAction(page_, texts_, actions[i], options_.symbol, stops_, &trace_);
+        }
+        findFiringChecks(page_, texts_, options_.symbol, options_.checks, computed, firing_, values_);
+        serious_ = std::ranges::any_of(firing_, [](const CheckSpec* c) { return c->level != CheckLevel::note; });
+        if (sheet_)
+            serious_ = serious_ || std::ranges::any_of(sheet_->checks, [](const FiredCheck& f) {
+                           return f.level != CheckLevel::note;
+                       });
+        return stops_.empty() && !serious_;
     }
 
     void compute(DesignChunk& chunk, const DesignFiller& fill) {
@@ -49,19 +88,21 @@ class Worker {
         for (std::size_t i = 0; i < chunk.designs; ++i) {
             texts_.assignFrom(base_);
             fill(chunk, i, texts_);
-            stops_.clear();
-            // The design's own texts count as given, as NAME=TEXT items do, until a clear.
-            trace_.reset();
-            for (FieldId id : typed_)
-                trace_.setComputed(id, true);
-            for (const Action& a : options_.actions)
-                runAction(page_, texts_, a, options_.symbol, stops_, &trace_);
-            findFiringChecks(page_, texts_, options_.symbol, options_.checks, computed, firing_, values_);
-            bool serious = false;
-            for (const CheckSpec* c : firing_) {
-                ++tally.fired[static_cast<std::size_t>(c - page_.checks.data())];
-                serious |= c->level != CheckLevel::note;
+            if (cores_.empty()) {
+                runOne(nullptr, computed);
+            } else {
+                // Each core from the smallest up, from the design's own texts; the last tried is kept.
+                start_.assignFrom(texts_);
+                for (std::size_t k = 0; k < cores_.size(); ++k) {
+                    if (k > 0)
+                        texts_.assignFrom(start_);
+                    if (runOne(cores_[k], computed))
+                        break;
+                }
             }
+            for (const CheckSpec* c : firing_)
+                ++tally.fired[static_cast<std::size_t>(c - page_.checks.data())];
+            const bool serious = serious_;
             const bool stopped = !stops_.empty();
             const bool passing = !stopped && !serious;
             ++tally.designs;
@@ -69,7 +110,7 @@ class Worker {
             tally.serious += serious ? 1 : 0;
             tally.passing += passing ? 1 : 0;
             if (passing || !options_.passingOnly) {
-                writer_.append(chunk.out, texts_, stops_, firing_);
+                writer_.append(chunk.out, texts_, stops_, firing_, sheet_ ? &*sheet_ : nullptr);
                 tally.stoppedWritten += stopped ? 1 : 0;
                 tally.seriousWritten += serious ? 1 : 0;
             }
@@ -81,8 +122,12 @@ class Worker {
     const RunOptions& options_;
     const FieldArray& base_;
     FieldArray texts_;
+    FieldArray start_; // the design's texts before its words, for trying the next core
     std::vector<Stop> stops_;
     ActionTrace trace_;
+    std::vector<const CoreShape*> cores_; // the cores to try, in order
+    std::optional<BuildSheet> sheet_;
+    bool serious_ = false;
     std::vector<FieldId> typed_;
     std::vector<const CheckSpec*> firing_;
     std::vector<double> values_;
@@ -126,6 +171,12 @@ void Tally::add(const Tally& other) {
 
 void splitItems(const PageSpec& page, const std::vector<std::string>& items, RunOptions& options) {
     for (const std::string& item : items) {
+        if (item == buildWord) {
+            if (options.buildAt)
+                throw UsageError("build is pressed once in a design");
+            options.buildAt = options.actions.size();
+            continue;
+        }
         Action action = parseItem(page, item);
         if (action.kind == Action::Kind::setText) {
             if (!options.actions.empty())
@@ -180,8 +231,9 @@ Tally runDesigns(const PageSpec& page, const RunOptions& options, std::optional<
     // Before the threads start: from now on they only copy it.
     base.readAll(options.symbol);
 
-    std::string output =
-        RowWriter(page, options.symbol, options.json, options.delimiter, options.checks).header();
+    std::string output = RowWriter(page, options.symbol, options.json, options.delimiter, options.checks,
+                                   options.builds() ? &options.buildSettings : nullptr)
+                             .header();
     output.reserve(2 * flushSize);
     const auto flush = [&output] {
         writeStandardOutput(output);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "action.h"
+#include "buildcatalogue.h"
+#include "buildsheet.h"
 #include "checks.h"
 
 #include <cstdint>
@@ -22,6 +24,14 @@ struct RunOptions {
     std::vector<Action> actions; // the words, run on every design in order
     CheckOptions checks;         // what the checks compare with
     bool strict = false;         // a warning or an error of a check in a design written fails the run
+    // The build: on this core, its Ae typed in first, or with autoCore on the smallest core on
+    // which the design passes; `build` runs before actions[buildAt].
+    const BuildCatalogues* catalogues = nullptr;
+    const CoreShape* core = nullptr;
+    bool autoCore = false;
+    std::optional<std::size_t> buildAt;
+    BuildSettings buildSettings;
+    bool builds() const { return core || autoCore; }
 };
 
 // Splits the command line's items into the texts set on every design and the words run on

@@ -1,13 +1,15 @@
 #include "rowwriter.h"
 
 #include "advice.h"
+#include "buildoutput.h"
+#include "numbertext.h"
 #include "report.h"
 
 namespace varnesk::cli {
 
 RowWriter::RowWriter(const PageSpec& page, DecimalSymbol symbol, bool json, char delimiter,
-                     CheckOptions checks)
-    : page_(page), symbol_(symbol), checkOptions_(checks), json_(json), csv_(delimiter) {
+                     CheckOptions checks, const BuildSettings* build)
+    : page_(page), symbol_(symbol), checkOptions_(checks), json_(json), csv_(delimiter), build_(build) {
     if (!json)
         return;
     FieldArray defaults(page);
@@ -30,12 +32,18 @@ std::string RowWriter::header() const {
     }
     out += "stops";
     out += csv_.delimiter();
-    out += "checks\r\n";
+    out += "checks";
+    if (build_)
+        for (const char* column : {"core", "fits", "heightUsed", "fill", "primary", "secondary", "auxiliary"}) {
+            out += csv_.delimiter();
+            out += column;
+        }
+    out += "\r\n";
     return out;
 }
 
 void RowWriter::append(std::string& out, const FieldArray& texts, const std::vector<Stop>& stops,
-                       const std::vector<const CheckSpec*>& firing) {
+                       const std::vector<const CheckSpec*>& firing, const BuildSheet* sheet) {
     if (json_) {
         for (std::size_t i = 0; i < slots_.size(); ++i)
             slots_[i]->assign(texts[static_cast<FieldId>(i)]);
@@ -45,8 +53,16 @@ void RowWriter::append(std::string& out, const FieldArray& texts, const std::vec
         fired_.clear();
         for (const CheckSpec* c : firing)
             fired_.push_back(describeFiring(*c, page_, texts, symbol_, checkOptions_));
+        if (sheet)
+            fired_.insert(fired_.end(), sheet->checks.begin(), sheet->checks.end());
         *checks_ = checksJson(fired_);
-        out += dumpJson(object_);
+        if (build_) {
+            nlohmann::ordered_json line = object_;
+            line["build"] = sheet ? buildJson(*sheet, *build_) : nlohmann::ordered_json();
+            out += dumpJson(line);
+        } else {
+            out += dumpJson(object_);
+        }
         out += '\n';
         return;
     }
@@ -59,7 +75,29 @@ void RowWriter::append(std::string& out, const FieldArray& texts, const std::vec
     ids_.clear();
     for (const CheckSpec* c : firing)
         ids_.append(ids_.empty() ? "" : "; ").append(c->id);
+    if (sheet)
+        for (const FiredCheck& f : sheet->checks)
+            ids_.append(ids_.empty() ? "" : "; ").append(f.id);
     csv_.appendCell(out, ids_);
+    if (build_) {
+        const auto cell = [&](std::string_view text) {
+            out += csv_.delimiter();
+            csv_.appendCell(out, text);
+        };
+        if (sheet) {
+            cell(sheet->core->name);
+            cell(sheet->fit.fits ? "yes" : "no");
+            cell(writeNumber(sheet->fit.heightUsed, symbol_));
+            cell(writeNumber(sheet->fit.fill, symbol_));
+            for (const WindingBuild& w : sheet->windings)
+                cell(w.wire ? std::to_string(w.strands) + " × " + w.wire->name + ", " +
+                                  writeNumber(w.layers, symbol_) + " layers"
+                            : std::string());
+        } else {
+            for (int k = 0; k < 7; ++k)
+                cell({});
+        }
+    }
     out += "\r\n";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "action.h"
+#include "buildsheet.h"
 #include "checks.h"
 #include "csvreader.h"
 
@@ -14,7 +15,11 @@ namespace varnesk::cli {
 // Writes designs of a batch or a sweep, one CSV row or one JSON line each.
 class RowWriter {
   public:
-    RowWriter(const PageSpec& page, DecimalSymbol symbol, bool json, char delimiter, CheckOptions checks);
+    // With build settings, each design also gets its build: the columns "core", "fits",
+    // "heightUsed", "fill", "primary", "secondary" and "auxiliary" (the wire and layers), or
+    // JSON "build".
+    RowWriter(const PageSpec& page, DecimalSymbol symbol, bool json, char delimiter, CheckOptions checks,
+              const BuildSettings* build = nullptr);
     // Moving keeps the slots, which point into the object's own storage.
     RowWriter(RowWriter&&) = default;
     RowWriter(const RowWriter&) = delete;
@@ -25,7 +30,7 @@ class RowWriter {
     // A design with the checks that fire on it: their ids in CSV; in JSON their messages and
     // advice too, written out here.
     void append(std::string& out, const FieldArray& texts, const std::vector<Stop>& stops,
-                const std::vector<const CheckSpec*>& firing);
+                const std::vector<const CheckSpec*>& firing, const BuildSheet* sheet = nullptr);
 
   private:
     const PageSpec& page_;
@@ -41,6 +46,7 @@ class RowWriter {
     nlohmann::ordered_json* checks_ = nullptr;
     std::string ids_;
     std::vector<FiredCheck> fired_;
+    const BuildSettings* build_;
 };
 
 } // namespace varnesk::cli

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -86,6 +87,42 @@ TEST(CliBuild, TripleInsulatedSecondaryNeedsNoMargins) {
     EXPECT_EQ(build["quantities"]["margin"], "0");
     EXPECT_EQ(build["windings"][1]["wire"]["name"].get<std::string>().substr(0, 4), "TIW ");
     EXPECT_EQ(build["windings"][0]["wire"]["name"].get<std::string>().find("grade 2") != std::string::npos, true);
+}
+
+TEST(CliBuild, BatchAndSweepBuildEveryDesign) {
+    // Two chargers in a batch, on a named core; the build's columns follow the page's.
+    const CliRun batch = runCli({"ssr", "--batch", "--core", "ETD 29", "Vo=5", "Io=2", "Iocp=2.5", "Vovp=6", "Vf=0.45",
+                                 "ef=82", "f=65", "Bmax=3000", "Krf=0.6", "design", "choose", "verify", "build"},
+                                "Vor\n90\n100\n");
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const std::vector<std::string> rows = lines(batch.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[0].ends_with(",stops,checks,core,fits,heightUsed,fill,primary,secondary,auxiliary\r"))
+        << rows[0];
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_NE(rows[i].find(",,ETD 29,yes,"), std::string::npos) << rows[i];
+
+    // A sweep with the smallest core that fits each design: the same on one thread or two.
+    std::vector<std::string> sweep = with(charger, {"--sweep", "Vor=80:110:4", "--core", "auto", "--json",
+                                                    "design", "choose", "verify", "build"});
+    sweep.push_back("--jobs=1");
+    const CliRun one = runCli(sweep);
+    sweep.back() = "--jobs=2";
+    const CliRun two = runCli(sweep);
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, two.out);
+    std::map<std::string, double> areas;
+    for (const Json& core : Json::parse(runCli({"ssr", "--cores", "--json"}).out))
+        areas[core["core"]] = core["Ae"];
+    ASSERT_EQ(lines(one.out).size(), 4u);
+    for (const std::string& line : lines(one.out)) {
+        const Json design = Json::parse(line);
+        EXPECT_TRUE(design["build"]["fit"]["fits"]) << line;
+        EXPECT_EQ(std::stod(design["fields"]["Ae"].get<std::string>()), areas.at(design["build"]["core"]));
+    }
+    const CliRun refused = runCli({"ssr", "--batch", "--core", "EE25", "design"}, "Ae\n50\n");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("column 'Ae' sets the field that --core types"), std::string::npos) << refused.err;
 }
 
 TEST(CliBuild, CataloguesAreListed) {
