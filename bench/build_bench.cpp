@@ -39,7 +39,7 @@ Texts charger() {
 }
 
 void BM_BuildOnOneCore(benchmark::State& state) {
-    const BuildCatalogues& catalogues = installedCatalogues();
+    const BuildCatalogues& catalogues = programBuildCatalogues();
     const Texts start = charger();
     const CoreShape& core = *findCore(catalogues.cores, "E 25/13/7");
     for (auto _ : state) {
@@ -51,7 +51,7 @@ BENCHMARK(BM_BuildOnOneCore)->Unit(benchmark::kMicrosecond);
 
 // Every core of the catalogue, as when none fits.
 void BM_EveryCore(benchmark::State& state) {
-    const BuildCatalogues& catalogues = installedCatalogues();
+    const BuildCatalogues& catalogues = programBuildCatalogues();
     const Texts start = charger();
     for (auto _ : state) {
         CoreSearch s = searchCores(catalogues.cores, [&](const CoreShape& c) {

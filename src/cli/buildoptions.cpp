@@ -85,6 +85,13 @@ std::string buildHelp() {
   tried:", JSON "candidates"). Names are the makers' ("E 25/13/7", "ETD 34",
   "PQ 26/20") or aliases ("EE25", "ETD34"), in any case, with or without
   blanks. --cores and --wires list the catalogues (with --json as JSON).
+  --catalogue adds cores or wires of the table format; it also reads a wire
+  file of the magnetics agnostic structure (MAS: JSON lines of wires with
+  "conductingDiameter" and "outerDiameter" in metres, each a number or an
+  object whose nominal, else maximum, else minimum is taken). Its round wires
+  join the wire catalogue, their insulation class from "coating" (enamelled
+  grade N gives gradeN, insulated in three or more layers tiw); other wire
+  types are skipped.
 
   Currents (f in kHz, inductance in mH, currents in A), each a step shown by
   --explain: the bus voltage at the lowest input Vbus = 1.2 x Vacmin (ACVmin

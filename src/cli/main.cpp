@@ -6,6 +6,7 @@
 #include "buildoutput.h"
 #include "buildrun.h"
 #include "designfile.h"
+#include "maswires.h"
 #include "fieldlist.h"
 #include "help.h"
 #include "numbertext.h"
@@ -158,8 +159,12 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
 void addCatalogue(const std::string& file) {
     Catalogue& catalogue = programCatalogue();
     try {
+        if (addMasWireFile(file))
+            return;
         catalogue.addFile(file);
     } catch (const TableError& e) {
+        throw UsageError(validUtf8(e.what()));
+    } catch (const WireFileError& e) {
         throw UsageError(validUtf8(e.what()));
     }
 }
@@ -298,7 +303,7 @@ int run(int argc, char** argv) {
         const bool buildAsked = std::ranges::find(items, std::string(buildWord)) != items.end();
         const bool catalogueAsked = build.listCores || build.listWires || !build.core.empty() || buildAsked;
         static const BuildCatalogues none;
-        const BuildCatalogues& parts = catalogueAsked ? installedCatalogues() : none;
+        const BuildCatalogues& parts = catalogueAsked ? programBuildCatalogues() : none;
         finishBuildOptions(app, build, symbol, parts);
         if (build.listCores || build.listWires) {
             if (build.listCores && build.listWires)
@@ -333,10 +338,10 @@ int run(int argc, char** argv) {
                 throw UsageError("--explain goes with a single design, not with --batch or --sweep");
             RunOptions options{symbol, json,          passing,      delimiterFrom(delimiterText), jobs, {},
                                {},     single.checks, single.strict};
-            options.catalogues = &catalogues;
+            options.catalogues = &parts;
             options.autoCore = build.autoCore();
             if (!build.core.empty() && !build.autoCore())
-                options.core = &namedCore(catalogues, build.core);
+                options.core = &namedCore(parts, build.core);
             options.buildSettings = build.settings;
             if (options.builds())
                 for (const std::string& sweep : sweeps)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "buildparts.h"
+#include "table.h"
 
+#include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,7 +16,16 @@ struct BuildCatalogues {
     std::vector<WireSize> wires;
 };
 
-// The installed core and wire catalogues, read once.
-const BuildCatalogues& installedCatalogues();
+// The core and wire tables of a catalogue, with the wires of MAS wire files after them.
+BuildCatalogues buildCatalogues(const Catalogue& catalogue, std::span<const WireSize> masWires = {});
+
+// The program's catalogue (installed tables and the user's files) as cores and wires, made when
+// first asked for: add the user's files before.
+const BuildCatalogues& programBuildCatalogues();
+
+// Adds a MAS wire file (JSON lines whose first object has a "conductingDiameter") to the
+// program's wires; false, reading nothing more, for a file of any other kind. Throws
+// WireFileError for a bad MAS file or one that cannot be read, and then adds nothing.
+bool addMasWireFile(const std::filesystem::path& file);
 
 } // namespace varnesk

@@ -91,8 +91,9 @@ void BobbinView::paintEvent(QPaintEvent*) {
             p.drawRect(box(b));
 }
 
-BuildDialog::BuildDialog(CalculatorForm& form, std::span<const CoreShape> cores, std::span<const WireSize> wires)
-    : QDialog(&form, Qt::Window), form_(form), cores_(cores), wires_(wires) {
+BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
+    : QDialog(&form, Qt::Window), form_(form), catalogues_(std::move(catalogues)), cores_(catalogues_.cores),
+      wires_(catalogues_.wires) {
     setObjectName(QStringLiteral("buildDialog"));
     setWindowTitle(tr2("Transformer build", "变压器绕制") + QStringLiteral(" – ") + qs(form.page().title));
     auto* top = new QHBoxLayout(this);
@@ -380,10 +381,9 @@ void BuildDialog::applyCoreToPage() {
 
 BuildDialog* showBuildDialog(CalculatorForm& form) {
     auto* dialog = form.findChild<BuildDialog*>(QStringLiteral("buildDialog"), Qt::FindDirectChildrenOnly);
-    if (!dialog) {
-        const BuildCatalogues& catalogues = installedCatalogues();
-        dialog = new BuildDialog(form, catalogues.cores, catalogues.wires);
-    }
+    // The catalogue as it stands now, the user's loaded tables included.
+    if (!dialog)
+        dialog = new BuildDialog(form, buildCatalogues(programCatalogue()));
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

@@ -43,7 +43,7 @@ class BuildDialog : public QDialog {
     Q_OBJECT
 
   public:
-    BuildDialog(CalculatorForm& form, std::span<const CoreShape> cores, std::span<const WireSize> wires);
+    BuildDialog(CalculatorForm& form, BuildCatalogues catalogues);
 
     // The core picked, or null.
     const CoreShape* core() const;
@@ -68,6 +68,7 @@ class BuildDialog : public QDialog {
     void showSheet();
 
     CalculatorForm& form_;
+    BuildCatalogues catalogues_;
     std::span<const CoreShape> cores_;
     std::span<const WireSize> wires_;
     std::optional<BuildSheet> sheet_;

@@ -14,7 +14,7 @@ namespace varnesk {
 namespace {
 
 TEST(CoreCatalogue, PublishedEffectiveParameters) {
-    const BuildCatalogues& c = installedCatalogues();
+    const BuildCatalogues& c = programBuildCatalogues();
     // Datasheet values: Ae mm², le mm, Ve mm³ (TDK EPCOS and Ferroxcube data books).
     const struct {
         const char* core;
@@ -36,7 +36,7 @@ TEST(CoreCatalogue, PublishedEffectiveParameters) {
 }
 
 TEST(CoreCatalogue, EveryRowIsAPlausibleCoreAndBobbin) {
-    const BuildCatalogues& c = installedCatalogues();
+    const BuildCatalogues& c = programBuildCatalogues();
     EXPECT_GE(c.cores.size(), 30u);
     std::set<std::string> families;
     for (const CoreShape& core : c.cores) {
@@ -64,7 +64,7 @@ TEST(CoreCatalogue, EveryRowIsAPlausibleCoreAndBobbin) {
 }
 
 TEST(WireCatalogue, StandardDiametersAndTheAwgFormula) {
-    const BuildCatalogues& c = installedCatalogues();
+    const BuildCatalogues& c = programBuildCatalogues();
     int awg = 0, iec = 0, tiw = 0;
     for (const WireSize& w : c.wires) {
         SCOPED_TRACE(w.name);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -156,6 +157,37 @@ TEST(CliBuild, UsageErrorsOfItsOptions) {
     };
     for (const auto& c : cases)
         expectUsageError(c.args, c.named);
+}
+
+} // namespace
+} // namespace varnesk::test
+
+namespace varnesk::test {
+namespace {
+
+TEST(CliBuild, MasWireFileJoinsTheWireCatalogue) {
+    const std::string file = ::testing::TempDir() + "mas.ndjson";
+    {
+        std::ofstream out(file);
+        out << R"({"name": "Round 0.335 - Grade 2", "type": "round", "conductingDiameter": {"nominal": 0.000335}, )"
+               R"("outerDiameter": {"maximum": 0.000391}, "coating": {"type": "enamelled", "grade": 2}})"
+            << "\n"
+            << R"({"name": "Litz 10x0.1", "type": "litz"})" << "\n";
+    }
+    const CliRun run = runCli({"ssr", "--catalogue", file, "--wires"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> rows = lines(run.out);
+    const auto row = std::ranges::find_if(rows, [](const std::string& l) { return l.starts_with("Round 0.335"); });
+    ASSERT_NE(row, rows.end()) << run.out;
+    std::istringstream cells(row->substr(std::string("Round 0.335 - Grade 2").size()));
+    std::string insulation, bare, overall;
+    cells >> insulation >> bare >> overall;
+    EXPECT_EQ(insulation + " " + bare + " " + overall, "grade2 0.335 0.391");
+    {
+        std::ofstream out(file);
+        out << R"({"name": "bad", "conductingDiameter": 0.0003})" << "\n";
+    }
+    expectUsageError({"ssr", "--catalogue", file, "--wires"}, "mas.ndjson:1: outerDiameter: missing");
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST_F(BuildWindow, FindsTheSmallestCoreOnACopyAndSetsAeOnlyWhenAsked) {
     // The same design pressed on the page with that Ae builds a transformer that fits.
     QTest::mouseClick(ssr->button("count1"), Qt::LeftButton);
     const CoreTrial trial = designOnCore(ssr->page(), *ssr, ssr->decimalSymbol(), *chosen,
-                                         installedCatalogues().wires, BuildSettings{}, CheckOptions{});
+                                         programBuildCatalogues().wires, BuildSettings{}, CheckOptions{});
     EXPECT_TRUE(trial.reasons.empty());
     EXPECT_TRUE(trial.sheet.fit.fits);
     dialog->close();
