@@ -106,6 +106,7 @@ TEST(CliBuild, BatchAndSweepBuildEveryDesign) {
     // A sweep with the smallest core that fits each design: the same on one thread or two.
     std::vector<std::string> sweep = with(charger, {"--sweep", "Vor=80:110:4", "--core", "auto", "--json",
                                                     "design", "choose", "verify", "build"});
+    std::erase(sweep, "Vor=90"); // the sweep sets Vor
     sweep.push_back("--jobs=1");
     const CliRun one = runCli(sweep);
     sweep.back() = "--jobs=2";
