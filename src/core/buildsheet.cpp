@@ -70,7 +70,7 @@ class SheetTexts final : public FieldTexts {
   public:
     explicit SheetTexts(std::size_t size) : texts_(size) {}
     std::string text(FieldId field) const override { return texts_[field]; }
-    std::string_view textView(FieldId field, std::string&) const override { return texts_[field]; }
+    std::string_view textView(FieldId field, std::string& /*scratch*/) const override { return texts_[field]; }
     void setText(FieldId field, std::string_view text) override { texts_[field].assign(text); }
 
   private:
