@@ -23,6 +23,11 @@ void addBuildOptions(CLI::App& app, BuildRequest& request) {
                    "The insulation class of the enamelled wire (default: grade2; grade1, heavy or a class of "
                    "a user's wire catalogue)")
         ->type_name("CLASS");
+    app.add_option("--material", request.material,
+                   "The core's ferrite, by its name in the material catalogue (default: N87); its loss fit "
+                   "gives the core loss (" + std::string(coreLossBasis) + "); winding loss: " +
+                       std::string(windingLossBasis) + "; temperature: " + std::string(thermalBasis))
+        ->type_name("NAME");
     const auto parameters = buildParameters();
     request.parameterTexts.resize(parameters.size());
     const BuildSettings defaults;
@@ -35,6 +40,8 @@ void addBuildOptions(CLI::App& app, BuildRequest& request) {
     }
     app.add_flag("--cores", request.listCores, "List the core catalogue (with --json: as JSON)");
     app.add_flag("--wires", request.listWires, "List the wire catalogue (with --json: as JSON)");
+    app.add_flag("--materials", request.listMaterials,
+                 "List the material catalogue with each ferrite's loss fit (with --json: as JSON)");
 }
 
 void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbol symbol,
@@ -58,6 +65,17 @@ void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbo
         }
         request.settings.enamel = request.enamel;
     }
+    if (app.count("--material") > 0) {
+        const losses::Material* m = findMaterial(catalogues.materials, request.material);
+        if (!m) {
+            std::vector<std::string_view> names;
+            for (const losses::Material& each : catalogues.materials)
+                names.push_back(each.name);
+            throw UsageError("no material '" + validUtf8(request.material) +
+                             "' in the material catalogue (--materials lists it)" + didYouMean(request.material, names));
+        }
+        request.settings.material = m->name;
+    }
     const auto parameters = buildParameters();
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         const BuildParameter& p = parameters[i];
@@ -65,6 +83,13 @@ void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbo
             continue;
         const std::string& t = request.parameterTexts[i];
         const ReadResult r = parseNumber(t, symbol);
+        if (p.name == "Ta") {
+            if (r.status != ReadStatus::ok || !(r.value >= -60) || !(r.value <= 200))
+                throw UsageError("bad " + std::string(p.option) + " '" + validUtf8(t) +
+                                 "': give a temperature from -60 to 200 in °C");
+            request.settings.*p.value = r.value;
+            continue;
+        }
         const bool zeroAllowed = p.name != "J" && p.name != "fillLimit";
         if (r.status != ReadStatus::ok || !(zeroAllowed ? r.value >= 0 : r.value > 0) || !(r.value < 1e6))
             throw UsageError("bad " + std::string(p.option) + " '" + validUtf8(t) + "': give a number " +

@@ -16,6 +16,8 @@ struct BuildRequest {
     std::string core;     // --core NAME, "auto", or empty
     bool listCores = false;
     bool listWires = false;
+    bool listMaterials = false;
+    std::string material; // --material NAME
     BuildSettings settings;
     std::string insulationText;
     std::vector<std::string> parameterTexts; // one a build parameter, as typed
@@ -24,7 +26,8 @@ struct BuildRequest {
     bool autoCore() const { return core == "auto"; }
 };
 
-// Adds --core, --insulation, --enamel, the build parameters' options, --cores and --wires.
+// Adds --core, --insulation, --enamel, --material, the build parameters' options, --cores, --wires
+// and --materials.
 void addBuildOptions(CLI::App& app, BuildRequest& request);
 
 // Reads the options' texts into the settings, with the decimal symbol of the run; throws

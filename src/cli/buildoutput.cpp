@@ -52,6 +52,25 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
     out += "  fit: breadth " + text(f.breadthUsed, symbol) + " of " + text(f.breadth, symbol) + " mm, height " +
            text(f.heightUsed, symbol) + " of " + text(f.height, symbol) + " mm, copper fill " + text(f.fill, symbol) +
            (f.fits ? ": the windings fit\n" : ": the windings do not fit\n");
+    if (sheet.losses && sheet.losses->material) {
+        const BuildLosses& l = *sheet.losses;
+        std::vector<std::vector<std::string>> loss;
+        loss.push_back({"  material", printable(l.material->name) + " (" + printable(l.material->maker) +
+                                          "; saturation " + text(l.material->bsat100, symbol) + " T at 100 °C)"});
+        loss.push_back({"  flux", text(l.deltaB, symbol) + " T peak to peak, " + text(l.peakFlux, symbol) + " T peak"});
+        loss.push_back({"  core loss", text(l.core, symbol) + " W (" + std::string(coreLossBasis) + ")"});
+        for (std::size_t k = 0; k < sheet.windings.size(); ++k)
+            loss.push_back({"  " + std::string(sheet.windings[k].name) + " loss",
+                            text(l.windings[k], symbol) + " W (" + std::string(windingLossBasis) + ")"});
+        loss.push_back({"  total loss", text(l.total, symbol) + " W, " + text(l.share, symbol) +
+                                            " % of the output power " + text(l.outputPower, symbol) + " W"});
+        loss.push_back({"  thermal resistance", text(l.rth, symbol) + " K/W (" + std::string(thermalBasis) + ")"});
+        loss.push_back({"  temperature", "ambient " + text(l.ambient, symbol) + " °C, rise " + text(l.rise, symbol) +
+                                             " K, hot spot " + text(l.hotSpot, symbol) + " °C after " +
+                                             std::to_string(l.rounds) + (l.rounds == 1 ? " round" : " rounds") +
+                                             (l.runaway ? ": thermal runaway" : "")});
+        out += alignedTable(loss);
+    }
     if (sheet.stop)
         out += "  stopped at " + std::string(sheet.stop->quantity) + ": " + printable(sheet.stop->message) + "\n";
     return out;
@@ -94,6 +113,27 @@ nlohmann::ordered_json buildJson(const BuildSheet& sheet, const BuildSettings& s
                        {"fill", f.fill},
                        {"fits", f.fits}}},
                      {"quantities", std::move(quantities)}};
+    if (sheet.losses && sheet.losses->material) {
+        const BuildLosses& l = *sheet.losses;
+        ordered_json windingLosses = ordered_json::object();
+        for (std::size_t k = 0; k < sheet.windings.size(); ++k)
+            windingLosses[std::string(sheet.windings[k].name)] = l.windings[k];
+        out["material"] = l.material->name;
+        out["losses"] = {{"core", l.core},
+                         {"windings", std::move(windingLosses)},
+                         {"total", l.total},
+                         {"share", l.share},
+                         {"deltaB", l.deltaB},
+                         {"peakFlux", l.peakFlux},
+                         {"basis", {{"core", coreLossBasis}, {"windings", windingLossBasis}}}};
+        out["temperature"] = {{"ambient", l.ambient},
+                              {"rise", l.rise},
+                              {"hotSpot", l.hotSpot},
+                              {"rounds", l.rounds},
+                              {"runaway", l.runaway},
+                              {"thermalResistance", l.rth},
+                              {"basis", thermalBasis}};
+    }
     if (sheet.stop)
         out["stop"] = {{"field", sheet.stop->quantity},
                        {"reason", sheet.stop->message}};
@@ -135,6 +175,25 @@ nlohmann::ordered_json coreListJson(std::span<const CoreShape> cores) {
                         {"le", c->le},         {"Ve", c->Ve},           {"Amin", c->Amin},
                         {"AL", c->AL},         {"material", c->material}, {"breadth", c->breadth},
                         {"height", c->height}, {"MLT", c->meanTurn},    {"basis", c->basis}});
+    return list;
+}
+
+std::string materialTable(std::span<const losses::Material> materials, DecimalSymbol symbol) {
+    std::vector<std::vector<std::string>> rows{{"material", "maker", "k W/m³", "alpha", "beta", "ct2 1/°C²",
+                                                "ct1 1/°C", "ct0", "fmin Hz", "fmax Hz", "Bsat100 T"}};
+    for (const losses::Material& m : materials)
+        rows.push_back({printable(m.name), printable(m.maker), text(m.k, symbol), text(m.alpha, symbol),
+                        text(m.beta, symbol), text(m.ct2, symbol), text(m.ct1, symbol), text(m.ct0, symbol),
+                        text(m.fMinHz, symbol), text(m.fMaxHz, symbol), text(m.bsat100, symbol)});
+    return alignedTable(rows);
+}
+
+nlohmann::ordered_json materialListJson(std::span<const losses::Material> materials) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const losses::Material& m : materials)
+        list.push_back({{"material", m.name}, {"maker", m.maker}, {"k", m.k}, {"alpha", m.alpha}, {"beta", m.beta},
+                        {"ct2", m.ct2}, {"ct1", m.ct1}, {"ct0", m.ct0}, {"fmin", m.fMinHz}, {"fmax", m.fMaxHz},
+                        {"Bsat100", m.bsat100}, {"basis", m.basis}});
     return list;
 }
 

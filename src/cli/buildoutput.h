@@ -24,6 +24,8 @@ nlohmann::ordered_json candidatesJson(const CoreSearch& search);
 // The catalogues as --cores and --wires list them.
 std::string coreTable(std::span<const CoreShape> cores, DecimalSymbol symbol);
 nlohmann::ordered_json coreListJson(std::span<const CoreShape> cores);
+std::string materialTable(std::span<const losses::Material> materials, DecimalSymbol symbol);
+nlohmann::ordered_json materialListJson(std::span<const losses::Material> materials);
 std::string wireTable(std::span<const WireSize> wires, DecimalSymbol symbol);
 nlohmann::ordered_json wireListJson(std::span<const WireSize> wires);
 

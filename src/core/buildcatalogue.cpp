@@ -2,6 +2,8 @@
 
 #include "maswires.h"
 
+#include <cctype>
+
 #include <fstream>
 #include <sstream>
 
@@ -16,31 +18,17 @@ std::vector<WireSize>& programMasWires() {
 
 } // namespace
 
-BuildCatalogues buildCatalogues(const Catalogue& catalogue, std::span<const WireSize> masWires) {
-    BuildCatalogues c;
-    if (const Table* cores = catalogue.table("core"))
-        for (const TableRow& r : cores->rows()) {
-            CoreShape s;
-            s.name = r.key();
-            s.aliases = r.aliases();
-            s.Ae = r.number("Ae").value_or(0);
-            s.le = r.number("le").value_or(0);
-            s.Ve = r.number("Ve").value_or(0);
-            s.Amin = r.number("Amin").value_or(0);
-            s.AL = r.number("AL").value_or(0);
-            s.material = r.text("material");
-            s.breadth = r.number("breadth").value_or(0);
-            s.height = r.number("height").value_or(0);
-            s.meanTurn = r.number("MLT").value_or(0);
-            s.basis = r.text("basis");
-            c.cores.push_back(std::move(s));
-        }
-    if (const Table* wires = catalogue.table("wire"))
-        for (const TableRow& r : wires->rows())
-            c.wires.push_back({r.key(), r.text("insulation"), r.number("d").value_or(0), r.number("od").value_or(0),
-                               r.text("basis")});
-    c.wires.insert(c.wires.end(), masWires.begin(), masWires.end());
-    return c;
+const losses::Material* findMaterial(std::span<const losses::Material> materials, std::string_view name) {
+    auto lower = [](std::string_view t) {
+        std::string out(t);
+        for (char& ch : out)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return out;
+    };
+    for (const losses::Material& m : materials)
+        if (lower(m.name) == lower(name))
+            return &m;
+    return nullptr;
 }
 
 const BuildCatalogues& programBuildCatalogues() {

@@ -2,10 +2,13 @@
 
 #include "buildsheet.h"
 
+#include "buildcatalogue.h"
 #include "numbertext.h"
 #include "wirechoice.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <stdexcept>
 
 namespace varnesk {
@@ -45,6 +48,9 @@ std::span<const BuildParameter> buildParameters() {
          "the largest copper fill factor of the bobbin's winding area that is practical",
          "design practice: round enamelled wire with margins and tape fills about 0.3 to 0.4 of a "
          "bobbin's winding area with copper"},
+        {"Ta", "--ambient", "°C", &BuildSettings::ambient,
+         "the ambient temperature around the transformer, where the hot spot starts",
+         "the air inside a closed adapter or charger runs at about 40 °C"},
     };
     return parameters;
 }
@@ -220,7 +226,91 @@ std::vector<CheckSpec> buildChecks(bool primarySideRegulation) {
         "copper carries the current unevenly",
         "thinner strands in parallel, or litz wire",
         "at the switching frequency current flows within about one skin depth of a conductor's surface"));
+    c.push_back(check(
+        "loss-rise", CheckLevel::warning, {"dT"}, {}, []<class X>(X dT) { return dT > 40; },
+        "the losses of {Ploss} W raise the hot spot {dT} K above the ambient, more than 40 K",
+        "a larger core, a material with lower losses (--material), or fewer turns by a higher flux limit",
+        "design practice: a rise of 40 K keeps a transformer of an off-line adapter within its insulation "
+        "class at the usual ambient temperatures"));
+    c.push_back(check(
+        "hot-spot", CheckLevel::error, {"Ths"}, {}, []<class X>(X Ths) { return Ths > 130; },
+        "the hot spot reaches {Ths} °C, above the 130 °C of class B insulation",
+        "a larger core, a material with lower losses (--material), or a lower flux swing",
+        "IEC 60085: class B insulation (130 °C), the class of common bobbins, tapes and enamels"));
+    c.push_back(check(
+        "thermal-runaway", CheckLevel::error, {"runaway"}, {}, []<class X>(X runaway) { return runaway > 0; },
+        "thermal runaway: the hot spot keeps rising ({Ths} °C after {rounds} rounds) as the losses grow with "
+        "the temperature",
+        "a larger core, a lower flux swing, or a material whose losses fall as it warms",
+        "the losses are recomputed at the hot spot until it moves by less than 0.01 K in 100 rounds"));
+    c.push_back(check(
+        "material-frequency", CheckLevel::note, {"fHz", "fmin", "fmax"}, {},
+        []<class X>(X fHz, X fmin, X fmax) { return fHz < fmin || fHz > fmax; },
+        "the switching frequency {fHz} Hz lies outside the {fmin} to {fmax} Hz the material's loss fit was "
+        "made over: the core loss is an extrapolation",
+        "read the core loss off the maker's curves at this frequency, or pick a material fitted there",
+        "a Steinmetz fit holds over the frequency range of the data it was fitted to"));
+    c.push_back(check(
+        "core-saturation", CheckLevel::error, {"Bpk", "Bsat"}, {}, []<class X>(X Bpk, X Bsat) { return Bpk > Bsat; },
+        "the peak flux density {Bpk} T is above the material's saturation flux density {Bsat} T at 100 °C",
+        "a lower flux limit (Bmax), a larger core, or more turns",
+        "the maker's saturation flux density at 100 °C, the temperature a loaded transformer reaches"));
     return c;
+}
+
+// The losses and the settled hot spot of a built transformer, from the sheet's quantities.
+BuildLosses settleLosses(bool psr, const CoreShape& core, const BuildSettings& settings,
+                         const std::function<double(std::string_view)>& read) {
+    BuildLosses l;
+    l.ambient = settings.ambient;
+    l.material = findMaterial(settings.materials.empty() ? std::span<const losses::Material>(programBuildCatalogues().materials)
+                                                         : settings.materials,
+                              settings.material);
+    if (!l.material)
+        return l;
+    const losses::Material& m = *l.material;
+    const double fHz = read(psr ? "zf" : "f") * 1000;
+    const double D = read("D");
+    const double Ds = read("Ds");
+    const double Ipk = read("Ipk");
+    const double Iv = psr ? 0.0 : read("Iv");
+    const double Isp = read("Isp");
+    const double Isv = psr ? 0.0 : read("Isv");
+    // Gs to T. Primary-side regulation runs discontinuous: the flux swings from zero to its peak.
+    l.peakFlux = read(psr ? "zBm" : "zBmax") / 10000;
+    l.deltaB = psr || !(Ipk > 0) ? l.peakFlux : l.peakFlux * (Ipk - Iv) / Ipk;
+    const double veM3 = core.Ve * 1e-9;
+    const losses::Harmonics currents[3] = {
+        losses::fourierSeries(losses::primaryCurrent(D, Ipk, Iv), losses::harmonicCount),
+        losses::fourierSeries(losses::secondaryCurrent(D, Ds, Isp, Isv), losses::harmonicCount),
+        losses::fourierSeries(losses::steadyCurrent(read("Iarms")), losses::harmonicCount),
+    };
+    losses::WindingGeometry geometry[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+        const WindingNames& n = windingNames[k];
+        geometry[k] = {read(n.turns), core.meanTurn, read(n.strands), read(n.bare),
+                       read(n.perLayer), read(n.layers), read("Bu")};
+    }
+    l.rth = losses::thermalResistance(core.Ve);
+    const losses::ThermalResult t = losses::settleTemperature(settings.ambient, l.rth, [&](double celsius) {
+        losses::LossAt at;
+        at.core = losses::coreLossDensity(m, l.deltaB, fHz, D, Ds, celsius) * veM3;
+        for (std::size_t k = 0; k < 3; ++k)
+            at.windings.push_back(geometry[k].turns > 0 ? losses::windingLoss(geometry[k], currents[k], fHz, celsius)
+                                                        : 0.0);
+        return at;
+    });
+    l.core = t.coreLoss;
+    for (std::size_t k = 0; k < 3 && k < t.windingLoss.size(); ++k)
+        l.windings[k] = t.windingLoss[k];
+    l.total = t.totalLoss;
+    l.rise = t.rise;
+    l.hotSpot = t.hotSpot;
+    l.rounds = t.rounds;
+    l.runaway = t.runaway;
+    l.outputPower = read("Vo") * read(psr ? "zIo" : "Io");
+    l.share = l.outputPower > 0 ? 100 * l.total / l.outputPower : 0;
+    return l;
 }
 
 } // namespace
@@ -234,8 +324,9 @@ BuildPlan makeBuildPlan(const PageSpec& page) {
     s.title = "Build";
     // The page's fields the sheet reads, copied from the page.
     const std::vector<std::string_view> read =
-        psr ? std::vector<std::string_view>{"ACVmin", "zIpeak", "zNp", "zNs", "zNf", "zLp", "zf", "zIo"}
-            : std::vector<std::string_view>{"Vacmin", "zIpeak", "zDmax", "zNp", "zNs", "zNf", "zLp", "f", "Io"};
+        psr ? std::vector<std::string_view>{"ACVmin", "zIpeak", "zNp", "zNs", "zNf", "zLp", "zf", "zIo", "zBm", "Vo"}
+            : std::vector<std::string_view>{"Vacmin", "zIpeak", "zDmax", "zNp", "zNs", "zNf", "zLp", "f", "Io",
+                                            "zBmax", "Vo"};
     for (std::string_view name : read) {
         FieldSpec f = page.field(page.id(name));
         f.kind = FieldKind::input;
@@ -254,6 +345,10 @@ BuildPlan makeBuildPlan(const PageSpec& page) {
         s.fields.push_back(quantity(w.overall, "mm", "overall diameter of the wire chosen", in));
         s.fields.push_back(quantity(w.strands, "", "strands in parallel", in));
     }
+    s.fields.push_back(quantity("Ve", "mm³", "effective volume of the core", in));
+    s.fields.push_back(quantity("fmin", "Hz", "lowest frequency of the material's loss fit", in));
+    s.fields.push_back(quantity("fmax", "Hz", "highest frequency of the material's loss fit", in));
+    s.fields.push_back(quantity("Bsat", "T", "saturation flux density of the material at 100 °C", in));
     // clang-format off
     const FieldSpec results[] = {
         quantity("Vbus", "V", "bus voltage at the lowest input"),
@@ -295,6 +390,20 @@ BuildPlan makeBuildPlan(const PageSpec& page) {
         quantity("H", "mm", "build height of windings and tape"),
         quantity("Wused", "mm", "breadth used: widest layer and both margins"),
         quantity("fill", "", "copper fill factor of the bobbin's winding area"),
+        quantity("fHz", "Hz", "switching frequency"),
+        quantity("dB", "T", "peak-to-peak swing of the flux density"),
+        quantity("Bpk", "T", "peak flux density"),
+        quantity("Pcore", "W", "core loss at the hot spot"),
+        quantity("PwP", "W", "winding loss of the primary at the hot spot"),
+        quantity("PwS", "W", "winding loss of the secondary at the hot spot"),
+        quantity("PwA", "W", "winding loss of the auxiliary winding at the hot spot"),
+        quantity("Ploss", "W", "total loss of the transformer"),
+        quantity("Rth", "K/W", "estimated thermal resistance of the wound core in still air"),
+        quantity("dT", "K", "temperature rise of the hot spot above the ambient"),
+        quantity("Ths", "°C", "hot-spot temperature"),
+        quantity("rounds", "", "rounds of the temperature loop"),
+        quantity("runaway", "", "1 when the temperature runs away, else 0"),
+        quantity("Pshare", "%", "transformer loss as a share of the output power"),
     };
     // clang-format on
     for (const FieldSpec& f : results)
@@ -379,11 +488,44 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
             out.complete = run(resolved_[1]);
     }
 
+    const bool psr = page_->key == "psr";
+    if (out.complete) {
+        out.losses = settleLosses(psr, core, settings, read);
+        const BuildLosses& l = *out.losses;
+        if (l.material) {
+            set("Ve", core.Ve);
+            set("fmin", l.material->fMinHz);
+            set("fmax", l.material->fMaxHz);
+            set("Bsat", l.material->bsat100);
+            const std::pair<std::string_view, double> values[] = {
+                {"fHz", read(psr ? "zf" : "f") * 1000},
+                {"dB", l.deltaB},
+                {"Bpk", l.peakFlux},
+                {"Pcore", l.core},
+                {"PwP", l.windings[0]},
+                {"PwS", l.windings[1]},
+                {"PwA", l.windings[2]},
+                {"Ploss", l.total},
+                {"Rth", l.rth},
+                {"dT", l.rise},
+                {"Ths", l.hotSpot},
+                {"rounds", l.rounds},
+                {"runaway", l.runaway ? 1 : 0},
+                {"Pshare", l.share},
+            };
+            for (const auto& [name, value] : values) {
+                if (std::isfinite(value))
+                    set(name, value);
+                else
+                    texts.setText(s.id(name), "inf");
+                written[s.id(name)] = true;
+            }
+        }
+    }
     out.checks = runChecks(s, texts, symbol, CheckOptions{}, [&](FieldId id) { return written[id]; });
     for (std::size_t i = 0; i < s.fields.size(); ++i)
         out.texts.emplace_back(s.fields[i].name, texts.text(static_cast<FieldId>(i)));
 
-    const bool psr = page_->key == "psr";
     out.busVoltage = read("Vbus");
     out.frequency = read(psr ? "zf" : "f");
     out.skinDepth = read("delta");

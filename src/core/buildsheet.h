@@ -4,6 +4,7 @@
 #include "chain.h"
 #include "checks.h"
 #include "explain.h"
+#include "losses.h"
 #include "page.h"
 
 #include <array>
@@ -33,6 +34,10 @@ struct BuildSettings {
     double tapeThickness = 0.025;  // mm, one layer of tape
     double fillLimit = 0.4;        // largest practical copper fill factor of the winding area
     std::string enamel = "grade2"; // the insulation class of the enamelled wire
+    double ambient = 40;           // °C around the transformer
+    std::string material = "N87";  // the core's ferrite, by its name in the material catalogue
+    // The materials `material` is looked up in; empty: the installed material catalogue.
+    std::span<const losses::Material> materials;
 };
 
 // A setting of a build as --help, the report and the window list it.
@@ -89,6 +94,37 @@ struct BuildFit {
     bool fits = false;
 };
 
+// What the transformer loses and how hot it runs, at the settled hot spot.
+struct BuildLosses {
+    const losses::Material* material = nullptr; // null: the material is not in the catalogue
+    double deltaB = 0;      // T, peak-to-peak swing of the flux
+    double peakFlux = 0;    // T, the highest flux density
+    double core = 0;        // W
+    std::array<double, 3> windings{}; // W: primary, secondary, auxiliary
+    double total = 0;       // W
+    double rth = 0;         // K/W, estimated thermal resistance
+    double ambient = 0;     // °C
+    double rise = 0;        // K
+    double hotSpot = 0;     // °C
+    int rounds = 0;
+    bool runaway = false;
+    double outputPower = 0; // W
+    double share = 0;       // % of the output power
+};
+
+// How the losses and the temperature are estimated, as the output and --help name it.
+inline constexpr std::string_view coreLossBasis =
+    "improved generalised Steinmetz equation on the flux rising during D and falling during Ds: "
+    "Pv = ki × ΔB^β × f^α × (D^(1 − α) + Ds^(1 − α)) × (ct2·T² − ct1·T + ct0), "
+    "ki = k ÷ ((2π)^(α − 1) × 2^(β − α) × ∫₀^2π |cos θ|^α dθ), times Ve; the material's Steinmetz fit";
+inline constexpr std::string_view windingLossBasis =
+    "Rdc × (mean² + Σ Ih² × Fr(h)) over harmonics 1 to 100 of the winding's current, Fr by Dowell's "
+    "formula for its layers; ρ = 1.724e-8 × (1 + 0.00393 × (T − 20)) Ω·m";
+inline constexpr std::string_view thermalBasis =
+    "an estimate: Rth = 53 × Ve^(−0.54) K/W with Ve in cm³, an empirical fit for a wound ferrite core in "
+    "still air; the losses are recomputed at the hot spot until it moves by less than 0.01 K (at most 100 "
+    "rounds)";
+
 // A build stopped by a step or by the wire rule.
 struct BuildStop {
     std::string_view quantity; // the step's result
@@ -109,6 +145,7 @@ struct BuildSheet {
     double capacitorRipple = 0; // A RMS in the output capacitor
     std::array<WindingBuild, 3> windings; // primary, secondary, auxiliary
     BuildFit fit;
+    std::optional<BuildLosses> losses; // once the windings are known
     bool complete = false; // every step ran
     std::optional<BuildStop> stop;
     std::vector<StepExplanation> explanations; // every step run, in order

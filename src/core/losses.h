@@ -16,6 +16,7 @@ namespace varnesk::losses {
 // in Hz, B the flux amplitude of a sine in T and T in °C.
 struct Material {
     std::string name;
+    std::string maker;
     double k = 0;
     double alpha = 0;
     double beta = 0;

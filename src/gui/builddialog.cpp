@@ -145,6 +145,14 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     enamel_->setCurrentIndex(std::max(0, enamel_->findData(QStringLiteral("grade2"))));
     form2->addRow(tr2("Enamelled wire", "漆包线"), enamel_);
     const BuildSettings defaults;
+    material_ = new QComboBox(settingsBox);
+    material_->setObjectName(QStringLiteral("material"));
+    for (const losses::Material& m : programBuildCatalogues().materials) {
+        material_->addItem(qs(m.name) + QStringLiteral(" (") + qs(m.maker) + QStringLiteral(")"), qs(m.name));
+        material_->setItemData(material_->count() - 1, qs(m.basis), Qt::ToolTipRole);
+    }
+    material_->setCurrentIndex(std::max(0, material_->findData(qs(defaults.material))));
+    form2->addRow(tr2("Core material", "磁芯材质"), material_);
     const DecimalSymbol symbol = form.decimalSymbol();
     for (const BuildParameter& p : buildParameters()) {
         auto* edit = new QLineEdit(qs(writeNumber(defaults.*p.value, symbol)), settingsBox);
@@ -195,6 +203,7 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     connect(insulation_, &QComboBox::currentIndexChanged, this, &BuildDialog::rebuild);
     connect(onCopy_, &QCheckBox::toggled, this, &BuildDialog::rebuild);
     connect(enamel_, &QComboBox::currentIndexChanged, this, &BuildDialog::rebuild);
+    connect(material_, &QComboBox::currentIndexChanged, this, &BuildDialog::rebuild);
     connect(refresh, &QPushButton::clicked, this, &BuildDialog::rebuild);
     connect(smallest, &QPushButton::clicked, this, &BuildDialog::findSmallestCore);
     connect(apply, &QPushButton::clicked, this, &BuildDialog::applyCoreToPage);
@@ -245,6 +254,8 @@ BuildSettings BuildDialog::settings() const {
     BuildSettings s;
     s.insulation = insulation_->currentData().toString() == QStringLiteral("tiw") ? Insulation::tiw : Insulation::margin;
     s.enamel = enamel_->currentData().toString().toStdString();
+    if (material_->count() > 0)
+        s.material = material_->currentData().toString().toStdString();
     const auto parameters = buildParameters();
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         const ReadResult r = parseNumber(parameters_[i]->text().toStdString(), form_.decimalSymbol());
@@ -320,6 +331,17 @@ void BuildDialog::showSheet() {
             tr2(" mm, height ", " mm，高度 ") + num(f.heightUsed) + QStringLiteral(" / ") + num(f.height) +
             tr2(" mm, fill ", " mm，填充系数 ") + num(f.fill) + QStringLiteral(": ") +
             (f.fits ? tr2("the windings fit", "绕得下") : tr2("the windings do not fit", "绕不下"));
+    if (s.losses && s.losses->material) {
+        const BuildLosses& l = *s.losses;
+        text += QStringLiteral("\n") + tr2("Losses: core ", "损耗：磁芯 ") + num(l.core) + tr2(" W, windings ", " W，绕组 ") +
+                num(l.windings[0]) + QStringLiteral(" + ") + num(l.windings[1]) + QStringLiteral(" + ") +
+                num(l.windings[2]) + tr2(" W, total ", " W，合计 ") + num(l.total) + QStringLiteral(" W (") + num(l.share) +
+                tr2(" % of the output)\n", " % 输出功率）\n") + tr2("Temperature: ambient ", "温度：环境 ") +
+                num(l.ambient) + tr2(" °C, rise ", " °C，温升 ") + num(l.rise) + tr2(" K, hot spot ", " K，热点 ") +
+                num(l.hotSpot) + QStringLiteral(" °C") +
+                (l.runaway ? tr2(": thermal runaway", "：热失控") : QString()) +
+                tr2(" (estimate: Rth = 53 × Ve^(−0.54) K/W, still air)", "（估算：Rth = 53 × Ve^(−0.54) K/W，静止空气）");
+    }
     if (s.stop)
         text += QStringLiteral("\n") + tr2("The build stopped at ", "计算停止于 ") + qs(s.stop->quantity) +
                 QStringLiteral(": ") + qs(s.stop->message);

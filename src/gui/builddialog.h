@@ -78,6 +78,7 @@ class BuildDialog : public QDialog {
     QCheckBox* onCopy_ = nullptr;
     QComboBox* insulation_ = nullptr;
     QComboBox* enamel_ = nullptr;
+    QComboBox* material_ = nullptr;
     std::vector<QLineEdit*> parameters_;
     QLabel* summary_ = nullptr;
     QTableWidget* windings_ = nullptr;

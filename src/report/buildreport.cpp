@@ -166,6 +166,30 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
            " mm, copper fill factor " + label(fit.fill, symbol) + ": " +
            (fit.fits ? "<strong>the windings fit</strong>" : "<strong class=\"stop\">the windings do not fit</strong>") +
            ".</p>\n";
+    if (sheet.losses && sheet.losses->material) {
+        const BuildLosses& l = *sheet.losses;
+        auto num = [&](double v, std::string_view unit) {
+            return "<span class=\"num\">" + text(v, symbol) + "</span> " + std::string(unit);
+        };
+        out += "<h3>Losses and temperature</h3>\n<table class=\"build\">\n<tr><th>Quantity</th><th>Value</th>"
+               "<th>Basis</th></tr>\n";
+        out += row({"material", escaped(l.material->name) + " (" + escaped(l.material->maker) + ")",
+                    escaped(l.material->basis)});
+        out += row({"flux swing, peak", num(l.deltaB, "T") + ", " + num(l.peakFlux, "T"),
+                    "the page's flux density; saturation " + text(l.material->bsat100, symbol) + " T at 100 °C"});
+        out += row({"core loss", num(l.core, "W"), escaped(coreLossBasis)});
+        for (std::size_t k = 0; k < sheet.windings.size(); ++k)
+            out += row({std::string(sheet.windings[k].name) + " loss", num(l.windings[k], "W"),
+                        escaped(windingLossBasis)});
+        out += row({"total loss", num(l.total, "W") + ", " + num(l.share, "%") + " of " + num(l.outputPower, "W"),
+                    "the sum, and its share of the output power"});
+        out += row({"thermal resistance", num(l.rth, "K/W"), escaped(thermalBasis)});
+        out += row({"ambient, rise, hot spot",
+                    num(l.ambient, "°C") + ", " + num(l.rise, "K") + ", " + num(l.hotSpot, "°C") + " (" +
+                        std::to_string(l.rounds) + " rounds" + (l.runaway ? ", thermal runaway" : "") + ")",
+                    "limits: a rise of 40 K (warning), 130 °C of class B insulation (error)"});
+        out += "</table>\n";
+    }
     if (sheet.stop)
         out += "<p class=\"stop\">The build stopped at " + escaped(sheet.stop->quantity) + ": " +
                escaped(sheet.stop->message) + "</p>\n";

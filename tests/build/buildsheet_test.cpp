@@ -177,5 +177,102 @@ TEST(BuildFit, NoWireOfTheClassStopsTheBuild) {
     EXPECT_FALSE(sheet.complete);
 }
 
+// A material of flat temperature factor whose loss the cases scale.
+losses::Material flatMaterial(double k) {
+    losses::Material m;
+    m.name = "Flat";
+    m.k = k;
+    m.alpha = 1.4;
+    m.beta = 2.5;
+    m.ct2 = 0;
+    m.ct1 = 0;
+    m.ct0 = 1;
+    m.fMinHz = 20e3;
+    m.fMaxHz = 200e3;
+    m.bsat100 = 0.39;
+    m.basis = "test";
+    return m;
+}
+
+TEST(BuildLosses, FluxSwingAndTheSettledHotSpot) {
+    struct Case {
+        const char* zLp;
+        double valley; // A: 0 in discontinuous mode
+    };
+    for (const Case& c : {Case{"2", 0}, Case{"4", 0.05}}) {
+        SCOPED_TRACE(c.zLp);
+        PageTexts page = lightSsr("20");
+        page.set({{"zLp", c.zLp}, {"zBmax", "2500"}, {"Vo", "12"}});
+        BuildSettings settings;
+        settings.ambient = 25;
+        const BuildSheet sheet = BuildPlan::of(ssrPage()).build(page, dot, wideCore, testWires, settings);
+        ASSERT_TRUE(sheet.complete);
+        ASSERT_TRUE(sheet.losses && sheet.losses->material);
+        const BuildLosses& l = *sheet.losses;
+        EXPECT_EQ(l.material->name, "N87");
+        EXPECT_DOUBLE_EQ(l.peakFlux, 0.25);
+        EXPECT_NEAR(l.deltaB, 0.25 * (0.3 - c.valley) / 0.3, 1e-12);
+        // The core loss at the settled hot spot, in W from W/m³ and mm³.
+        const double pv = losses::coreLossDensity(*l.material, l.deltaB, 54e3, 0.5, value(sheet, "Ds"), l.hotSpot);
+        EXPECT_NEAR(l.core, pv * 2500e-9, 1e-3 * l.core);
+        EXPECT_GT(l.windings[0], 0);
+        EXPECT_GT(l.windings[1], 0);
+        EXPECT_NEAR(l.total, l.core + l.windings[0] + l.windings[1] + l.windings[2], 1e-12);
+        EXPECT_DOUBLE_EQ(l.rth, losses::thermalResistance(2500));
+        EXPECT_NEAR(l.rise, l.total * l.rth, 0.02);
+        EXPECT_DOUBLE_EQ(l.hotSpot, 25 + l.rise);
+        EXPECT_NEAR(l.share, 100 * l.total / (12 * 0.9), 1e-9);
+        EXPECT_NEAR(value(sheet, "Ths"), l.hotSpot, 1e-9);
+    }
+}
+
+TEST(BuildLosses, ChecksOfTemperatureFrequencyAndSaturation) {
+    struct Case {
+        const char* what;
+        losses::Material material;
+        const char* zBmax;
+        std::vector<std::string_view> firing;
+    };
+    losses::Material runaway = flatMaterial(0.05);
+    runaway.ct2 = 0.1; // the loss grows with the square of the temperature
+    losses::Material narrow = flatMaterial(0.001);
+    narrow.fMinHz = 60e3;
+    const Case cases[] = {
+        {"cool", flatMaterial(0.001), "2500", {}},
+        {"hot", flatMaterial(100), "2500", {"loss-rise", "hot-spot"}},
+        {"runaway", runaway, "2500", {"loss-rise", "hot-spot", "thermal-runaway"}},
+        {"below the fitted frequencies", narrow, "2500", {"material-frequency"}},
+        {"at saturation", flatMaterial(0.001), "3900", {}},
+        {"above saturation", flatMaterial(0.001), "3901", {"core-saturation"}},
+    };
+    const std::string_view lossChecks[] = {"loss-rise", "hot-spot", "thermal-runaway", "material-frequency",
+                                           "core-saturation"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageTexts page = lightSsr("20");
+        page.set({{"zBmax", c.zBmax}});
+        BuildSettings settings;
+        settings.material = "Flat";
+        settings.materials = std::span(&c.material, 1);
+        const BuildSheet sheet = BuildPlan::of(ssrPage()).build(page, dot, wideCore, testWires, settings);
+        ASSERT_TRUE(sheet.complete);
+        ASSERT_TRUE(sheet.losses && sheet.losses->material);
+        EXPECT_EQ(sheet.losses->runaway, std::ranges::find(c.firing, "thermal-runaway") != c.firing.end());
+        for (std::string_view id : lossChecks)
+            EXPECT_EQ(fired(sheet, id), std::ranges::find(c.firing, id) != c.firing.end()) << id;
+    }
+}
+
+TEST(BuildLosses, AMaterialTheCatalogueLacksLeavesThemOut) {
+    PageTexts page = lightSsr("20");
+    page.set({{"zBmax", "9000"}});
+    BuildSettings settings;
+    settings.material = "N88";
+    const BuildSheet sheet = BuildPlan::of(ssrPage()).build(page, dot, wideCore, testWires, settings);
+    ASSERT_TRUE(sheet.losses);
+    EXPECT_EQ(sheet.losses->material, nullptr);
+    EXPECT_FALSE(fired(sheet, "core-saturation"));
+}
+
 } // namespace
 } // namespace varnesk

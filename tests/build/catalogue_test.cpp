@@ -102,5 +102,48 @@ TEST(WireCatalogue, StandardDiametersAndTheAwgFormula) {
     }
 }
 
+TEST(MaterialCatalogue, FitsMeetTheMakersPublishedLosses) {
+    const BuildCatalogues& c = programBuildCatalogues();
+    // Typical losses under a sine at 100 degC, kW/m³, as the makers' material data sheets print them.
+    const struct {
+        const char* material;
+        double fHz, bT, kWm3;
+    } published[] = {
+        {"N87", 100e3, 0.2, 375}, {"N87", 25e3, 0.2, 57},  {"N87", 100e3, 0.1, 80},
+        {"3C90", 100e3, 0.2, 450}, {"3C90", 25e3, 0.2, 80}, {"3C90", 100e3, 0.1, 80},
+        {"N97", 100e3, 0.2, 300}, {"PC40", 100e3, 0.2, 410}, {"PC95", 100e3, 0.2, 290},
+    };
+    for (const auto& p : published) {
+        SCOPED_TRACE(std::string(p.material) + " " + std::to_string(p.fHz) + " Hz " + std::to_string(p.bT) + " T");
+        const losses::Material* m = findMaterial(c.materials, p.material);
+        ASSERT_NE(m, nullptr);
+        const double pv = m->k * std::pow(p.fHz, m->alpha) * std::pow(p.bT, m->beta) * losses::temperatureFactor(*m, 100);
+        EXPECT_NEAR(pv / 1000, p.kWm3, 0.1 * p.kWm3);
+    }
+    EXPECT_EQ(findMaterial(c.materials, "n87"), findMaterial(c.materials, "N87"));
+    EXPECT_EQ(findMaterial(c.materials, "N88"), nullptr);
+}
+
+TEST(MaterialCatalogue, EveryRowIsAPlausiblePowerFerrite) {
+    const BuildCatalogues& c = programBuildCatalogues();
+    EXPECT_GE(c.materials.size(), 6u);
+    std::set<std::string> names;
+    for (const losses::Material& m : c.materials) {
+        SCOPED_TRACE(m.name);
+        EXPECT_TRUE(names.insert(m.name).second);
+        EXPECT_FALSE(m.basis.empty());
+        EXPECT_GT(m.alpha, 1);
+        EXPECT_LT(m.alpha, 2);
+        EXPECT_GT(m.beta, 2);
+        EXPECT_LT(m.beta, 3);
+        EXPECT_LT(m.fMinHz, m.fMaxHz);
+        EXPECT_GT(m.bsat100, 0.3);
+        EXPECT_LT(m.bsat100, 0.55);
+        // Power ferrites are fitted to lose least near their working temperature.
+        EXPECT_NEAR(losses::temperatureFactor(m, 100), 1, 0.02);
+        EXPECT_GE(losses::temperatureFactor(m, 25), 0.95);
+    }
+}
+
 } // namespace
 } // namespace varnesk
