@@ -58,17 +58,20 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
         loss.push_back({"  material", printable(l.material->name) + " (" + printable(l.material->maker) +
                                           "; saturation " + text(l.material->bsat100, symbol) + " T at 100 °C)"});
         loss.push_back({"  flux", text(l.deltaB, symbol) + " T peak to peak, " + text(l.peakFlux, symbol) + " T peak"});
-        loss.push_back({"  core loss", text(l.core, symbol) + " W (" + std::string(coreLossBasis) + ")"});
+        loss.push_back({"  core loss", text(l.core, symbol) + " W"});
         for (std::size_t k = 0; k < sheet.windings.size(); ++k)
             loss.push_back({"  " + std::string(sheet.windings[k].name) + " loss",
-                            text(l.windings[k], symbol) + " W (" + std::string(windingLossBasis) + ")"});
+                            text(l.windings[k], symbol) + " W"});
         loss.push_back({"  total loss", text(l.total, symbol) + " W, " + text(l.share, symbol) +
                                             " % of the output power " + text(l.outputPower, symbol) + " W"});
-        loss.push_back({"  thermal resistance", text(l.rth, symbol) + " K/W (" + std::string(thermalBasis) + ")"});
+        loss.push_back({"  thermal resistance", text(l.rth, symbol) + " K/W"});
         loss.push_back({"  temperature", "ambient " + text(l.ambient, symbol) + " °C, rise " + text(l.rise, symbol) +
                                              " K, hot spot " + text(l.hotSpot, symbol) + " °C after " +
                                              std::to_string(l.rounds) + (l.rounds == 1 ? " round" : " rounds") +
                                              (l.runaway ? ": thermal runaway" : "")});
+        loss.push_back({"  core loss by", std::string(coreLossBasis)});
+        loss.push_back({"  winding loss by", std::string(windingLossBasis)});
+        loss.push_back({"  temperature by", std::string(thermalBasis)});
         out += alignedTable(loss);
     }
     if (sheet.stop)

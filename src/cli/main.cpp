@@ -301,23 +301,30 @@ int run(int argc, char** argv) {
             single.start = openDesign(page, openPath, symbol);
         }
         const bool buildAsked = std::ranges::find(items, std::string(buildWord)) != items.end();
-        const bool catalogueAsked = build.listCores || build.listWires || !build.core.empty() || buildAsked;
+        const bool catalogueAsked = build.listCores || build.listWires || build.listMaterials || !build.core.empty() ||
+                                    !build.material.empty() || buildAsked;
         static const BuildCatalogues none;
         const BuildCatalogues& parts = catalogueAsked ? programBuildCatalogues() : none;
         finishBuildOptions(app, build, symbol, parts);
-        if (build.listCores || build.listWires) {
+        if (build.listCores || build.listWires || build.listMaterials) {
+            if (build.listMaterials && (build.listCores || build.listWires))
+                throw UsageError("--cores, --wires and --materials list one catalogue each: give one");
             if (build.listCores && build.listWires)
                 throw UsageError("--cores and --wires list one catalogue each: give one");
             if (!items.empty() || batch || !sweeps.empty() || listFields)
-                throw UsageError("--cores and --wires list a catalogue and take no ITEM, --fields, --batch or --sweep");
+                throw UsageError(build.listMaterials
+                                     ? "--materials lists a catalogue and takes no ITEM, --fields, --batch or --sweep"
+                                     : "--cores and --wires list a catalogue and take no ITEM, --fields, --batch or --sweep");
             if (json)
-                writeStandardOutput(dumpJson(build.listCores ? coreListJson(parts.cores)
-                                                             : wireListJson(parts.wires),
+                writeStandardOutput(dumpJson(build.listCores   ? coreListJson(parts.cores)
+                                             : build.listWires ? wireListJson(parts.wires)
+                                                               : materialListJson(parts.materials),
                                              2) +
                                     '\n');
             else
-                writeStandardOutput(build.listCores ? coreTable(parts.cores, symbol)
-                                                    : wireTable(parts.wires, symbol));
+                writeStandardOutput(build.listCores   ? coreTable(parts.cores, symbol)
+                                    : build.listWires ? wireTable(parts.wires, symbol)
+                                                      : materialTable(parts.materials, symbol));
             return 0;
         }
         if (!build.core.empty())
