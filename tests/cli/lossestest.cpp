@@ -1,0 +1,99 @@
+// The build's losses and temperature on the command line: the charger built on the smallest core
+// that runs cool enough, the material catalogue listed, and bad material and ambient options.
+
+#include "clirun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace varnesk::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::vector<std::string> charger(std::vector<std::string> extra) {
+    std::vector<std::string> args = {"ssr",  "Vo=5",   "Io=2",  "Iocp=2.5", "Vovp=6", "Vf=0.45",
+                                      "ef=82", "Vor=90", "f=65", "Bmax=3000", "Krf=0.6", "--core",
+                                      "auto", "design", "choose", "verify", "build"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+TEST(CliLosses, ChargerPicksACoreThatStaysBelowBothLimits) {
+    struct Case {
+        const char* ambient;
+        bool someCoreTooHot; // a smaller core that fits is rejected for its hot spot alone
+    };
+    for (const Case& c : {Case{"40", false}, Case{"125", true}}) {
+        SCOPED_TRACE(c.ambient);
+        const CliRun run = runCli(charger({"--json", "--ambient", c.ambient}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Json json = Json::parse(run.out);
+        const Json& build = json["build"];
+        EXPECT_EQ(build["material"], "N87");
+        const Json& losses = build["losses"];
+        EXPECT_GT(losses["core"].get<double>(), 0);
+        double sum = losses["core"].get<double>();
+        for (const char* winding : {"primary", "secondary", "auxiliary"}) {
+            ASSERT_TRUE(losses["windings"].contains(winding)) << winding;
+            sum += losses["windings"][winding].get<double>();
+        }
+        EXPECT_NEAR(losses["total"].get<double>(), sum, 1e-12);
+        const Json& t = build["temperature"];
+        EXPECT_EQ(t["ambient"].get<double>(), std::stod(c.ambient));
+        EXPECT_GT(t["rise"].get<double>(), 0);
+        EXPECT_LE(t["rise"].get<double>(), 40);
+        EXPECT_LE(t["hotSpot"].get<double>(), 130);
+        EXPECT_NEAR(t["hotSpot"].get<double>(), t["ambient"].get<double>() + t["rise"].get<double>(), 1e-9);
+        EXPECT_GE(t["rounds"].get<int>(), 2);
+        const bool tooHot = std::ranges::any_of(json["candidates"], [](const Json& candidate) {
+            const Json& reasons = candidate["reasons"];
+            return reasons.size() == 1 && reasons[0].get<std::string>().starts_with("hot-spot (error)");
+        });
+        EXPECT_EQ(tooHot, c.someCoreTooHot);
+    }
+    const CliRun table = runCli(charger({"--material", "pc95"}));
+    ASSERT_EQ(table.status, 0) << table.err;
+    for (const char* line : {"  material            PC95 (TDK;", "  core loss    ", "  secondary loss", "  total loss  ",
+                             "  temperature         ambient 40 °C, rise "})
+        EXPECT_NE(table.out.find(line), std::string::npos) << line;
+}
+
+TEST(CliLosses, MaterialsListAndBadOptions) {
+    const CliRun table = runCli({"ssr", "--materials"});
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_TRUE(table.out.starts_with("material  maker "));
+    EXPECT_NE(table.out.find("\n3C90      Ferroxcube  "), std::string::npos);
+    const CliRun json = runCli({"ssr", "--materials", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const Json list = Json::parse(json.out);
+    EXPECT_GE(list.size(), 6u);
+    for (const Json& m : list)
+        EXPECT_FALSE(m["basis"].get<std::string>().empty()) << m["material"];
+
+    struct Bad {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Bad bad[] = {
+        {{"ssr", "--material", "N88", "--core", "auto", "build"},
+         "varnesk-cli: no material 'N88' in the material catalogue (--materials lists it); did you mean 'N87'?\n"},
+        {{"ssr", "--ambient", "-70", "--core", "auto", "build"},
+         "varnesk-cli: bad --ambient '-70': give a temperature from -60 to 200 in °C\n"},
+        {{"ssr", "--materials", "--cores"}, "varnesk-cli: --cores, --wires and --materials list one catalogue each: give one\n"},
+        {{"ssr", "--materials", "design"},
+         "varnesk-cli: --materials lists a catalogue and takes no ITEM, --fields, --batch or --sweep\n"},
+    };
+    for (const Bad& b : bad) {
+        const CliRun run = runCli(b.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.err.starts_with(b.error)) << run.err;
+    }
+}
+
+} // namespace
+} // namespace varnesk::test
