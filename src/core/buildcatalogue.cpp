@@ -3,7 +3,6 @@
 #include "maswires.h"
 
 #include <cctype>
-
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +28,50 @@ const losses::Material* findMaterial(std::span<const losses::Material> materials
         if (lower(m.name) == lower(name))
             return &m;
     return nullptr;
+}
+
+BuildCatalogues buildCatalogues(const Catalogue& catalogue, std::span<const WireSize> masWires) {
+    BuildCatalogues c;
+    if (const Table* cores = catalogue.table("core"))
+        for (const TableRow& r : cores->rows()) {
+            CoreShape s;
+            s.name = r.key();
+            s.aliases = r.aliases();
+            s.Ae = r.number("Ae").value_or(0);
+            s.le = r.number("le").value_or(0);
+            s.Ve = r.number("Ve").value_or(0);
+            s.Amin = r.number("Amin").value_or(0);
+            s.AL = r.number("AL").value_or(0);
+            s.material = r.text("material");
+            s.breadth = r.number("breadth").value_or(0);
+            s.height = r.number("height").value_or(0);
+            s.meanTurn = r.number("MLT").value_or(0);
+            s.basis = r.text("basis");
+            c.cores.push_back(std::move(s));
+        }
+    if (const Table* wires = catalogue.table("wire"))
+        for (const TableRow& r : wires->rows())
+            c.wires.push_back({r.key(), r.text("insulation"), r.number("d").value_or(0), r.number("od").value_or(0),
+                               r.text("basis")});
+    c.wires.insert(c.wires.end(), masWires.begin(), masWires.end());
+    if (const Table* materials = catalogue.table("material"))
+        for (const TableRow& r : materials->rows()) {
+            losses::Material m;
+            m.name = r.key();
+            m.maker = r.text("maker");
+            m.k = r.number("k").value_or(0);
+            m.alpha = r.number("alpha").value_or(0);
+            m.beta = r.number("beta").value_or(0);
+            m.ct2 = r.number("ct2").value_or(0);
+            m.ct1 = r.number("ct1").value_or(0);
+            m.ct0 = r.number("ct0").value_or(0);
+            m.fMinHz = r.number("fmin").value_or(0);
+            m.fMaxHz = r.number("fmax").value_or(0);
+            m.bsat100 = r.number("Bsat100").value_or(0);
+            m.basis = r.text("basis");
+            c.materials.push_back(std::move(m));
+        }
+    return c;
 }
 
 const BuildCatalogues& programBuildCatalogues() {
