@@ -1,8 +1,10 @@
 // The build sheet: one design built on one core, and the search for the smallest core that fits
-// over the whole core catalogue (design, choose, verify and build on each core tried).
+// over the whole core catalogue (design, choose, verify and build on each core tried); the same
+// with and without the loss and temperature estimate, and the estimate on its own.
 
 #include "buildcatalogue.h"
 #include "coresearch.h"
+#include "losses.h"
 #include "numbertext.h"
 #include "page.h"
 
@@ -38,6 +40,14 @@ Texts charger() {
     return t;
 }
 
+// A material that is not in the catalogue leaves the losses out of the build.
+BuildSettings lossSettings(bool withLosses, double ambient = 40) {
+    BuildSettings settings;
+    settings.material = withLosses ? "N87" : "no such material";
+    settings.ambient = ambient;
+    return settings;
+}
+
 void BM_BuildOnOneCore(benchmark::State& state) {
     const BuildCatalogues& catalogues = programBuildCatalogues();
     const Texts start = charger();
@@ -49,19 +59,84 @@ void BM_BuildOnOneCore(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildOnOneCore)->Unit(benchmark::kMicrosecond);
 
-// Every core of the catalogue, as when none fits.
+// Every core of the catalogue, as when none fits, without (0) and with (1) losses.
 void BM_EveryCore(benchmark::State& state) {
     const BuildCatalogues& catalogues = programBuildCatalogues();
     const Texts start = charger();
+    const BuildSettings settings = lossSettings(state.range(0) != 0);
     for (auto _ : state) {
         CoreSearch s = searchCores(catalogues.cores, [&](const CoreShape& c) {
-            designOnCore(ssrPage(), start, DecimalSymbol(), c, catalogues.wires, {}, {});
+            designOnCore(ssrPage(), start, DecimalSymbol(), c, catalogues.wires, settings, {});
             return std::vector<std::string>{"keep going"};
         });
         benchmark::DoNotOptimize(s);
     }
     state.counters["cores"] = static_cast<double>(catalogues.cores.size());
 }
-BENCHMARK(BM_EveryCore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EveryCore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The charger built on one core, without (0) and with (1) its losses and hot spot.
+void BM_BuildWithLosses(benchmark::State& state) {
+    const BuildCatalogues& catalogues = programBuildCatalogues();
+    const Texts start = charger();
+    const CoreShape& core = *findCore(catalogues.cores, "EPC 25");
+    const BuildSettings settings = lossSettings(state.range(0) != 0);
+    int rounds = 0;
+    for (auto _ : state) {
+        CoreTrial t = designOnCore(ssrPage(), start, DecimalSymbol(), core, catalogues.wires, settings, {});
+        rounds = t.sheet.losses ? t.sheet.losses->rounds : 0;
+        benchmark::DoNotOptimize(t);
+    }
+    state.counters["rounds"] = rounds;
+}
+BENCHMARK(BM_BuildWithLosses)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The estimate alone: the harmonics of the three currents, then the temperature loop with the
+// core loss and each winding's Dowell sum over 100 harmonics in every round.
+void BM_LossEstimate(benchmark::State& state) {
+    const losses::Material& m = *findMaterial(programBuildCatalogues().materials, "N87");
+    const losses::WindingGeometry geometry[3] = {{83, 44.9, 1, 0.224, 38, 3, 10.2},
+                                                 {5, 44.9, 3, 0.56, 5, 1, 10.2},
+                                                 {13, 44.9, 1, 0.1, 81, 1, 10.2}};
+    int rounds = 0;
+    for (auto _ : state) {
+        const losses::Harmonics currents[3] = {
+            losses::fourierSeries(losses::primaryCurrent(0.456, 0.433, 0.107), losses::harmonicCount),
+            losses::fourierSeries(losses::secondaryCurrent(0.456, 0.544, 7.19, 1.77), losses::harmonicCount),
+            losses::fourierSeries(losses::steadyCurrent(0.003), losses::harmonicCount),
+        };
+        const losses::ThermalResult r =
+            losses::settleTemperature(40, losses::thermalResistance(2750), [&](double celsius) {
+                losses::LossAt at;
+                at.core = losses::coreLossDensity(m, 0.197, 65000, 0.456, 0.544, celsius) * 2750e-9;
+                for (std::size_t k = 0; k < 3; ++k)
+                    at.windings.push_back(losses::windingLoss(geometry[k], currents[k], 65000, celsius));
+                return at;
+            });
+        rounds = r.rounds;
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["rounds"] = rounds;
+}
+BENCHMARK(BM_LossEstimate)->Unit(benchmark::kMicrosecond);
+
+// --core auto as the command line runs it: from the smallest core up to the first that passes,
+// without (0) and with (1) losses; at 40 °C, and at 125 °C where cores that fit but run too hot
+// are passed over as well.
+void BM_AutoCoreWithLosses(benchmark::State& state) {
+    const BuildCatalogues& catalogues = programBuildCatalogues();
+    const Texts start = charger();
+    const BuildSettings settings = lossSettings(state.range(0) != 0, static_cast<double>(state.range(1)));
+    std::size_t tried = 0;
+    for (auto _ : state) {
+        CoreSearch s = searchCores(catalogues.cores, [&](const CoreShape& c) {
+            return designOnCore(ssrPage(), start, DecimalSymbol(), c, catalogues.wires, settings, {}).reasons;
+        });
+        tried = s.tried.size();
+        benchmark::DoNotOptimize(s);
+    }
+    state.counters["tried"] = static_cast<double>(tried);
+}
+BENCHMARK(BM_AutoCoreWithLosses)->Args({0, 40})->Args({1, 40})->Args({1, 125})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -193,7 +193,10 @@ std::string buildHelp() {
   mm; the build's checks join "checks". --report adds the section
   "Transformer build" with a to-scale drawing of the bobbin window. With
   --core auto and no core passing, the largest core tried is shown and the
-  exit status is 4.
+  exit status is 4. In --batch and --sweep, build adds the CSV columns
+  "core", "fits", "heightUsed", "fill", "primary", "secondary", "auxiliary"
+  (wire and layers), "totalLoss" (W) and "hotSpot" (degC), empty where a
+  design was not built; JSON lines carry "build".
 
 )";
     return out;

@@ -34,7 +34,8 @@ std::string RowWriter::header() const {
     out += csv_.delimiter();
     out += "checks";
     if (build_)
-        for (const char* column : {"core", "fits", "heightUsed", "fill", "primary", "secondary", "auxiliary"}) {
+        for (const char* column :
+             {"core", "fits", "heightUsed", "fill", "primary", "secondary", "auxiliary", "totalLoss", "hotSpot"}) {
             out += csv_.delimiter();
             out += column;
         }
@@ -93,8 +94,12 @@ void RowWriter::append(std::string& out, const FieldArray& texts, const std::vec
                 cell(w.wire ? std::to_string(w.strands) + " × " + w.wire->name + ", " +
                                   writeNumber(w.layers, symbol_) + " layers"
                             : std::string());
+            // W and °C at the settled hot spot; empty when the material is unknown.
+            const bool lossy = sheet->losses && sheet->losses->material;
+            cell(lossy ? writeNumber(sheet->losses->total, symbol_) : std::string());
+            cell(lossy ? writeNumber(sheet->losses->hotSpot, symbol_) : std::string());
         } else {
-            for (int k = 0; k < 7; ++k)
+            for (int k = 0; k < 9; ++k)
                 cell({});
         }
     }

@@ -16,8 +16,8 @@ namespace varnesk::cli {
 class RowWriter {
   public:
     // With build settings, each design also gets its build: the columns "core", "fits",
-    // "heightUsed", "fill", "primary", "secondary" and "auxiliary" (the wire and layers), or
-    // JSON "build".
+    // "heightUsed", "fill", "primary", "secondary" and "auxiliary" (the wire and layers),
+    // "totalLoss" (W) and "hotSpot" (°C), or JSON "build".
     RowWriter(const PageSpec& page, DecimalSymbol symbol, bool json, char delimiter, CheckOptions checks,
               const BuildSettings* build = nullptr);
     // Moving keeps the slots, which point into the object's own storage.

@@ -98,7 +98,7 @@ TEST(CliBuild, BatchAndSweepBuildEveryDesign) {
     ASSERT_EQ(batch.status, 0) << batch.err;
     const std::vector<std::string> rows = lines(batch.out);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_TRUE(rows[0].ends_with(",stops,checks,core,fits,heightUsed,fill,primary,secondary,auxiliary\r"))
+    EXPECT_TRUE(rows[0].ends_with(",stops,checks,core,fits,heightUsed,fill,primary,secondary,auxiliary,totalLoss,hotSpot\r"))
         << rows[0];
     for (std::size_t i = 1; i < rows.size(); ++i)
         EXPECT_NE(rows[i].find(",,ETD 29,yes,"), std::string::npos) << rows[i];

@@ -2,11 +2,13 @@
 // that runs cool enough, the material catalogue listed, and bad material and ambient options.
 
 #include "clirun.h"
+#include "csvcells.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,35 @@ TEST(CliLosses, ChargerPicksACoreThatStaysBelowBothLimits) {
     for (const char* line : {"  material            PC95 (TDK;", "  core loss    ", "  secondary loss", "  total loss  ",
                              "  temperature         ambient 40 °C, rise "})
         EXPECT_NE(table.out.find(line), std::string::npos) << line;
+}
+
+TEST(CliLosses, BatchColumnsCarryTheTotalLossAndTheHotSpot) {
+    // The same two designs as CSV and as JSON lines: the columns hold the JSON's numbers.
+    const std::vector<std::string> args = {"ssr",   "--batch", "--core", "ETD 29",   "Vo=5",   "Io=2",
+                                           "Iocp=2.5", "Vovp=6", "Vf=0.45", "ef=82", "f=65", "Bmax=3000",
+                                           "Krf=0.6", "design", "choose", "verify", "build"};
+    const CliRun csv = runCli(args, "Vor\n90\n110\n");
+    std::vector<std::string> jsonArgs = args;
+    jsonArgs.push_back("--json");
+    const CliRun json = runCli(jsonArgs, "Vor\n90\n110\n");
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    ASSERT_EQ(json.status, 0) << json.err;
+    const std::vector<std::vector<std::string>> rows = parseCsv(csv.out);
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_GE(rows[0].size(), 2u);
+    EXPECT_EQ(rows[0][rows[0].size() - 2], "totalLoss");
+    EXPECT_EQ(rows[0].back(), "hotSpot");
+    std::istringstream lines(json.out);
+    std::string line;
+    for (std::size_t i = 1; i < rows.size() && std::getline(lines, line); ++i) {
+        const Json build = Json::parse(line)["build"];
+        ASSERT_EQ(rows[i].size(), rows[0].size());
+        const double total = std::stod(rows[i][rows[i].size() - 2]);
+        const double hot = std::stod(rows[i].back());
+        EXPECT_NEAR(total, build["losses"]["total"].get<double>(), 1e-12 * total);
+        EXPECT_NEAR(hot, build["temperature"]["hotSpot"].get<double>(), 1e-12 * hot);
+        EXPECT_GT(hot, 40);
+    }
 }
 
 TEST(CliLosses, MaterialsListAndBadOptions) {
