@@ -139,8 +139,7 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
         writeStandardOutput(out + checksSection(run.fired));
     }
     for (const Stop& s : run.stops)
-        std::cerr << programName << ": " << s.action << " stopped at " << s.field << ": "
-                  << messageNamingOperand(s.message, s.operand) << '\n';
+        std::cerr << programName << ": " << stopSentence(s.action, s.field, s.message, s.operand) << '\n';
     if (search && !search->chosen)
         std::cerr << programName << ": no core of the catalogue passes; the largest tried is shown\n";
     if (!options.report.empty())

@@ -38,6 +38,13 @@ std::string messageNamingOperand(std::string_view message, std::string_view oper
     return out;
 }
 
+std::string stopSentence(std::string_view action, std::string_view field, std::string_view message,
+                         std::string_view operandName) {
+    std::string out(action);
+    out.append(" stopped at ").append(field).append(": ");
+    return out.append(messageNamingOperand(message, operandName));
+}
+
 namespace {
 
 StopReason toReason(ArithmeticFault fault) {

@@ -217,6 +217,11 @@ std::string_view reasonName(StopReason reason);
 // valid floating point value". Without an operand name, or for another reason, the message itself.
 std::string messageNamingOperand(std::string_view message, std::string_view operandName);
 
+// A stop as a sentence: "choose stopped at zLp: no inductance can be chosen from Lp", the
+// message with its operand named as messageNamingOperand names it.
+std::string stopSentence(std::string_view action, std::string_view field, std::string_view message,
+                         std::string_view operandName);
+
 class PageSpec;
 
 // Told of each step of a chain before the step reads its operands, so that the texts it is

@@ -1,7 +1,10 @@
 #include "calculatorform.h"
 
+#include "fieldmark.h"
 #include "fieldmenu.h"
 #include "fontsetup.h"
+#include "inputhint.h"
+#include "windowtexts.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -10,6 +13,8 @@
 #include <QLocale>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QStringList>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <limits>
@@ -28,6 +33,12 @@ QByteArray latin(std::string_view text) {
 }
 
 const QColor aqua(0, 255, 255);
+
+// A pasted text of megabytes would make a tooltip nobody can read or lay out quickly.
+QString shortened(const QString& text) {
+    constexpr qsizetype longest = 300;
+    return text.size() <= longest ? text : text.left(longest - 61) + QStringLiteral("…") + text.right(60);
+}
 const QColor staleText(128, 128, 128);
 
 // Row labels are 13 pixels high in the description.
@@ -49,7 +60,8 @@ QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent, int l
 
 CalculatorForm::CalculatorForm(const PageSpec& page, QWidget* parent, Language language)
     : QWidget(parent, parent ? Qt::Widget : Qt::FramelessWindowHint), page_(page), language_(language),
-      stale_(page.fields.size(), false), computed_(page.fields.size(), false), symbol_(symbolSource_()) {
+      stale_(page.fields.size(), false), computed_(page.fields.size(), false), symbol_(symbolSource_()),
+      staleReasons_(page.fields.size()), unreadable_(page.fields.size()), marks_(page.fields.size(), nullptr) {
     setObjectName(qs(page.formClass));
     setFont(toQFont(page.formFont));
     setAutoFillBackground(true);
@@ -117,6 +129,8 @@ void CalculatorForm::buildRows() {
             setStale(id, false);
             computed_[id] = true;
         });
+        // Any change of a text, typed or written, ends the marks that depend on it.
+        connect(edit, &QLineEdit::textChanged, this, [this, id] { textChangedIn(id); });
         edits_.push_back(edit);
 
         if (!desc.unit.empty()) {
@@ -227,7 +241,109 @@ void CalculatorForm::setStale(FieldId id, bool stale, const QString& reason) {
     QPalette p = edit->palette();
     p.setColor(QPalette::Text, stale ? staleText : palette().color(QPalette::Text));
     edit->setPalette(p);
-    edit->setToolTip(stale ? reason : QString());
+    staleReasons_[id] = stale ? reason : QString();
+    updateToolTip(id);
+}
+
+std::vector<FiredCheck> CalculatorForm::firedChecks() const {
+    return runChecks(page_, *this, symbol_, checkOptions_, [this](FieldId id) { return isComputed(id); });
+}
+
+void CalculatorForm::markChecks() {
+    marked_ = firedChecks();
+    showMarks();
+}
+
+std::optional<CheckLevel> CalculatorForm::markLevel(FieldId id) const {
+    if (isUnreadable(id))
+        return CheckLevel::error;
+    return levelOn(marked_, page_.field(id).name);
+}
+
+void CalculatorForm::markUnreadable(const ChainStop& stop) {
+    if (stop.reason != StopReason::unreadable || !stop.operand)
+        return;
+    const FieldId id = *stop.operand;
+    const std::string hint =
+        unreadableTextHint(shortened(edits_[id]->text()).toStdString(), symbol_, language_);
+    unreadable_[id] = QString::fromStdString(hint);
+    updateMark(id);
+    updateToolTip(id);
+}
+
+void CalculatorForm::textChangedIn(FieldId id) {
+    const std::string_view name = page_.field(id).name;
+    std::vector<FieldId> touched;
+    if (isUnreadable(id)) {
+        unreadable_[id].clear();
+        touched.push_back(id);
+    }
+    const auto dependsOnIt = [name](const FiredCheck& c) {
+        return std::find(c.fields.begin(), c.fields.end(), name) != c.fields.end();
+    };
+    bool dropped = false;
+    for (const FiredCheck& c : marked_)
+        if (dependsOnIt(c)) {
+            dropped = true;
+            for (FieldId f : c.check->fieldIds)
+                touched.push_back(f);
+        }
+    if (dropped)
+        marked_.erase(std::remove_if(marked_.begin(), marked_.end(), dependsOnIt), marked_.end());
+    for (FieldId f : touched) {
+        updateMark(f);
+        updateToolTip(f);
+    }
+    if (dropped)
+        emit marksChanged();
+}
+
+void CalculatorForm::showMarks() {
+    for (std::size_t i = 0; i < edits_.size(); ++i) {
+        updateMark(static_cast<FieldId>(i));
+        updateToolTip(static_cast<FieldId>(i));
+    }
+    emit marksChanged();
+}
+
+void CalculatorForm::updateMark(FieldId id) {
+    const std::optional<CheckLevel> level = markLevel(id);
+    if (!level) {
+        if (marks_[id])
+            marks_[id]->hide();
+        return;
+    }
+    if (!marks_[id])
+        marks_[id] = new FieldMark(edits_[id]);
+    marks_[id]->setLevel(*level);
+    marks_[id]->show();
+}
+
+void CalculatorForm::updateToolTip(FieldId id) {
+    // Without a mark the tooltip is the stop's reason alone, as plain text; with one, every
+    // part is a paragraph of rich text, which a tooltip wraps to the screen.
+    QStringList parts;
+    if (!unreadable_[id].isEmpty())
+        parts << unreadable_[id];
+    const std::string_view name = page_.field(id).name;
+    for (const FiredCheck& c : marked_) {
+        if (std::find(c.fields.begin(), c.fields.end(), name) == c.fields.end())
+            continue;
+        parts << textIn(texts::level(c.level), language_) + QStringLiteral(" ") + qs(c.id) + QStringLiteral(": ") +
+                     qs(c.message) + QStringLiteral("\n") + textIn(texts::advice, language_) +
+                     QStringLiteral(": ") + qs(c.advice) + QStringLiteral("\n") +
+                     textIn(texts::basis, language_) + QStringLiteral(": ") + qs(c.check->basis);
+    }
+    if (parts.isEmpty()) {
+        edits_[id]->setToolTip(staleReasons_[id]);
+        return;
+    }
+    if (!staleReasons_[id].isEmpty())
+        parts.prepend(staleReasons_[id]);
+    QString html;
+    for (const QString& part : parts)
+        html += Qt::convertFromPlainText(part, Qt::WhiteSpaceNormal);
+    edits_[id]->setToolTip(html);
 }
 
 void CalculatorForm::clear() {
@@ -243,17 +359,15 @@ void CalculatorForm::runChainOf(std::string_view button) {
         const ChainOutcome outcome = chain.run(*this, symbol_);
         for (FieldId id : outcome.written)
             computed_[id] = true;
-        if (!outcome.stop)
-            return;
-        // The texts stay as they are; only their look says that this click did not write them.
-        QString reason = QString::fromStdString(outcome.stop->message);
-        // A pasted text of megabytes would make a tooltip nobody can read or lay out quickly.
-        constexpr qsizetype longest = 300;
-        if (reason.size() > longest)
-            reason = reason.left(longest - 61) + QStringLiteral("…") + reason.right(60);
-        for (FieldId id : chain.results())
-            if (std::find(outcome.written.begin(), outcome.written.end(), id) == outcome.written.end())
-                setStale(id, true, id == outcome.stop->field ? reason : QString());
+        if (outcome.stop) {
+            // The texts stay as they are; only their look says that this click did not write them.
+            const QString reason = shortened(QString::fromStdString(outcome.stop->message));
+            for (FieldId id : chain.results())
+                if (std::find(outcome.written.begin(), outcome.written.end(), id) == outcome.written.end())
+                    setStale(id, true, id == outcome.stop->field ? reason : QString());
+            markUnreadable(*outcome.stop);
+        }
+        markChecks();
         return;
     }
 }

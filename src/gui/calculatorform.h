@@ -1,11 +1,13 @@
 #pragma once
 
 #include "chain.h"
+#include "checks.h"
 #include "decimalsymbol.h"
 #include "page.h"
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace varnesk {
+
+class FieldMark;
 
 // A calculator page built from its description: panels, headings, one row per number field
 // (caption, edit box, unit), buttons and tab order. The edit boxes' texts are the page's whole
@@ -52,12 +56,36 @@ class CalculatorForm : public QWidget, public FieldTexts {
     const CheckOptions& checkOptions() const { return checkOptions_; }
     void setCheckOptions(const CheckOptions& options) { checkOptions_ = options; }
 
+    // The page's checks over the texts now. A result counts once a calculation wrote it or the
+    // user typed it; one that shows only its starting or cleared "0" does not.
+    std::vector<FiredCheck> firedChecks() const;
+
+    // The checks that fired after the last button, less those one of whose fields' texts has
+    // changed since: each marks the fields it names, by its level, with its message, advice
+    // and basis in the field's tooltip.
+    const std::vector<FiredCheck>& markedChecks() const { return marked_; }
+    // Runs the checks and marks what fires, in place of the marks before.
+    void markChecks();
+    // The most serious mark on a field: its marked checks' levels, and an error where a
+    // calculation stopped at its text.
+    std::optional<CheckLevel> markLevel(FieldId id) const;
+
+    // Marks the box whose text stopped a calculation as unreadable (a stop of another reason
+    // marks nothing): its tooltip says what is wrong and what a number looks like here. The
+    // mark goes when the box's text changes.
+    void markUnreadable(const ChainStop& stop);
+    bool isUnreadable(FieldId id) const { return !unreadable_[id].isEmpty(); }
+
     // The decimal symbol of the user's regional settings, as Qt reports it.
     static DecimalSymbol systemDecimalSymbol();
 
     // Where the form reads the decimal symbol at construction and at each locale change.
     using DecimalSymbolSource = DecimalSymbol (*)();
     void setDecimalSymbolSource(DecimalSymbolSource source) { symbolSource_ = source; }
+
+  signals:
+    // The marked checks changed: a button ran, or a text they depend on changed.
+    void marksChanged();
 
   protected:
     CalculatorForm(const PageSpec& page, QWidget* parent, Language language = Language::chinese);
@@ -79,6 +107,10 @@ class CalculatorForm : public QWidget, public FieldTexts {
     void applyFocusOrder();
     QWidget* namedWidget(std::string_view name) const;
     void setStale(FieldId id, bool stale, const QString& reason = {});
+    void textChangedIn(FieldId id);
+    void showMarks();
+    void updateMark(FieldId id);
+    void updateToolTip(FieldId id);
 
     const PageSpec& page_;
     Language language_;
@@ -90,6 +122,10 @@ class CalculatorForm : public QWidget, public FieldTexts {
     DecimalSymbolSource symbolSource_ = &systemDecimalSymbol;
     DecimalSymbol symbol_;
     CheckOptions checkOptions_;
+    std::vector<QString> staleReasons_;
+    std::vector<QString> unreadable_; // the hint for a box whose text stopped a calculation
+    std::vector<FiredCheck> marked_;
+    std::vector<FieldMark*> marks_;  // made when a field is first marked
 };
 
 } // namespace varnesk

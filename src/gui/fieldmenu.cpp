@@ -44,12 +44,6 @@ CatalogueDesktop& catalogueDesktop() {
     return d;
 }
 
-// Checks read result fields only once a calculation has written them.
-std::vector<FiredCheck> checksNow(const CalculatorForm& form) {
-    return runChecks(form.page(), form, form.decimalSymbol(), form.checkOptions(),
-                     [&form](FieldId id) { return form.isComputed(id); });
-}
-
 } // namespace
 
 ReportDesktop ReportDesktop::system() {
@@ -159,7 +153,7 @@ QString explanationText(const CalculatorForm& form, FieldId id) {
                QStringLiteral("\n");
     }
     QString fired;
-    for (const FiredCheck& c : checksNow(form))
+    for (const FiredCheck& c : form.firedChecks())
         if (std::find(c.fields.begin(), c.fields.end(), field.name) != c.fields.end())
             fired += QStringLiteral("\n") + qs(levelName(c.level)) + QStringLiteral(" ") + qs(c.id) +
                      QStringLiteral(": ") + qs(c.message) + QStringLiteral("\n    ") + qs(c.advice);
@@ -220,7 +214,7 @@ bool writeDesignReport(CalculatorForm& form) {
                                       form.checkOptions(),
                                       std::move(explanations),
                                       std::move(stops),
-                                      checksNow(form),
+                                      form.firedChecks(),
                                       form.language()};
     try {
         report::writeFileAtomically(QFile::encodeName(file).toStdString(), report::designReport(record));

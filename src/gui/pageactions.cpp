@@ -1,8 +1,10 @@
 #include "pageactions.h"
 
 #include "calculatorform.h"
+#include "checklist.h"
 #include "copyresults.h"
 #include "designfiles.h"
+#include "partschoice.h"
 #include "tformmain.h"
 #include "windowtexts.h"
 
@@ -40,6 +42,18 @@ void installPageActions(TformMain& window) {
                          &QAction::triggered, form, [form] { saveDesign(*form); });
         QObject::connect(addEntry(*form, texts::openDesign, "openDesignAction", QKeySequence::Open),
                          &QAction::triggered, form, [&window] { openDesign(window); });
+        addSeparator(*form);
+        QObject::connect(addEntry(*form, texts::checks, "checksAction"), &QAction::triggered, form,
+                         [form] { CheckList::showFor(*form); });
+        if (!form->page().chooseParts)
+            continue;
+        QObject::connect(addEntry(*form, texts::chooseParts, "choosePartsAction"), &QAction::triggered, form,
+                         [form] { PartsChoice::of(*form)->choose(); });
+        QAction* undo = addEntry(*form, texts::undoChoose, "undoChooseAction", QKeySequence::Undo);
+        PartsChoice* choice = PartsChoice::of(*form);
+        undo->setEnabled(choice->canUndo());
+        QObject::connect(choice, &PartsChoice::undoAvailable, undo, &QAction::setEnabled);
+        QObject::connect(undo, &QAction::triggered, choice, &PartsChoice::undo);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checks.h"
 #include "page.h"
 
 #include <QString>
@@ -33,6 +34,31 @@ inline constexpr WindowText undoChoose{"撤销选取", "Undo choose"};
 inline constexpr WindowText copyAll{"复制全部结果", "Copy all results"};
 inline constexpr WindowText saveDesign{"保存设计…", "Save design…"};
 inline constexpr WindowText openDesign{"打开设计…", "Open design…"};
+
+// Marks of the checks and the list of them.
+inline constexpr WindowText levelNote{"提示", "Note"};
+inline constexpr WindowText levelWarning{"警告", "Warning"};
+inline constexpr WindowText levelError{"错误", "Error"};
+inline constexpr WindowText advice{"建议", "Advice"};
+inline constexpr WindowText basis{"依据", "Basis"};
+inline constexpr WindowText levelColumn{"级别", "Level"};
+inline constexpr WindowText checksTitle{"检查结果", "Checks"};
+inline constexpr WindowText checkColumn{"检查", "Check"};
+inline constexpr WindowText fieldsColumn{"字段", "Fields"};
+inline constexpr WindowText messageColumn{"说明", "Message"};
+inline constexpr WindowText noChecks{"上次计算后没有检查被触发。", "No check fired at the last calculation."};
+
+inline const WindowText& level(CheckLevel level) {
+    switch (level) {
+    case CheckLevel::note:
+        return levelNote;
+    case CheckLevel::warning:
+        return levelWarning;
+    case CheckLevel::error:
+        break;
+    }
+    return levelError;
+}
 
 // Dialogs.
 inline constexpr WindowText designFiles{"Varnesk 设计 (*.varnesk)", "Varnesk designs (*.varnesk)"};

@@ -58,13 +58,7 @@ class DesignTools : public MainWindowTest {
 
     // Runs an entry of a field's context menu as a click on it does.
     void trigger(CalculatorForm* form, std::string_view field, const QString& entry) {
-        std::unique_ptr<QMenu> menu(fieldContextMenu(*form, *form->page().find(field)));
-        for (QAction* a : menu->actions())
-            if (a->text() == entry) {
-                a->trigger();
-                return;
-            }
-        ADD_FAILURE() << "no entry " << entry.toStdString() << " on " << field;
+        triggerMenuEntry(*form, field, entry);
     }
 
     // A key as the keyboard gives it: to the window that has the focus.

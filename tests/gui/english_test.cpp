@@ -150,7 +150,8 @@ TEST_P(EnglishPage, TheContextMenusOwnEntriesAreEnglish) {
     for (QAction* a : menu->actions().mid(standard->actions().size()))
         own << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(own, (QStringList{"-", "Explain", "Load catalogue…", "Check parameters…", "Design report…", "Transformer build…", "-", "Copy all results",
-                                "-", "Save design…", "Open design…"}));
+                                "-", "Save design…", "Open design…", "-", "Checks…", "Choose buildable parts",
+                                "Undo choose"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EnglishPage, ::testing::Values("psr", "ssr"),

@@ -21,7 +21,8 @@ namespace varnesk::test {
 namespace {
 
 // The page's own entries below "Design report…", separators as "-".
-const char* const pageEntries[] = {"-", "复制全部结果", "-", "保存设计…", "打开设计…"};
+const char* const pageEntries[] = {"-",       "复制全部结果", "-",         "保存设计…", "打开设计…",
+                                   "-",       "检查结果…",    "选取可制作的元件", "撤销选取"};
 
 std::vector<QString> entries(QMenu* menu) {
     std::vector<QString> texts;
@@ -157,7 +158,7 @@ TEST_F(FieldMenu, ARightClickOpensTheMenu) {
     QApplication::sendEvent(edit, &event);
     QWidget* menu = topLevel(QStringLiteral("fieldMenu"));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(entries(static_cast<QMenu*>(menu)).back(), QStringLiteral("打开设计…"));
+    EXPECT_EQ(entries(static_cast<QMenu*>(menu)).back(), QStringLiteral("撤销选取"));
     menu->close();
 }
 

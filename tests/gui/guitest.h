@@ -1,12 +1,15 @@
 #pragma once
 
 #include "calculatorform.h"
+#include "fieldmenu.h"
 #include "page.h"
 #include "tformmain.h"
 #include "tformpsr.h"
 #include "tformssr.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QString>
 #include <QTabWidget>
@@ -60,6 +63,18 @@ inline void typeInto(QLineEdit* edit, const QString& text) {
         QTest::keyClick(edit, Qt::Key_Delete);
     else
         QTest::keyClicks(edit, text);
+}
+
+// Runs an entry of a field's context menu as a click on it does.
+inline void triggerMenuEntry(CalculatorForm& form, std::string_view field, const QString& entry) {
+    std::unique_ptr<QMenu> menu(fieldContextMenu(form, *form.page().find(field)));
+    for (QAction* a : menu->actions())
+        if (a->text() == entry) {
+            ASSERT_TRUE(a->isEnabled()) << entry.toStdString();
+            a->trigger();
+            return;
+        }
+    ADD_FAILURE() << "no entry " << entry.toStdString() << " on " << field;
 }
 
 // The main window, shown, with both calculators in place.
