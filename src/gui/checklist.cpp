@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace varnesk {
@@ -42,6 +43,8 @@ CheckList::CheckList(CalculatorForm& form) : QDialog(form.window()), form_(form)
     table_->setWordWrap(true);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
+    // Messages wrap within their column, which grows and shrinks with the list.
+    table_->setTextElideMode(Qt::ElideNone);
     connect(table_, &QTableWidget::cellClicked, this, [this](int row, int) { focusRow(row); });
     connect(table_, &QTableWidget::cellActivated, this, [this](int row, int) { focusRow(row); });
 
@@ -71,6 +74,12 @@ CheckList* CheckList::showFor(CalculatorForm& form) {
     list->show();
     list->raise();
     return list;
+}
+
+void CheckList::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // The rows take their height once the message column has its width.
+    QTimer::singleShot(0, table_, &QTableView::resizeRowsToContents);
 }
 
 void CheckList::fill() {

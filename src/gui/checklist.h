@@ -20,6 +20,9 @@ class CheckList : public QDialog {
 
     QTableWidget* table() const { return table_; }
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     explicit CheckList(CalculatorForm& form);
     void fill();
