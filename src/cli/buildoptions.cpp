@@ -191,7 +191,10 @@ std::string buildHelp() {
   "capacitorRipple", "fit": {"breadthUsed", "breadth", "heightUsed",
   "height", "fill", "fits"}, "quantities": {NAME: TEXT}}, in V, A, kHz and
   mm; the build's checks join "checks". --report adds the section
-  "Transformer build" with a to-scale drawing of the bobbin window. With
+  "Transformer build" with a to-scale drawing of the bobbin window and a plot
+  of the core, winding and total loss against Vor over the values of the
+  report's first plot (at each the design, choose and verify run and the
+  transformer is built on the same core), this design marked. With
   --core auto and no core passing, the largest core tried is shown and the
   exit status is 4. In --batch and --sweep, build adds the CSV columns
   "core", "fits", "heightUsed", "fill", "primary", "secondary", "auxiliary"

@@ -86,4 +86,15 @@ CoreTrial designOnCore(const PageSpec& page, const FieldTexts& start, DecimalSym
     return trial;
 }
 
+std::optional<BuildSheet> buildWithText(const PageSpec& page, const FieldTexts& start, DecimalSymbol symbol,
+                                        std::string_view field, std::string_view text, const CoreShape& core,
+                                        std::span<const WireSize> wires, const BuildSettings& settings) {
+    TextCopy texts(page, start);
+    texts.setText(page.id(field), text);
+    if (page.chain("design")->run(texts, symbol).stop || chooseParts(page, texts, symbol).stop ||
+        page.chain("verify")->run(texts, symbol).stop)
+        return std::nullopt;
+    return BuildPlan::of(page).build(texts, symbol, core, wires, settings);
+}
+
 } // namespace varnesk

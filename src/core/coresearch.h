@@ -4,8 +4,10 @@
 #include "buildsheet.h"
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varnesk {
@@ -43,6 +45,13 @@ struct CoreTrial {
 // warning or error fires, on the page or the build.
 CoreTrial designOnCore(const PageSpec& page, const FieldTexts& start, DecimalSymbol symbol, const CoreShape& core,
                        std::span<const WireSize> wires, const BuildSettings& settings, const CheckOptions& options);
+
+// Types `text` into the page's field `field` of a copy of `start`, presses design, choose and
+// verify, and builds on the core whatever the checks say, as a trade-off plot needs it; nothing
+// when a calculation stops before the build.
+std::optional<BuildSheet> buildWithText(const PageSpec& page, const FieldTexts& start, DecimalSymbol symbol,
+                                        std::string_view field, std::string_view text, const CoreShape& core,
+                                        std::span<const WireSize> wires, const BuildSettings& settings);
 
 // "winding-fit (error): MESSAGE" of a fired check, "design stopped at Np: REASON" of a stop.
 std::string checkReason(const FiredCheck& fired);

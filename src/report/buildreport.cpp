@@ -45,6 +45,8 @@ svg .tape { fill: #e9d27a; } svg .margin { fill: #c9c9c9; stroke: #999; stroke-w
 svg .window { fill: none; stroke: #222; stroke-width: 1.2; } svg .overflow { fill: #fbdcdc; stroke: #b3261e; stroke-width: 1; }
 svg .band { opacity: .85; }
 span.key { display: inline-block; width: .8em; height: .8em; margin-right: .3em; vertical-align: -1px; }
+svg .series.loss-core { stroke: #c8553d; } svg .series.loss-winding { stroke: #2f6fb0; }
+svg .series.loss-total { stroke: #222; stroke-width: 2.2; }
 span.w-primary { background: #c8553d; } span.w-secondary { background: #2f6fb0; } span.w-auxiliary { background: #4f9a3a; }
 table.build td.num { white-space: nowrap; }
 )css";
@@ -120,7 +122,7 @@ std::string bobbinSvg(const BuildSheet& sheet, DecimalSymbol symbol) {
 }
 
 std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const BuildSettings& settings,
-                         DecimalSymbol symbol) {
+                         DecimalSymbol symbol, std::string_view figures) {
     const CoreShape& core = *sheet.core;
     std::string out = "<section id=\"build\">\n<h2>Transformer build</h2>\n";
     out += "<p class=\"meta\">Core " + escaped(core.name) + " (" + escaped(core.basis) + "). Insulation: " +
@@ -200,6 +202,7 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
                "to each other), tape over each winding" +
                std::string(fit.margin > 0 ? ", margin tape at both sides" : "") +
                (fit.fits ? "" : "; red: what lies beyond the winding height") + ".</figcaption>\n</figure>\n";
+    out += figures;
 
     out += "<h3>Build formulas</h3>\n<table class=\"build\">\n<tr><th>Quantity</th><th>Formula</th>"
            "<th>With the texts</th><th>Text</th></tr>\n";

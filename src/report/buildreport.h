@@ -8,9 +8,10 @@
 namespace varnesk::report {
 
 // The report's "Transformer build" section: the core and settings, the windings, the fit with a
-// to-scale drawing of the bobbin window, and the build's formulas with the texts they read.
+// to-scale drawing of the bobbin window, further figures after it, and the build's formulas with
+// the texts they read.
 std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const BuildSettings& settings,
-                         DecimalSymbol symbol);
+                         DecimalSymbol symbol, std::string_view figures = {});
 
 // The style rules the section needs beside the report's own.
 std::string_view buildStyleSheet();

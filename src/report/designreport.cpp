@@ -1,11 +1,14 @@
 #include "designreport.h"
 
+#include "buildcatalogue.h"
 #include "buildreport.h"
+#include "coresearch.h"
 #include "htmltext.h"
 #include "numbertext.h"
 #include "svg.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -380,6 +383,120 @@ std::string deviationPlot(const DesignRecord& r, const ValueSource& values) {
 
 // ---- Sections ---------------------------------------------------------------------------------
 
+// Losses of the reflected-voltage sweep: at each value the design, the choice of parts, the
+// verification and the build on this design's core; this design's own value from its build.
+std::string lossPlot(const DesignRecord& r, const Sweep& sweep) {
+    const PageSpec& page = r.page;
+    const BuildSheet& sheet = *r.build;
+    const BuildLosses& own = *sheet.losses;
+    const SweepPlan& plan = page.report.sweep;
+    const FieldSpec& xField = page.field(page.id(plan.field));
+    const std::string xUnit = unitPlain(xField);
+    struct Point {
+        double x;
+        std::array<double, 3> loss; // core, windings, total
+        bool fits;
+    };
+    auto pointOf = [](double x, const BuildSheet& s) -> std::optional<Point> {
+        if (!s.losses || !s.losses->material || s.losses->runaway || !std::isfinite(s.losses->total))
+            return std::nullopt;
+        const BuildLosses& l = *s.losses;
+        return Point{x, {l.core, l.windings[0] + l.windings[1] + l.windings[2], l.total}, s.fit.fits};
+    };
+    std::vector<std::optional<Point>> points;
+    for (const double x : sweep.x) {
+        if (sweep.own && x == *sweep.own) {
+            points.push_back(pointOf(x, sheet));
+            continue;
+        }
+        const std::optional<BuildSheet> built =
+            buildWithText(page, r.fields, r.symbol, plan.field, writeNumber(x, r.symbol), *sheet.core,
+                          programBuildCatalogues().wires, *r.buildSettings);
+        points.push_back(built ? pointOf(x, *built) : std::nullopt);
+    }
+    double hi = 0;
+    for (const auto& p : points)
+        if (p)
+            hi = std::max(hi, p->loss[2]);
+    if (!(hi > 0))
+        hi = 1;
+
+    const double width = 720, height = 250, left = 60, right = 540, top = 16, bottom = height - 40;
+    Svg svg(width, height, "Transformer losses against " + std::string(plan.field), "plot-losses");
+    const Axis xAxis = Axis::covering(sweep.x.front(), sweep.x.back(), 4);
+    const Axis yAxisRange = Axis::covering(0, hi * 1.05, 5);
+    yAxis(svg, yAxisRange, left, right, top, bottom, r.symbol);
+    svg.text(16, (top + bottom) / 2, "loss (W)", Svg::Anchor::middle, {}, true);
+    for (const double t : xAxis.ticks()) {
+        const double x = xAxis.map(t, left, right);
+        svg.line(x, bottom, x, bottom + 4, "axis");
+        svg.text(x, bottom + 14, shortNumber(t, r.symbol), Svg::Anchor::middle, "small");
+    }
+    svg.line(left, bottom, right, bottom, "axis");
+    svg.text((left + right) / 2, bottom + 28, std::string(plan.field) + " (" + xUnit + ")", Svg::Anchor::middle);
+    if (sweep.own) {
+        const double x = xAxis.map(*sweep.own, left, right);
+        svg.line(x, top, x, bottom, "ownline");
+    }
+    static constexpr std::string_view classes[3] = {"series loss-core", "series loss-winding", "series loss-total"};
+    static constexpr std::string_view names[3] = {"core loss", "winding loss", "total loss"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        std::vector<std::pair<double, double>> run;
+        for (std::size_t i = 0; i <= points.size(); ++i) {
+            if (i == points.size() || !points[i]) {
+                if (run.size() == 1)
+                    svg.circle(run[0].first, run[0].second, 1.5, "dot");
+                svg.polyline(run, classes[k]);
+                run.clear();
+                continue;
+            }
+            run.emplace_back(xAxis.map(points[i]->x, left, right), yAxisRange.map(points[i]->loss[k], bottom, top));
+        }
+    }
+    bool someDoNotFit = false;
+    for (const auto& p : points)
+        if (p && !p->fits) {
+            svg.circle(xAxis.map(p->x, left, right), yAxisRange.map(p->loss[2], bottom, top), 3, "overflow");
+            someDoNotFit = true;
+        }
+    if (sweep.own) {
+        const double x = xAxis.map(*sweep.own, left, right);
+        for (const double v : {own.core, own.windings[0] + own.windings[1] + own.windings[2], own.total})
+            if (std::isfinite(v))
+                svg.circle(x, yAxisRange.map(std::min(v, yAxisRange.hi), bottom, top), 3, "dot");
+    }
+    // Key.
+    double keyY = top + 10;
+    for (std::size_t k = 0; k < 3; ++k) {
+        svg.line(right + 20, keyY - 4, right + 44, keyY - 4, classes[k]);
+        svg.text(right + 50, keyY, names[k], Svg::Anchor::start, "small");
+        keyY += 16;
+    }
+    if (someDoNotFit) {
+        svg.circle(right + 32, keyY - 4, 3, "overflow");
+        svg.text(right + 50, keyY, "windings do not fit", Svg::Anchor::start, "small");
+        keyY += 16;
+    }
+    svg.line(right + 32, keyY - 10, right + 32, keyY + 2, "ownline");
+    svg.text(right + 50, keyY, "this design", Svg::Anchor::start, "small own");
+
+    const BuildSettings& settings = *r.buildSettings;
+    std::string fig = "<figure class=\"wide\" id=\"figure-losses\">\n" + svg.finish();
+    fig += "<figcaption>5. Loss trade-off: at each " + escaped(plan.field) + " of plot 1 the design chain, the "
+           "choice of parts and the verification run and the transformer is built on this design's core " +
+           escaped(sheet.core->name) + " (material " + escaped(own.material->name) + ", ambient " +
+           escaped(shortNumber(settings.ambient, r.symbol)) +
+           " °C); core, winding (all windings together) and total loss at each design's settled hot spot. ";
+    if (sweep.own)
+        fig += "Dashed green and dots: this design, " + escaped(plan.field) + " = " +
+               escaped(shortNumber(*sweep.own, r.symbol)) + " " + escaped(xUnit) + ", total loss " +
+               escaped(shortNumber(own.total, r.symbol)) + " W. ";
+    if (someDoNotFit)
+        fig += "Red circle: the windings do not fit the bobbin there. ";
+    fig += "A gap: a calculation stopped there, or the temperature ran away.</figcaption>\n</figure>\n";
+    return fig;
+}
+
 void requirements(std::string& out, const DesignRecord& r) {
     out += "<section id=\"requirements\">\n<h2>Requirements</h2>\n<table class=\"fixed "
            "requirements\">\n<thead><tr><th>Field</th>"
@@ -613,8 +730,12 @@ std::string designReport(const DesignRecord& r) {
     out += fluxPlot(r, values);
     out += deviationPlot(r, values);
     out += "</div>\n</section>\n";
-    if (r.build && r.buildSettings)
-        out += buildSection(BuildPlan::of(r.page), *r.build, *r.buildSettings, r.symbol);
+    if (r.build && r.buildSettings) {
+        std::string figures;
+        if (r.build->losses && r.build->losses->material && sweep.problem.empty() && !sweep.x.empty())
+            figures = lossPlot(r, sweep);
+        out += buildSection(BuildPlan::of(r.page), *r.build, *r.buildSettings, r.symbol, figures);
+    }
     out += "</body>\n</html>\n";
     return out;
 }

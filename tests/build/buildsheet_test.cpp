@@ -1,6 +1,9 @@
 // The build sheet's currents against the formulas evaluated independently, and its fit at the edges.
 
+#include "buildcatalogue.h"
 #include "buildsheet.h"
+#include "choose.h"
+#include "coresearch.h"
 #include "numbertext.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +275,33 @@ TEST(BuildLosses, AMaterialTheCatalogueLacksLeavesThemOut) {
     ASSERT_TRUE(sheet.losses);
     EXPECT_EQ(sheet.losses->material, nullptr);
     EXPECT_FALSE(fired(sheet, "core-saturation"));
+}
+
+TEST(BuildLosses, ATradeOffPointIsTheDesignBuiltWithThatText) {
+    // The charger of the README on EPC 25: pressed by hand, and again with Vor typed anew.
+    PageTexts start(ssrPage());
+    start.set({{"Vo", "5"}, {"Io", "2"}, {"Iocp", "2.5"}, {"Vovp", "6"}, {"Vf", "0.45"}, {"ef", "82"},
+               {"Vor", "70"}, {"f", "65"}, {"Bmax", "3000"}, {"Krf", "0.6"}, {"Ae", "46.4"}});
+    const CoreShape& core = *findCore(programBuildCatalogues().cores, "EPC 25");
+    const auto wires = programBuildCatalogues().wires;
+    PageTexts pressed = start;
+    pressed.setText(ssrPage().id("Vor"), "90");
+    ASSERT_FALSE(ssrPage().chain("design")->run(pressed, dot).stop);
+    ASSERT_FALSE(chooseParts(ssrPage(), pressed, dot).stop);
+    ASSERT_FALSE(ssrPage().chain("verify")->run(pressed, dot).stop);
+    const BuildSheet direct = BuildPlan::of(ssrPage()).build(pressed, dot, core, wires, {});
+    const std::optional<BuildSheet> again = buildWithText(ssrPage(), start, dot, "Vor", "90", core, wires, {});
+    ASSERT_TRUE(again && again->losses && direct.losses);
+    EXPECT_EQ(again->texts, direct.texts);
+    EXPECT_EQ(again->losses->total, direct.losses->total);
+    // Another reflected voltage gives other turns, and so other losses; the start keeps its texts.
+    const std::optional<BuildSheet> higher = buildWithText(ssrPage(), start, dot, "Vor", "110", core, wires, {});
+    ASSERT_TRUE(higher && higher->complete);
+    EXPECT_NE(higher->windings[0].turns, direct.windings[0].turns);
+    EXPECT_NE(higher->losses->total, direct.losses->total);
+    EXPECT_EQ(start.text(ssrPage().id("Vor")), "70");
+    // A text the design cannot read gives no build.
+    EXPECT_FALSE(buildWithText(ssrPage(), start, dot, "Vor", "x", core, wires, {}));
 }
 
 } // namespace

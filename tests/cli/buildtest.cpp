@@ -64,6 +64,12 @@ TEST(CliBuild, AutoPicksTheSmallestCoreThatFitsAndSaysWhySmallerOnesFailed) {
     html << in.rdbuf();
     EXPECT_NE(html.str().find("<h2>Transformer build</h2>"), std::string::npos);
     EXPECT_NE(html.str().find("id=\"drawing-bobbin\""), std::string::npos);
+    // The loss trade-off over the reflected-voltage sweep, with this design marked.
+    const std::string plot = html.str().substr(html.str().find("id=\"figure-losses\""));
+    for (const char* series : {"class=\"series loss-core\"", "class=\"series loss-winding\"",
+                               "class=\"series loss-total\"", "class=\"ownline\""})
+        EXPECT_NE(plot.find(series), std::string::npos) << series;
+    EXPECT_NE(plot.find("this design, Vor = 90 V, total loss "), std::string::npos);
 }
 
 TEST(CliBuild, NamedCoreTypesItsAeAndTheTableShowsTheBuild) {
