@@ -47,6 +47,17 @@ TEST_F(CommaLocale, AFullStopTextIsNoNumberHere) {
     EXPECT_EQ(psr->field("n")->toolTip(), QStringLiteral("'0.1' is not a valid floating point value"));
 }
 
+TEST_F(CommaLocale, AFullStopTextIsMarkedInItsBoxWithTheCommaNotation) {
+    CalculatorForm* psr = open("psr");
+    typeInto(psr->field("Vf"), QStringLiteral("0.1"));
+    QTest::mouseClick(psr->button("count"), Qt::LeftButton);
+    const FieldId vf = psr->page().id("Vf");
+    EXPECT_EQ(psr->markLevel(vf), CheckLevel::error);
+    EXPECT_TRUE(psr->field(vf)->toolTip().contains(
+        QStringLiteral("'0.1' 在这里不是数字：小数点是 ','（数字的写法如 12、0,45 或 1,5E-3）")))
+        << psr->field(vf)->toolTip().toStdString();
+}
+
 TEST_F(CommaLocale, ADesignSavedWithAFullStopOpensInCommaNotation) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
