@@ -29,7 +29,7 @@ QString messageOf(std::exception_ptr error) {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Varnesk"));
-    setApplicationVersion(QStringLiteral("1.2.0"));
+    setApplicationVersion(QStringLiteral(VARNESK_VERSION));
     setDesktopFileName(QStringLiteral("org.varnesk.Varnesk"));
     // The icon is compiled into the program when the packaging provides one: drawn sizes when
     // the build could draw them, else the SVG itself.

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (parsed && parser.isSet(version)) {
-        std::puts("varnesk 1.2.0");
+        std::puts("varnesk " VARNESK_VERSION);
         return 0;
     }
     const auto chosen = varnesk::languageFromCode(parser.value(language).toStdString());
