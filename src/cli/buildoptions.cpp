@@ -157,6 +157,45 @@ std::string buildHelp() {
   margins), current-density and fill-factor (warnings), strand-skin (note: a
   strand thicker than twice the skin depth).
 
+  Losses and temperature, estimates at the hot spot (shown by --explain with
+  the numbers of the last round of the temperature loop):
+  Material: --material NAME of the material catalogue (default N87; --materials
+  lists each ferrite's Steinmetz fit k, alpha, beta for W/m^3 with f in Hz and
+  the flux amplitude in T, its temperature factor ct2 T^2 - ct1 T + ct0 with T
+  in degC, the frequencies of the fit and the saturation flux density at
+  100 degC, each row with the maker's datasheet as its basis).
+  Core loss, the improved generalised Steinmetz equation on the flux rising
+  during D and falling during Ds (resting for the rest of the period): peak
+  flux Bpk = zBmax / 10000 T (zBm on psr), swing dB = Bpk x (Ipk - Iv) / Ipk
+  (psr: dB = Bpk, discontinuous), Ia = 2 sqrt(pi) tgamma((alpha + 1) / 2) /
+  tgamma(alpha / 2 + 1) (the integral of |cos|^alpha over a period), ki = k /
+  ((2 pi)^(alpha - 1) x 2^(beta - alpha) x Ia) (so that a sine gives back
+  k f^alpha B^beta), Pv = ki x dB^beta x f^alpha x (D^(1 - alpha) + Ds^(1 -
+  alpha)) x (ct2 T^2 - ct1 T + ct0) W/m^3, core loss Pv x Ve.
+  Winding loss, for each winding: rho(T) = 1.724e-8 x (1 + 0.00393 x (T -
+  20)) ohm m (annealed copper, IEC 60028), Rdc = rho x turns x MLT / (strands
+  x pi d^2 / 4); the winding's piecewise-linear current of the currents above
+  as a Fourier series, its mean Im and the RMS values Ih of harmonics 1 to
+  100; for each harmonic Dowell's factor (P. L. Dowell, Effects of eddy
+  currents in transformer windings, Proc. IEE 1966) with the skin depth at
+  h x f, porosity eta = turns per layer x strands x d / Bu, Delta = (pi /
+  4)^(3/4) x (d / delta_h) x sqrt(eta), Fr = Delta x [(sinh 2 Delta + sin 2
+  Delta) / (cosh 2 Delta - cos 2 Delta) + (2 (m^2 - 1) / 3) x (sinh Delta -
+  sin Delta) / (cosh Delta + cos Delta)], m the winding's layers; loss = Rdc x
+  (Im^2 + sum of Ih^2 x Fr(h)).
+  Temperature, an estimate: Rth = 53 x Ve^(-0.54) K/W with Ve in cm^3, an
+  empirical fit for a wound ferrite core in still air; hot spot Ths = Ta +
+  (core loss + winding losses) x Rth, rise dT = Ths - Ta, starting at the
+  ambient Ta (--ambient) and recomputing the losses at the hot spot (copper
+  resistance and the core's temperature factor) until it moves by less than
+  0.01 K, at most 100 rounds; a hot spot that does not settle or passes 1000
+  degC is thermal runaway. Also the loss as a share of the output power
+  (Vo x Io). Checks: loss-rise (warning: dT above 40 K), hot-spot (error:
+  above 130 degC, class B insulation, IEC 60085), thermal-runaway (error),
+  material-frequency (note: f outside the material's fitted range),
+  core-saturation (error: Bpk above the material's saturation at 100 degC).
+  --core auto also rejects a core on which one of them fires.
+
   Settings, with their defaults and basis:
 )";
     const BuildSettings defaults;
@@ -184,13 +223,19 @@ std::string buildHelp() {
   Output: the table gains a "Build:" section (core, insulation, bus voltage,
   skin depth, output-capacitor ripple current, a line per winding: turns, peak
   and RMS current, wire, bare and overall diameter, current density, turns per
-  layer, layers, height; and the fit). JSON gains "build": {"core",
+  layer, layers, height; the fit; then the material, the flux, the core and
+  each winding's loss, the total and its share of the output power, the
+  thermal resistance, the temperature, and the basis of each estimate). JSON
+  gains "build": {"core",
   "insulation", "enamel", "busVoltage", "frequency", "skinDepth", "windings":
   [{"name", "turns", "peak", "rms", "wire": {"name", "bare", "overall",
   "strands"}, "currentDensity", "turnsPerLayer", "layers", "height"}],
   "capacitorRipple", "fit": {"breadthUsed", "breadth", "heightUsed",
-  "height", "fill", "fits"}, "quantities": {NAME: TEXT}}, in V, A, kHz and
-  mm; the build's checks join "checks". --report adds the section
+  "height", "fill", "fits"}, "quantities": {NAME: TEXT}, "material",
+  "losses": {"core", "windings": {NAME: W}, "total", "share", "deltaB",
+  "peakFlux", "basis"}, "temperature": {"ambient", "rise", "hotSpot",
+  "rounds", "runaway", "thermalResistance", "basis"}}, in V, A, kHz, mm, W,
+  T, K and degC; the build's checks join "checks". --report adds the section
   "Transformer build" with a to-scale drawing of the bobbin window and a plot
   of the core, winding and total loss against Vor over the values of the
   report's first plot (at each the design, choose and verify run and the

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <stdexcept>
 
 namespace varnesk {
@@ -58,6 +59,9 @@ std::span<const BuildParameter> buildParameters() {
 namespace {
 
 constexpr double pi = 3.14159265358979;
+// The loss estimate computes with the double nearest π, as its formulas print it.
+constexpr double lossPi = std::numbers::pi;
+constexpr double mu0 = 4e-7 * lossPi; // H/m
 
 // A quantity of the build sheet: a number field of its own.
 FieldSpec quantity(std::string_view name, std::string_view unit, std::string_view meaning,
@@ -85,13 +89,16 @@ class SheetTexts final : public FieldTexts {
 
 struct WindingNames {
     std::string_view name, turns, rms, needed, bare, overall, strands, density, perLayer, layers, height,
-        width;
+        width, resistance, porosity, penetration, dowell, mean, harmonics, loss;
 };
 // clang-format off
 constexpr WindingNames windingNames[3] = {
-    {"primary", "zNp", "Iprms", "dnP", "dP", "odP", "kP", "JP", "tplP", "layP", "hP", "wP"},
-    {"secondary", "zNs", "Isrms", "dnS", "dS", "odS", "kS", "JS", "tplS", "layS", "hS", "wS"},
-    {"auxiliary", "zNf", "Iarms", "dnA", "dA", "odA", "kA", "JA", "tplA", "layA", "hA", "wA"},
+    {"primary", "zNp", "Iprms", "dnP", "dP", "odP", "kP", "JP", "tplP", "layP", "hP", "wP",
+     "RdcP", "etaP", "dl1P", "Fr1P", "ImP", "SacP", "PwP"},
+    {"secondary", "zNs", "Isrms", "dnS", "dS", "odS", "kS", "JS", "tplS", "layS", "hS", "wS",
+     "RdcS", "etaS", "dl1S", "Fr1S", "ImS", "SacS", "PwS"},
+    {"auxiliary", "zNf", "Iarms", "dnA", "dA", "odA", "kA", "JA", "tplA", "layA", "hA", "wA",
+     "RdcA", "etaA", "dl1A", "Fr1A", "ImA", "SacA", "PwA"},
 };
 // clang-format on
 
@@ -258,9 +265,68 @@ std::vector<CheckSpec> buildChecks(bool primarySideRegulation) {
     return c;
 }
 
+// The loss estimate's formulas at the temperature of its last round, as --explain shows them. Each
+// result is the estimate's own number (computed in double precision from unrounded operands), so
+// these steps explain and are never run.
+std::vector<Step> lossSteps(bool psr) {
+    constexpr double pi = lossPi;
+    std::vector<Step> s;
+    s.push_back(step("fHz", {psr ? "zf" : "f"}, []<class X>(X f) { return f * 1000; }));
+    // Gs to T.
+    s.push_back(step("Bpk", {psr ? "zBm" : "zBmax"}, []<class X>(X B) { return B / 10000; }));
+    if (psr)
+        s.push_back(step("dB", {"Bpk"}, []<class X>(X Bpk) { return Bpk; }));
+    else
+        s.push_back(step("dB", {"Bpk", "Ipk", "Iv"}, []<class X>(X Bpk, X Ipk, X Iv) { return Bpk * (Ipk - Iv) / Ipk; }));
+    s.push_back(step("Ia", {"alpha"}, []<class X>(X alpha) {
+        return 2 * sqrt(X(pi)) * tgamma((alpha + 1) / 2) / tgamma(alpha / 2 + 1);
+    }));
+    s.push_back(step("ki", {"k", "alpha", "beta", "Ia"}, []<class X>(X k, X alpha, X beta, X Ia) {
+        return k / (pow(X(2 * pi), alpha - 1) * pow(X(2), beta - alpha) * Ia);
+    }));
+    s.push_back(step("kT", {"ct2", "ct1", "ct0", "Tl"}, []<class X>(X ct2, X ct1, X ct0, X T) {
+        return ct2 * T * T - ct1 * T + ct0;
+    }));
+    s.push_back(step("Pv", {"ki", "dB", "beta", "fHz", "alpha", "D", "Ds", "kT"},
+                     []<class X>(X ki, X dB, X beta, X f, X alpha, X D, X Ds, X kT) {
+                         return ki * pow(dB, beta) * pow(f, alpha) * (pow(D, 1 - alpha) + pow(Ds, 1 - alpha)) * kT;
+                     }));
+    // mm³ to m³.
+    s.push_back(step("Pcore", {"Pv", "Ve"}, []<class X>(X Pv, X Ve) { return Pv * (Ve * 0.000000001); }));
+    s.push_back(step("rhoT", {"Tl"}, []<class X>(X T) { return 0.00000001724 * (1 + 0.00393 * (T - 20)); }));
+    for (const WindingNames& w : windingNames) {
+        // mm to m.
+        s.push_back(step(w.resistance, {"rhoT", w.turns, "MLT", w.strands, w.bare},
+                         []<class X>(X rho, X N, X MLT, X k, X d) {
+                             return rho * N * MLT * 0.001 / (k * X(pi) * (d * 0.001) * (d * 0.001) / 4);
+                         }));
+        s.push_back(step(w.porosity, {w.perLayer, w.strands, w.bare, "Bu"},
+                         []<class X>(X tpl, X k, X d, X Bu) { return tpl * k * d / Bu; }));
+        s.push_back(step(w.penetration, {w.bare, "rhoT", "fHz", w.porosity}, []<class X>(X d, X rho, X f, X eta) {
+            return pow(X(pi / 4), X(0.75)) * (d * 0.001 / sqrt(rho / (X(pi) * f * mu0))) * sqrt(eta);
+        }));
+        s.push_back(step(w.dowell, {w.penetration, w.layers}, []<class X>(X dl, X m) {
+            return dl * ((sinh(2 * dl) + sin(2 * dl)) / (cosh(2 * dl) - cos(2 * dl)) +
+                         2 * (m * m - 1) / 3 * ((sinh(dl) - sin(dl)) / (cosh(dl) + cos(dl))));
+        }));
+        s.push_back(step(w.loss, {w.resistance, w.mean, w.harmonics},
+                         []<class X>(X Rdc, X Im, X sum) { return Rdc * (Im * Im + sum); }));
+    }
+    s.push_back(step("Rth", {"Ve"}, []<class X>(X Ve) { return 53 * pow(Ve / 1000, X(-0.54)); }));
+    s.push_back(step("Ploss", {"Pcore", "PwP", "PwS", "PwA"},
+                     []<class X>(X core, X P, X S, X A) { return core + P + S + A; }));
+    s.push_back(step("Ths", {"Ta", "Ploss", "Rth"}, []<class X>(X Ta, X P, X Rth) { return Ta + P * Rth; }));
+    s.push_back(step("dT", {"Ths", "Ta"}, []<class X>(X Ths, X Ta) { return Ths - Ta; }));
+    s.push_back(step("Pshare", {"Ploss", "Vo", psr ? "zIo" : "Io"},
+                     []<class X>(X P, X Vo, X Io) { return 100 * P / (Vo * Io); }));
+    return s;
+}
+
 // The losses and the settled hot spot of a built transformer, from the sheet's quantities.
+// `shown` gets the numbers the explanation of the last round shows beside the sheet's own.
 BuildLosses settleLosses(bool psr, const CoreShape& core, const BuildSettings& settings,
-                         const std::function<double(std::string_view)>& read) {
+                         const std::function<double(std::string_view)>& read,
+                         std::vector<std::pair<std::string_view, double>>& shown) {
     BuildLosses l;
     l.ambient = settings.ambient;
     l.material = findMaterial(settings.materials.empty() ? std::span<const losses::Material>(programBuildCatalogues().materials)
@@ -310,6 +376,31 @@ BuildLosses settleLosses(bool psr, const CoreShape& core, const BuildSettings& s
     l.runaway = t.runaway;
     l.outputPower = read("Vo") * read(psr ? "zIo" : "Io");
     l.share = l.outputPower > 0 ? 100 * l.total / l.outputPower : 0;
+
+    const double T = t.lossCelsius;
+    shown = {{"k", m.k},
+             {"alpha", m.alpha},
+             {"beta", m.beta},
+             {"ct2", m.ct2},
+             {"ct1", m.ct1},
+             {"ct0", m.ct0},
+             {"Tl", T},
+             {"Ia", losses::cosinePowerIntegral(m.alpha)},
+             {"ki", losses::igseCoefficient(m)},
+             {"kT", losses::temperatureFactor(m, T)},
+             {"Pv", losses::coreLossDensity(m, l.deltaB, fHz, D, Ds, T)},
+             {"rhoT", losses::copperResistivity(T)}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const WindingNames& n = windingNames[k];
+        const losses::WindingGeometry& g = geometry[k];
+        const double penetration = losses::penetrationRatio(g, fHz, T);
+        shown.insert(shown.end(), {{n.mean, currents[k].mean},
+                                   {n.harmonics, losses::harmonicSum(g, currents[k], fHz, T)},
+                                   {n.resistance, losses::dcResistance(g, T)},
+                                   {n.porosity, g.turnsPerLayer * g.strands * g.bareMm / g.usableBreadthMm},
+                                   {n.penetration, penetration},
+                                   {n.dowell, losses::dowellFactor(penetration, g.layers)}});
+    }
     return l;
 }
 
@@ -405,12 +496,49 @@ BuildPlan makeBuildPlan(const PageSpec& page) {
         quantity("runaway", "", "1 when the temperature runs away, else 0"),
         quantity("Pshare", "%", "transformer loss as a share of the output power"),
     };
+    // What the loss estimate's explanation shows beside: the material's fit, the temperature of the
+    // last round, and per winding its resistance, harmonics and Dowell's factor.
+    const FieldSpec lossQuantities[] = {
+        quantity("k", "W/m³", "Steinmetz coefficient of the material", in),
+        quantity("alpha", "", "Steinmetz frequency exponent of the material", in),
+        quantity("beta", "", "Steinmetz flux exponent of the material", in),
+        quantity("ct2", "1/°C²", "quadratic coefficient of the material's temperature factor", in),
+        quantity("ct1", "1/°C", "linear coefficient of the material's temperature factor", in),
+        quantity("ct0", "", "constant of the material's temperature factor", in),
+        quantity("Tl", "°C", "temperature of the last round of the temperature loop", in),
+        quantity("Ia", "", "∫₀^2π |cos θ|^α dθ"),
+        quantity("ki", "", "coefficient of the improved generalised Steinmetz equation"),
+        quantity("kT", "", "temperature factor of the material's loss at Tl"),
+        quantity("Pv", "W/m³", "core loss density at Tl"),
+        quantity("rhoT", "Ω·m", "resistivity of copper at Tl"),
+        quantity("ImP", "A", "mean current of the primary", in),
+        quantity("SacP", "A²", "sum over harmonics 1 to 100 of the primary's Ih² × Fr(h)", in),
+        quantity("RdcP", "Ω", "DC resistance of the primary at Tl"),
+        quantity("etaP", "", "layer porosity of the primary"),
+        quantity("dl1P", "", "penetration ratio Δ of the primary at the switching frequency (harmonic 1)"),
+        quantity("Fr1P", "", "Dowell's AC-to-DC resistance factor of the primary at harmonic 1"),
+        quantity("ImS", "A", "mean current of the secondary", in),
+        quantity("SacS", "A²", "sum over harmonics 1 to 100 of the secondary's Ih² × Fr(h)", in),
+        quantity("RdcS", "Ω", "DC resistance of the secondary at Tl"),
+        quantity("etaS", "", "layer porosity of the secondary"),
+        quantity("dl1S", "", "penetration ratio Δ of the secondary at the switching frequency (harmonic 1)"),
+        quantity("Fr1S", "", "Dowell's AC-to-DC resistance factor of the secondary at harmonic 1"),
+        quantity("ImA", "A", "mean current of the auxiliary winding", in),
+        quantity("SacA", "A²", "sum over harmonics 1 to 100 of the auxiliary winding's Ih² × Fr(h)", in),
+        quantity("RdcA", "Ω", "DC resistance of the auxiliary winding at Tl"),
+        quantity("etaA", "", "layer porosity of the auxiliary winding"),
+        quantity("dl1A", "", "penetration ratio Δ of the auxiliary winding at the switching frequency (harmonic 1)"),
+        quantity("Fr1A", "", "Dowell's AC-to-DC resistance factor of the auxiliary winding at harmonic 1"),
+    };
+    for (const FieldSpec& f : lossQuantities)
+        s.fields.push_back(f);
     // clang-format on
     for (const FieldSpec& f : results)
         if (psr ? (f.name != "dI" && f.name != "Iv" && f.name != "Isv" && f.name != "ccm") : true)
             s.fields.push_back(f);
     s.chains.push_back(Chain{"build", "", "", psr ? psrCurrents() : ssrCurrents()});
     s.chains.push_back(Chain{"build", "", "", fitSteps()});
+    s.chains.push_back(Chain{"build", "", "", lossSteps(psr)});
     s.checks = buildChecks(psr);
     for (CheckSpec& c : s.checks)
         for (std::string_view name : c.fields)
@@ -490,7 +618,8 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
 
     const bool psr = page_->key == "psr";
     if (out.complete) {
-        out.losses = settleLosses(psr, core, settings, read);
+        std::vector<std::pair<std::string_view, double>> shown;
+        out.losses = settleLosses(psr, core, settings, read, shown);
         const BuildLosses& l = *out.losses;
         if (l.material) {
             set("Ve", core.Ve);
@@ -513,12 +642,23 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
                 {"runaway", l.runaway ? 1 : 0},
                 {"Pshare", l.share},
             };
-            for (const auto& [name, value] : values) {
+            const auto show = [&](std::string_view name, double value) {
                 if (std::isfinite(value))
                     set(name, value);
                 else
                     texts.setText(s.id(name), "inf");
                 written[s.id(name)] = true;
+            };
+            for (const auto& [name, value] : values)
+                show(name, value);
+            for (const auto& [name, value] : shown)
+                show(name, value);
+            // The estimate's formulas with the texts they read and the texts of its own numbers.
+            const ResolvedChain& explained = resolved_[2];
+            for (std::size_t i = 0; i < explained.size(); ++i) {
+                StepExplanation e = stepWithTexts(explained, i, texts);
+                e.text = texts.text(e.field);
+                out.explanations.push_back(std::move(e));
             }
         }
     }

@@ -121,13 +121,17 @@ double penetrationRatio(const WindingGeometry& g, double fHz, double celsius) {
     return std::pow(pi / 4, 0.75) * (g.bareMm * 1e-3 / skinDepth(fHz, celsius)) * std::sqrt(porosity);
 }
 
-double windingLoss(const WindingGeometry& g, const Harmonics& current, double fHz, double celsius) {
-    double sum = current.mean * current.mean;
+double harmonicSum(const WindingGeometry& g, const Harmonics& current, double fHz, double celsius, double start) {
+    double sum = start;
     for (std::size_t h = 1; h <= current.rms.size(); ++h) {
         const double ih = current.rms[h - 1];
         sum += ih * ih * dowellFactor(penetrationRatio(g, static_cast<double>(h) * fHz, celsius), g.layers);
     }
-    return dcResistance(g, celsius) * sum;
+    return sum;
+}
+
+double windingLoss(const WindingGeometry& g, const Harmonics& current, double fHz, double celsius) {
+    return dcResistance(g, celsius) * harmonicSum(g, current, fHz, celsius, current.mean * current.mean);
 }
 
 double thermalResistance(double veMm3) {
@@ -141,6 +145,7 @@ ThermalResult settleTemperature(double ambient, double rth, const std::function<
     double hot = ambient;
     for (int round = 1; round <= limits.maxRounds; ++round) {
         const LossAt at = lossesAt(hot);
+        r.lossCelsius = hot;
         double total = at.core;
         for (double w : at.windings)
             total += w;

@@ -93,6 +93,10 @@ double penetrationRatio(const WindingGeometry& g, double fHz, double celsius);
 
 constexpr int harmonicCount = 100;
 
+// start + Σh Ih² × Fr(h), harmonics 1 to harmonicCount at h × f, added in the order of h.
+double harmonicSum(const WindingGeometry& g, const Harmonics& current, double fHz, double celsius,
+                   double start = 0);
+
 // Rdc × (mean² + Σh Ih² × Fr(h)), harmonics 1 to harmonicCount at h × f.
 double windingLoss(const WindingGeometry& g, const Harmonics& current, double fHz, double celsius);
 
@@ -108,6 +112,7 @@ struct TemperatureLimits {
 
 struct ThermalResult {
     double ambient = 0;
+    double lossCelsius = 0; // the temperature the last round's losses were computed at
     double rise = 0;
     double hotSpot = 0;
     int rounds = 0;

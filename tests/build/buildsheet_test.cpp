@@ -304,5 +304,42 @@ TEST(BuildLosses, ATradeOffPointIsTheDesignBuiltWithThatText) {
     EXPECT_FALSE(buildWithText(ssrPage(), start, dot, "Vor", "x", core, wires, {}));
 }
 
+TEST(BuildLosses, TheExplainedFormulasGiveTheEstimatesNumbers) {
+    // Each loss formula evaluated from the texts the explanation shows gives the text it shows,
+    // on both pages, so what is printed is what was computed.
+    for (const PageSpec* page : {&ssrPage(), &psrPage()}) {
+        SCOPED_TRACE(page->key);
+        PageTexts start(*page);
+        for (const char* word : {"design", "verify"})
+            ASSERT_FALSE(page->chain(word)->run(start, dot).stop);
+        const BuildPlan& plan = BuildPlan::of(*page);
+        const BuildCatalogues& parts = programBuildCatalogues();
+        const BuildSheet sheet = plan.build(start, dot, *findCore(parts.cores, "ETD 39"), parts.wires, {});
+        ASSERT_TRUE(sheet.complete) << (sheet.stop ? sheet.stop->message : "");
+        ASSERT_TRUE(sheet.losses && sheet.losses->material);
+        PageTexts shown(plan.sheet());
+        for (const auto& [name, text] : sheet.texts)
+            shown.setText(plan.sheet().id(name), text);
+        const ResolvedChain& formulas = plan.chains().at(2);
+        std::size_t explained = 0;
+        for (const StepExplanation& e : sheet.explanations) {
+            const auto index = formulas.stepWriting(e.field);
+            if (!index || e.step != &formulas.chain().steps[*index])
+                continue;
+            ++explained;
+            const std::string_view name = plan.sheet().field(e.field).name;
+            ASSERT_TRUE(e.text) << name;
+            EXPECT_EQ(*e.text, shown.text(e.field)) << name;
+            const ResolvedChain::Evaluation v = formulas.evaluate(*index, shown, dot);
+            ASSERT_FALSE(v.stop) << name << ": " << v.stop->message;
+            const double want = value(sheet, name);
+            EXPECT_NEAR(v.value, want, 1e-9 * std::fabs(want)) << name << " = " << e.formula();
+        }
+        EXPECT_EQ(explained, formulas.size());
+        EXPECT_EQ(value(sheet, "Ploss"), std::stod(writeNumber(sheet.losses->total, dot)));
+        EXPECT_NEAR(value(sheet, "Ths"), value(sheet, "Ta") + value(sheet, "Ploss") * value(sheet, "Rth"), 1e-9);
+    }
+}
+
 } // namespace
 } // namespace varnesk

@@ -58,10 +58,13 @@ TEST(CliLosses, ChargerPicksACoreThatStaysBelowBothLimits) {
         });
         EXPECT_EQ(tooHot, c.someCoreTooHot);
     }
-    const CliRun table = runCli(charger({"--material", "pc95"}));
+    const CliRun table = runCli(charger({"--material", "pc95", "--explain"}));
     ASSERT_EQ(table.status, 0) << table.err;
     for (const char* line : {"  material            PC95 (TDK;", "  core loss    ", "  secondary loss", "  total loss  ",
-                             "  temperature         ambient 40 °C, rise "})
+                             "  temperature         ambient 40 °C, rise ",
+                             // The estimate's formulas explained after the build's other steps.
+                             "\n    Pv = ki × dB ^ beta × fHz ^ alpha × (D ^ (1 - alpha) + Ds ^ (1 - alpha)) × kT = ",
+                             "\n    PwS = RdcS × (ImS × ImS + SacS) = ", "\n    Ths = Ta + Ploss × Rth = 40 + "})
         EXPECT_NE(table.out.find(line), std::string::npos) << line;
 }
 
