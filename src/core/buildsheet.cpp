@@ -617,7 +617,9 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
     }
 
     const bool psr = page_->key == "psr";
-    if (out.complete) {
+    // Where not one turn fits across the bobbin, the windings have no real layers to lose power in.
+    const bool layered = out.complete && read("tplP") >= 1 && read("tplS") >= 1 && read("tplA") >= 1;
+    if (layered) {
         std::vector<std::pair<std::string_view, double>> shown;
         out.losses = settleLosses(psr, core, settings, read, shown);
         const BuildLosses& l = *out.losses;

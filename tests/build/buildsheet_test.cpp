@@ -170,6 +170,17 @@ TEST(BuildFit, MarginsThatLeaveNoTurnAcross) {
     EXPECT_EQ(sheet.stop->reason, StopReason::divisionByZero);
 }
 
+TEST(BuildFit, MarginsWiderThanTheBobbinLeaveNoLossesToEstimate) {
+    BuildSettings settings;
+    settings.margin = 6; // the margins overlap: turns per layer come out negative
+    const PageTexts page = lightSsr("20");
+    const BuildSheet sheet = BuildPlan::of(ssrPage()).build(page, dot, wideCore, testWires, settings);
+    EXPECT_TRUE(fired(sheet, "turns-across"));
+    EXPECT_FALSE(sheet.losses);
+    for (const char* id : {"loss-rise", "hot-spot", "thermal-runaway"})
+        EXPECT_FALSE(fired(sheet, id)) << id;
+}
+
 TEST(BuildFit, NoWireOfTheClassStopsTheBuild) {
     BuildSettings settings;
     settings.enamel = "grade1";
