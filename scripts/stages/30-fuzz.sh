@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Bounded fuzzing: builds the libFuzzer targets with clang (AddressSanitizer and
-# UndefinedBehaviorSanitizer on), checks the exact references on the documented texts,
+# Bounded fuzzing: the libFuzzer targets of the sanitizer build (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer on; built there unless already), checks the exact references on the documented texts,
 # replays the regression corpus and runs each target for a fixed number of inputs from the
 # committed seeds. About a minute of fuzzing in all; scripts/fuzz-long is the long run.
 set -euo pipefail
 root=${VARNESK_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
-build=$root/build-rel-fuzz
+. "$root/scripts/lib.sh"
+build=$root/build-rel-asan
+bin=$build/bin
 fuzz=$root/fuzz
 
-cmake -S "$fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-cmake --build "$build" -j2
-"$build/reference_check"
+[ -f "$build/build.ninja" ] || varnesk_configure_sanitized "$root" "$build"
+cmake --build "$build" -j2 --target fuzzers
+"$bin/reference_check"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,7 +25,7 @@ fuzz_target() {
     mkdir -p "$work/$target"
     cp "$fuzz/corpus/$corpus"/* "$work/$target/"
     local log=$work/$target.log
-    if ! "$build/$target" -runs="$runs" -seed=1 -timeout=10 -print_final_stats=1 \
+    if ! "$bin/$target" -runs="$runs" -seed=1 -timeout=10 -print_final_stats=1 \
         -artifact_prefix="$work/$target-" "$@" "$work/$target" "$fuzz/regression/$corpus" >"$log" 2>&1; then
         tail -n 60 "$log"
         for artifact in "$work/$target"-*; do

@@ -63,7 +63,7 @@ TEST(CoreLoss, TriangularFluxAgreesWithTheIntegral) {
     const double swing = 0.2;
     // Rise during D, fall during Ds, rest: discontinuous and boundary modes.
     for (const auto& [D, Ds] : {std::pair{0.3, 0.4}, {0.45, 0.55}, {0.2, 0.2}}) {
-        const auto flux = [&](double t) {
+        const auto flux = [&, D = D, Ds = Ds](double t) {
             double x = t * f - std::floor(t * f);
             if (x < D)
                 return swing * x / D;
