@@ -27,6 +27,13 @@ changed_fields() {
         awk -F'\t' '{ split($1, a, " "); if ($1 != $2) print a[1] }'
 }
 
+# marked_fields ARGS...: names of the fields that the checks fired after the CLI ran ARGS name;
+# the window marks those boxes after the same clicks.
+marked_fields() {
+    "$cli" "$@" --json | python3 -c 'import json, sys
+print("\n".join(sorted({f for c in json.load(sys.stdin)["checks"] for f in c["fields"]})))'
+}
+
 # expect_changes PAGE BEFORE AFTER FIELDS... -- OTHERS...: each listed field's box differs
 # between the screenshots, and outside those boxes and the OTHERS (buttons or fields whose
 # focus or hover look may change) nothing differs.
@@ -133,14 +140,15 @@ pointer_away
 shot "$window" "$out/02-psr-design.png" "$out/01-psr-start.png"
 expected=$(changed_fields "psr" "psr Vo=12 design")
 check "the design changes Vo and results (${expected//$'\n'/ })" grep -q '^Lg$' <<<"$expected"
-expect_changes psr "$out/01-psr-start.png" "$out/02-psr-design.png" $expected -- count
+expect_changes psr "$out/01-psr-start.png" "$out/02-psr-design.png" $expected -- count $(marked_fields psr Vo=12 design)
 
 click_rect "$window" $(button_rect psr count3)
 pointer_away
 shot "$window" "$out/03-psr-verify.png" "$out/02-psr-design.png"
 expected=$(changed_fields "psr Vo=12 design" "psr Vo=12 design verify")
 check "the verification changes results (${expected//$'\n'/ })" grep -q '^zVod$' <<<"$expected"
-expect_changes psr "$out/02-psr-design.png" "$out/03-psr-verify.png" $expected -- count count3
+expect_changes psr "$out/02-psr-design.png" "$out/03-psr-verify.png" $expected -- count count3 \
+    $(marked_fields psr Vo=12 design verify)
 
 # The page "SSR": click its tab, then its design button.
 ssr_tab=($(tab_middle "$out/03-psr-verify.png"))
@@ -154,7 +162,7 @@ shot "$window" "$out/05-ssr-design.png" "$out/04-ssr-start.png"
 expected=$(changed_fields "ssr" "ssr design")
 check "the SSR design changes results (${expected//$'\n'/ })" grep -q '^Bmocp$' <<<"$expected"
 # Showing the page put the keyboard focus into its first box, Vacmin; the click takes it away.
-expect_changes ssr "$out/04-ssr-start.png" "$out/05-ssr-design.png" $expected -- count1 Vacmin
+expect_changes ssr "$out/04-ssr-start.png" "$out/05-ssr-design.png" $expected -- count1 Vacmin $(marked_fields ssr design)
 
 # Back on the page "PSR" everything typed and computed is still there.
 psr_tab=($(tab_middle "$out/05-ssr-design.png"))
