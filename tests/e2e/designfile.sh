@@ -57,6 +57,8 @@ click_rect "$WINDOW" $(button_rect psr count)
 click_rect "$WINDOW" $(field_rect psr Io)
 xdotool key --clearmodifiers ctrl+s
 check "Ctrl+S asks where to save" wait_until 10 dialog_open
+# The dialog is mapped a moment before its file name box takes the keys.
+sleep 1
 xdotool type --delay 20 "$file"
 xdotool key Return
 check "the design file is written" wait_until 10 file_written
