@@ -2,7 +2,7 @@
 
 #include "csvreader.h"
 #include "fieldnames.h"
-#include "report.h"
+#include "designoutput.h"
 #include "suggest.h"
 
 #include <poll.h>

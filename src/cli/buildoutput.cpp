@@ -1,7 +1,7 @@
 #include "buildoutput.h"
 
 #include "numbertext.h"
-#include "report.h"
+#include "designoutput.h"
 #include "utf8text.h"
 
 namespace varnesk::cli {

@@ -2,7 +2,7 @@
 
 #include "fieldnames.h"
 #include "numbertext.h"
-#include "report.h"
+#include "designoutput.h"
 
 #include <vector>
 

@@ -1,19 +1,17 @@
 // varnesk-cli: the calculator pages on the command line, one design or a CSV batch.
 
-#include "action.h"
-#include "advice.h"
 #include "batch.h"
 #include "buildoutput.h"
 #include "buildrun.h"
 #include "designfile.h"
-#include "maswires.h"
+#include "designoutput.h"
 #include "fieldlist.h"
 #include "help.h"
+#include "maswires.h"
 #include "numbertext.h"
-#include "report.h"
-#include "reportfile.h"
+#include "single.h"
 #include "suggest.h"
-#include "sweep.h"
+#include "sweeprun.h"
 #include "table.h"
 #include "usageerror.h"
 #include "utf8text.h"
@@ -21,7 +19,6 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
-#include <optional>
 
 #ifndef VARNESK_VERSION
 #define VARNESK_VERSION "unknown"
@@ -75,82 +72,6 @@ char delimiterFrom(std::string_view text) {
         throw UsageError("bad --delimiter '" + validUtf8(text) +
                          "': give one ASCII character other than a quote or a line break");
     return text[0];
-}
-
-// What the options add to a single design beside its page and items.
-struct SingleOptions {
-    bool json = false;
-    Language language = Language::chinese;
-    bool explain = false;
-    bool strict = false;
-    CheckOptions checks;
-    std::string report; // --report FILE
-    std::optional<SavedDesign> start; // --open FILE: the texts to start from, in place of the defaults
-};
-
-int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& options, const SingleItems& items,
-              const BuildRequest& build, const BuildCatalogues& catalogues) {
-    const bool explain = options.explain || !options.report.empty();
-    const SavedDesign* start = options.start ? &*options.start : nullptr;
-    std::optional<CoreSearch> search;
-    std::optional<DesignRun> kept;
-    if (build.autoCore()) {
-        // Each core from the smallest up, the whole run on each; the first that passes is kept.
-        search = searchCores(catalogues.cores, [&](const CoreShape& core) {
-            DesignRun run = runDesign(page, symbol, options.checks, explain, items, start, &core, build, catalogues);
-            std::vector<std::string> reasons = failures(run);
-            kept.emplace(std::move(run));
-            return reasons;
-        });
-    } else {
-        const CoreShape* core = build.core.empty() ? nullptr : &namedCore(catalogues, build.core);
-        kept.emplace(runDesign(page, symbol, options.checks, explain, items, start, core, build, catalogues));
-    }
-    const DesignRun& run = *kept; // with auto: the chosen core's run, or the largest tried
-    const BuildPlan* plan = run.sheet ? &BuildPlan::of(page) : nullptr;
-    if (options.json) {
-        nlohmann::ordered_json json = pageJson(page, symbol, run.texts, run.stops);
-        if (options.explain) {
-            json["explain"] = explainJson(page, run.trace.explanations);
-            if (plan)
-                for (auto& e : explainJson(plan->sheet(), run.sheet->explanations))
-                    json["explain"].push_back(std::move(e));
-        }
-        json["checks"] = checksJson(run.fired);
-        if (run.sheet)
-            json["build"] = buildJson(*run.sheet, build.settings);
-        if (search)
-            json["candidates"] = candidatesJson(*search);
-        writeStandardOutput(dumpJson(json, 2) + '\n');
-    } else {
-        std::string out = fieldTable(page, run.texts, options.language);
-        if (search)
-            out += candidatesSection(*search);
-        if (run.sheet)
-            out += buildSection(*run.sheet, build.settings, symbol);
-        if (options.explain) {
-            std::string steps = explainSection(page, run.trace.explanations);
-            if (plan) {
-                std::string built = explainSection(plan->sheet(), run.sheet->explanations);
-                steps += steps.empty() ? built : built.substr(built.find('\n', 1) + 1);
-            }
-            out += steps;
-        }
-        writeStandardOutput(out + checksSection(run.fired));
-    }
-    for (const Stop& s : run.stops)
-        std::cerr << programName << ": " << stopSentence(s.action, s.field, s.message, s.operand) << '\n';
-    if (search && !search->chosen)
-        std::cerr << programName << ": no core of the catalogue passes; the largest tried is shown\n";
-    if (!options.report.empty())
-        writeReportFile(options.report, page, run.texts, symbol, options.checks, run.trace.explanations, run.stops,
-                        run.fired, options.language,
-                        run.sheet ? ReportBuild{&*run.sheet, &build.settings} : ReportBuild{});
-    if (!run.stops.empty())
-        return 3;
-    if (search && !search->chosen)
-        return 4;
-    return options.strict && anySerious(run.fired) ? 4 : 0;
 }
 
 // A user's data table on top of the installed ones. A bad file is a usage error and adds

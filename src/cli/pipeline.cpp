@@ -4,7 +4,7 @@
 #include "coresearch.h"
 #include "numbertext.h"
 #include "progress.h"
-#include "report.h"
+#include "designoutput.h"
 #include "rowwriter.h"
 #include "usageerror.h"
 #include "utf8text.h"

@@ -1,9 +1,9 @@
 #include "rowwriter.h"
 
-#include "advice.h"
+#include "checkoutput.h"
 #include "buildoutput.h"
 #include "numbertext.h"
-#include "report.h"
+#include "designoutput.h"
 
 namespace varnesk::cli {
 

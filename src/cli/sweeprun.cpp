@@ -1,4 +1,4 @@
-#include "sweep.h"
+#include "sweeprun.h"
 
 #include "fieldnames.h"
 #include "numbertext.h"

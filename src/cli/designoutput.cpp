@@ -1,4 +1,4 @@
-#include "report.h"
+#include "designoutput.h"
 
 #include "fieldnames.h"
 #include "utf8text.h"
