@@ -2,6 +2,7 @@
 // `design choose verify`; and the sweep alone. Goal: a report well under 100 ms.
 
 #include "designreport.h"
+#include "sweep.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,7 +52,7 @@ void designSweep(benchmark::State& state) {
     const PageSpec& page = pageOf(state);
     const Texts texts(page);
     for (auto _ : state)
-        benchmark::DoNotOptimize(report::sweepDesign(page, texts, {}).x.data());
+        benchmark::DoNotOptimize(sweepDesign(page, texts, {}).x.data());
     state.SetLabel(std::string(page.key));
 }
 BENCHMARK(designSweep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

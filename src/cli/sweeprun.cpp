@@ -56,22 +56,6 @@ std::uint64_t readCount(std::string_view text, const std::string& sweep) {
 
 } // namespace
 
-std::string SweepAxis::text(std::uint64_t i, DecimalSymbol symbol) const {
-    if (i == 0)
-        return writeNumber(from, symbol);
-    if (i + 1 == count)
-        return writeNumber(to, symbol);
-    return writeNumber(from + static_cast<double>(i) * (to - from) / static_cast<double>(count - 1), symbol);
-}
-
-std::uint64_t gridSize(const std::vector<SweepAxis>& axes) {
-    std::uint64_t size = 1;
-    for (const SweepAxis& a : axes)
-        size = a.count > maxSweepDesigns || size * a.count > maxSweepDesigns ? maxSweepDesigns + 1
-                                                                             : size * a.count;
-    return size;
-}
-
 std::vector<SweepAxis> parseSweeps(const PageSpec& page, const std::vector<std::string>& sweeps,
                                    const RunOptions& options) {
     const std::vector<std::string_view> writers = fieldWriters(page, options.actions);
@@ -132,12 +116,7 @@ int runSweep(const PageSpec& page, const std::vector<SweepAxis>& axes, const Run
         return next < total;
     };
     const auto fill = [&](const DesignChunk& chunk, std::size_t index, FieldArray& texts) {
-        // The last axis changes fastest.
-        std::uint64_t at = chunk.first + index;
-        for (auto a = axes.rbegin(); a != axes.rend(); ++a) {
-            texts.setText(a->field, a->text(at % a->count, options.symbol));
-            at /= a->count;
-        }
+        setGridPoint(axes, chunk.first + index, texts, options.symbol);
     };
     std::vector<FieldId> swept;
     for (const SweepAxis& a : axes)

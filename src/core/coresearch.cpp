@@ -2,6 +2,7 @@
 
 #include "choose.h"
 #include "numbertext.h"
+#include "textcopy.h"
 
 #include <algorithm>
 
@@ -28,26 +29,6 @@ CoreSearch searchCores(std::span<const CoreShape> cores,
     }
     return search;
 }
-
-
-namespace {
-
-class TextCopy final : public FieldTexts {
-  public:
-    TextCopy(const PageSpec& page, const FieldTexts& from) {
-        for (std::size_t i = 0; i < page.fields.size(); ++i)
-            texts_.push_back(from.text(static_cast<FieldId>(i)));
-    }
-    std::string text(FieldId field) const override { return texts_[field]; }
-    std::string_view textView(FieldId field, std::string& /*scratch*/) const override { return texts_[field]; }
-    void setText(FieldId field, std::string_view text) override { texts_[field].assign(text); }
-    std::vector<std::string> take() { return std::move(texts_); }
-
-  private:
-    std::vector<std::string> texts_;
-};
-
-} // namespace
 
 std::string checkReason(const FiredCheck& fired) {
     return std::string(fired.id) + " (" + std::string(levelName(fired.level)) + "): " + fired.message;

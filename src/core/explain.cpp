@@ -1,5 +1,6 @@
 #include "explain.h"
 
+#include "numbertext.h"
 #include "page.h"
 
 namespace varnesk {
@@ -64,6 +65,28 @@ std::string explanationLine(const PageSpec& page, const StepExplanation& e) {
         line.append(": stopped, ").append(e.stop->message);
     }
     return line;
+}
+
+std::vector<StepExplanation> explainAsShown(const ResolvedChain& chain, const FieldTexts& fields,
+                                            DecimalSymbol symbol) {
+    std::vector<StepExplanation> out;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        StepExplanation e = stepWithTexts(chain, i, fields);
+        const ResolvedChain::Evaluation v = chain.evaluate(i, fields, symbol);
+        if (v.stop)
+            e.stop = v.stop;
+        else
+            e.text = writeNumber(v.value, symbol);
+        out.push_back(std::move(e));
+        if (v.stop)
+            break;
+    }
+    return out;
+}
+
+std::string stopMessage(const PageSpec& page, const ChainStop& stop) {
+    return messageNamingOperand(stop.message,
+                                stop.operand ? page.field(*stop.operand).name : std::string_view());
 }
 
 } // namespace varnesk

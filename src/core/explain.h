@@ -38,4 +38,13 @@ ChainOutcome runExplained(const ResolvedChain& chain, FieldTexts& fields, Decima
 // or with the reason in place of the text for the step that stopped.
 std::string explanationLine(const PageSpec& page, const StepExplanation& e);
 
+// A chain's steps explained from the texts the fields show now, without running it: each step's
+// operands as shown and the text their value gives (in `text`). The first step that cannot be
+// computed carries the stop and ends the list.
+std::vector<StepExplanation> explainAsShown(const ResolvedChain& chain, const FieldTexts& fields,
+                                            DecimalSymbol symbol);
+
+// A stop's message, naming the field of an unreadable text.
+std::string stopMessage(const PageSpec& page, const ChainStop& stop);
+
 } // namespace varnesk

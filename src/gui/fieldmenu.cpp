@@ -143,7 +143,7 @@ QString explanationText(const CalculatorForm& form, FieldId id) {
         const ResolvedChain::Evaluation v = chain.evaluate(*step, form, form.decimalSymbol());
         if (v.stop)
             out += QStringLiteral("Cannot be computed now: ") +
-                   shortened(qs(report::stopMessage(page, *v.stop))) + QStringLiteral("\n");
+                   shortened(qs(stopMessage(page, *v.stop))) + QStringLiteral("\n");
         else
             out += QStringLiteral("    = ") + qs(writeNumber(v.value, form.decimalSymbol())) + unit +
                    QStringLiteral("\n");
@@ -202,9 +202,9 @@ bool writeDesignReport(CalculatorForm& form) {
         const auto& results = chain.results();
         if (std::none_of(results.begin(), results.end(), [&](FieldId id) { return form.isComputed(id); }))
             continue;
-        for (StepExplanation& e : report::explainAsShown(chain, form, form.decimalSymbol())) {
+        for (StepExplanation& e : explainAsShown(chain, form, form.decimalSymbol())) {
             if (e.stop)
-                stops.push_back({e.action, page.field(e.field).name, report::stopMessage(page, *e.stop)});
+                stops.push_back({e.action, page.field(e.field).name, stopMessage(page, *e.stop)});
             explanations.push_back(std::move(e));
         }
     }

@@ -3,6 +3,7 @@
 
 #include "atomicfile.h"
 #include "designreport.h"
+#include "sweep.h"
 #include "htmltext.h"
 #include "numbertext.h"
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "designrecord.h"
+#include "sweep.h"
+
+#include <string>
+
+namespace varnesk::report {
+
+// The report's first three figures as inline SVG: the results of the design chain over the
+// page's sweep plan (or why there is no sweep), the flux densities against their limits, and the
+// values the chosen parts give against the designed ones.
+std::string designFigures(const DesignRecord& record, const Sweep& sweep);
+
+// The losses of the sweep's designs, each chosen, verified and built on this design's core, with
+// this design's own from its build. Needs the record's build, with the losses of a material, and
+// a sweep with its points.
+std::string lossFigure(const DesignRecord& record, const Sweep& sweep);
+
+// A number for a label: four significant digits in the page's notation.
+std::string shortNumber(double v, DecimalSymbol symbol);
+
+} // namespace varnesk::report
