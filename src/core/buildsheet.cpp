@@ -536,9 +536,9 @@ BuildPlan makeBuildPlan(const PageSpec& page) {
     for (const FieldSpec& f : results)
         if (psr ? (f.name != "dI" && f.name != "Iv" && f.name != "Isv" && f.name != "ccm") : true)
             s.fields.push_back(f);
-    s.chains.push_back(Chain{"build", "", "", psr ? psrCurrents() : ssrCurrents()});
-    s.chains.push_back(Chain{"build", "", "", fitSteps()});
-    s.chains.push_back(Chain{"build", "", "", lossSteps(psr)});
+    s.chains.push_back(Chain{"build", psr ? psrCurrents() : ssrCurrents()});
+    s.chains.push_back(Chain{"build", fitSteps()});
+    s.chains.push_back(Chain{"build", lossSteps(psr)});
     s.checks = buildChecks(psr);
     for (CheckSpec& c : s.checks)
         for (std::string_view name : c.fields)

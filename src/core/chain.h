@@ -178,11 +178,9 @@ template <class X> X reciprocal(double divisor) {
     return X(1.0) / X(divisor);
 }
 
-// The fixed sequence of steps that one button runs.
+// The fixed sequence of steps that one action runs.
 struct Chain {
-    std::string_view action;  // the word that presses it: "design" or "verify"
-    std::string_view button;  // its button's control name
-    std::string_view handler; // its click handler's name
+    std::string_view action; // the word that presses it: "design" or "verify"
     std::vector<Step> steps;
 };
 

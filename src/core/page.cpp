@@ -2,8 +2,6 @@
 
 #include "numbertext.h"
 
-#include <algorithm>
-#include <array>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -33,9 +31,6 @@ void PageSpec::finish() {
     for (const FieldSpec& f : fields)
         if (!names.insert(f.name).second)
             throw pageFault(*this, "field " + std::string(f.name) + " twice");
-    for (const ButtonSpec& b : buttons)
-        if (!names.insert(b.name).second)
-            throw pageFault(*this, "control " + std::string(b.name) + " twice");
 
     clearIds_.clear();
     for (std::string_view name : clearList)
@@ -47,8 +42,6 @@ void PageSpec::finish() {
         for (FieldId r : resolved_.back().results())
             if (fields[r].kind == FieldKind::input)
                 throw pageFault(*this, std::string(c.action) + " writes the input field " + std::string(fields[r].name));
-        if (!button(c.button))
-            throw pageFault(*this, "no button " + std::string(c.button));
     }
     std::unordered_set<std::string_view> checkIds;
     for (CheckSpec& c : checks) {
@@ -72,11 +65,6 @@ void PageSpec::finish() {
                     throw pageFault(*this, "check " + std::string(c.id) + " cites {" + std::string(name) +
                                                "}, neither a field nor a check parameter");
     }
-    for (std::string_view name : focusOrder)
-        if (!names.contains(name))
-            throw pageFault(*this, "focus order names unknown control " + std::string(name));
-    for (const FieldSpec& f : fields)
-        (void)column(f.area);
 }
 
 std::optional<FieldId> PageSpec::find(std::string_view name) const {
@@ -92,38 +80,11 @@ FieldId PageSpec::id(std::string_view name) const {
     throw std::out_of_range("page " + std::string(key) + " has no field " + std::string(name));
 }
 
-const ColumnSpec& PageSpec::column(Area area) const {
-    for (const ColumnSpec& c : columns)
-        if (c.area == area)
-            return c;
-    throw pageFault(*this, "a field lies in a column without layout");
-}
-
-const ButtonSpec* PageSpec::button(std::string_view name) const {
-    for (const ButtonSpec& b : buttons)
-        if (b.name == name)
-            return &b;
-    return nullptr;
-}
-
 const ResolvedChain* PageSpec::chain(std::string_view action) const {
     for (const ResolvedChain& c : resolved_)
         if (c.chain().action == action)
             return &c;
     return nullptr;
-}
-
-Rect PageSpec::fieldBounds(FieldId id) const {
-    const FieldSpec& f = fields[id];
-    const ColumnSpec& c = column(f.area);
-    return Rect{c.fieldLeft, f.fieldTop ? f.fieldTop : rowFieldTop(f.row), c.fieldWidth, c.fieldHeight};
-}
-
-int PageSpec::captionLeft(FieldId id) const { return column(fields[id].area).captionLeft; }
-
-int PageSpec::unitLeft(FieldId id) const {
-    const FieldSpec& f = fields[id];
-    return f.unitLeft ? f.unitLeft : column(f.area).unitLeft;
 }
 
 void clearPage(const PageSpec& page, FieldTexts& fields) {
@@ -136,33 +97,12 @@ void resetToDefaults(const PageSpec& page, FieldTexts& fields, DecimalSymbol sym
         fields.setText(static_cast<FieldId>(i), localizeDefaultText(page.fields[i].defaultText, symbol));
 }
 
-std::span<const PageSpec* const> allPages() {
-    static const std::array<const PageSpec*, 2> pages{&psrPage(), &ssrPage()};
-    return pages;
-}
-
-const PageSpec* findPage(std::string_view key) {
-    for (const PageSpec* p : allPages())
-        if (p->key == key)
-            return p;
-    return nullptr;
-}
-
 std::optional<Language> languageFromCode(std::string_view code) {
     if (code == "zh")
         return Language::chinese;
     if (code == "en")
         return Language::english;
     return std::nullopt;
-}
-
-std::string_view mainWindowCaption(Language language) {
-    // Title and version, then the credits: author, contact, maker, web address.
-    if (language == Language::english)
-        return "Varnesk Transformer Design V1.2 Author: Varnesk developers Contact: see the project "
-               "home page Varnesk open-source project https://varnesk.example.org";
-    return "Varnesk变压器设计 V1.2 作者：Varnesk开发组 联系：见项目主页 Varnesk开源项目 "
-           "https://varnesk.example.org";
 }
 
 } // namespace varnesk

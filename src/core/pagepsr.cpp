@@ -1,4 +1,5 @@
-// The PSR (primary-side regulation) calculator: its fields, layout, clear list and chains.
+// The PSR (primary-side regulation) calculator: its fields, clear list, chains, checks, parts
+// rule and report plan. Its form is drawn by pagepsrlayout.cpp.
 
 #include "flyback.h"
 #include "page.h"
@@ -13,10 +14,6 @@ namespace {
 
 constexpr auto in = FieldKind::input;
 constexpr auto res = FieldKind::result;
-constexpr FontSpec sansSerif11{"MS Sans Serif", 11};
-constexpr FontSpec heading{"宋体", 21, true};
-constexpr FontSpec smallButton{"MS Sans Serif", 11, true, true};
-constexpr FontSpec verifyButton{"MS Sans Serif", 14, true};
 
 // The line-loss compensation resistor in kΩ for a compensation voltage Vocc, and the upper
 // resistor of the feedback divider; the design and the verification share them.
@@ -64,11 +61,6 @@ PageSpec makePsr() {
     PageSpec p;
     p.key = "psr";
     p.title = "PSR";
-    p.formClass = "TformPSR";
-    p.contentWidth = 761;
-    p.contentHeight = 654;
-    p.formFont = sansSerif11;
-    p.fieldFont = sansSerif11;
 
     using A = Area;
     p.fields = {
@@ -92,8 +84,7 @@ PageSpec makePsr() {
         {"Bm", "最大磁通密度：(Bmax<3500)", "Gs", "3300", in, A::panel1, 9, "largest flux density",
          "Maximum flux density: (Bmax<3500)"},
         {"Ae", "磁芯中柱面积：(Ae)", "mm", "35", in, A::panel1, 10, "cross-section of the core centre leg",
-         "Core centre-leg area: (Ae)",
-         {}, 0, 0, "2", 343, 216},
+         "Core centre-leg area: (Ae)", {}, "2"},
         {"Vcc", "供电电压：(Vcc)", "V", "15", in, A::panel1, 11, "supply voltage of the controller",
          "Supply voltage: (Vcc)"},
         {"Vthoc", "限流阈值电压：(Vth_oc)", "V", "0.75", in, A::panel1, 12, "threshold voltage of the current limit",
@@ -125,8 +116,7 @@ PageSpec makePsr() {
         {"Rocc", "线损补偿电阻：(Rocc)", "KΩ", "0", res, A::panel2, 11, "line-loss compensation resistor",
          "Line-drop comp. resistor: (Rocc)"},
         {"Rup", "反馈上分压电阻：(Rup)", "KΩ", "0", res, A::panel2, 12, "upper resistor of the feedback divider",
-         "Upper feedback resistor: (Rup)",
-         {}, 319},
+         "Upper feedback resistor: (Rup)"},
         {"Rdown", "反馈下分压电阻：(20K~100K)", "KΩ", "56", in, A::panel2, 13,
          "lower resistor of the feedback divider", "Lower feedback resistor: (20K~100K)"},
         {"Vocc", "线损补偿电压：(Vocc)", "V", "0.15", in, A::panel2, 14, "line-loss compensation voltage",
@@ -181,7 +171,7 @@ PageSpec makePsr() {
 
     // Design. Results of earlier steps are operands like any input: read back from their
     // 15-digit texts. 0.01 and 0.001 are multiplications by the doubles, not divisions.
-    p.chains.push_back(Chain{"design", "count", "countClick", {
+    p.chains.push_back(Chain{"design", {
         step("n", {"Vor", "Vo", "Vf"}, []<class X>(X Vor, X Vo, X Vf) { return Vor / (Vo + Vf); }),
         step("Ipeak", {"Io", "Kt", "n", "C"}, []<class X>(X Io, X Kt, X n, X C) { return 2 * Io * Kt / n / C; }),
         step("Rs", {"Vthoc", "Ipeak"}, []<class X>(X Vthoc, X Ipeak) { return Vthoc / Ipeak; }),
@@ -205,7 +195,7 @@ PageSpec makePsr() {
 
     // Verification: the chosen parts of the verification panel with inputs of the input
     // panel; no result of the design.
-    p.chains.push_back(Chain{"verify", "count3", "count3Click", {
+    p.chains.push_back(Chain{"verify", {
         step("zRup", {"Vo", "Vf", "zNf", "Vref", "zNs", "zRdown"}, upperDividerResistor),
         step("zRocc", {"Vo", "Vocc"}, lineLossResistor),
         step("zLg", {"Ae", "zNp", "zLp"}, flyback::airGap),
@@ -363,32 +353,6 @@ PageSpec makePsr() {
                            {"Io", "zIo", "constant-current point"},
                            {"f", "zf", "frequency"}};
 
-    p.panels = {
-        {"Panel1", {0, 31, 369, 365}, " "},
-        {"Panel2", {392, 31, 369, 365}, " "},
-        {"Panel4", {0, 432, 761, 222}, ""},
-    };
-    p.columns = {
-        {A::panel1, "Panel1", 8, 224, 81, 21, 320, 15},
-        {A::panel2, "Panel2", 8, 224, 81, 21, 320, 15},
-        {A::panel4Left, "Panel4", 38, 224, 73, 21, 320, 9},
-        {A::panel4Right, "Panel4", 430, 616, 73, 21, 711, 9},
-    };
-    p.headings = {
-        {"Label1", "白框输入参数", {88, 4, 132, 21}, heading, "Entered values"},
-        {"Label2", "绿框计算结果", {488, 4, 132, 21}, heading, "Results"},
-        {"Label21", "设计结果验证", {320, 405, 132, 21}, heading, "Verification of the design"},
-    };
-    p.buttons = {
-        {"zero", "清零", "", {320, 0, 49, 25}, smallButton, "zeroClick", "Clear"},
-        {"count", "计算", "", {392, 0, 49, 25}, smallButton, "countClick", "Design"},
-        {"count3", "计算   ", "Panel4", {360, 96, 49, 41}, verifyButton, "count3Click", "Verify"},
-    };
-    p.focusOrder = {"ACVmin", "ACVmax", "Vo", "Io", "efficiency", "f", "Vf", "Vor", "Bm", "Ae", "Vcc", "Vthoc",
-                    "Kt", "Vref", "C", "zero", "count", "n", "Ipeak", "Rs", "Lp", "Np", "Ns", "Nf", "Vmosds",
-                    "Vccd", "Vod", "Rocc", "Rup", "Rdown", "Vocc", "Lg", "count3", "zNp", "zNs", "zNf", "zn",
-                    "zLp", "zVor", "zRs", "zRdown", "zIpeak", "zIo", "zf", "zBm", "zVds", "zVccd", "zVod",
-                    "zRup", "zRocc", "zLg"};
     p.finish();
     return p;
 }

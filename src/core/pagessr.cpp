@@ -1,4 +1,5 @@
-// The SSR (secondary-side regulation) calculator: its fields, layout, clear list and chains.
+// The SSR (secondary-side regulation) calculator: its fields, clear list, chains, checks, parts
+// rule and report plan. Its form is drawn by pagessrlayout.cpp.
 
 #include "flyback.h"
 #include "page.h"
@@ -14,11 +15,6 @@ namespace {
 constexpr auto in = FieldKind::input;
 constexpr auto res = FieldKind::result;
 constexpr auto editable = FieldKind::editableResult;
-constexpr FontSpec sansSerif11{"MS Sans Serif", 11};
-constexpr FontSpec sansSerif16{"MS Sans Serif", 16};
-constexpr FontSpec heading{"宋体", 21, true};
-constexpr FontSpec smallButton{"MS Sans Serif", 11, true, true};
-constexpr FontSpec verifyButton{"MS Sans Serif", 14, true};
 
 // Formulas that the design and the verification share.
 // The maximum duty cycle, at the lowest mains voltage (its rectified valley taken as 1.2 × the
@@ -79,11 +75,6 @@ PageSpec makeSsr() {
     PageSpec p;
     p.key = "ssr";
     p.title = "SSR";
-    p.formClass = "TformSSR";
-    p.contentWidth = 761;
-    p.contentHeight = 720;
-    p.formFont = sansSerif16;
-    p.fieldFont = sansSerif11;
 
     using A = Area;
     p.fields = {
@@ -107,14 +98,13 @@ PageSpec makeSsr() {
         {"ef", "转换效率：(η)", "％", "90", in, A::panel1, 9, "conversion efficiency in per cent",
          "Efficiency: (η)"},
         {"Vor", "反射电压：(Vor)", "V", "109", in, A::panel1, 10, "reflected voltage",
-         "Reflected voltage: (Vor)", {}, 322},
+         "Reflected voltage: (Vor)"},
         {"f", "工作频率：(f)", "KHz", "65", in, A::panel1, 11, "switching frequency in kHz",
          "Operating frequency: (f)"},
         {"Bmax", "最大磁通密度：(Bmax)", "Gs", "3450", in, A::panel1, 12, "maximum flux density in gauss",
          "Maximum flux density: (Bmax)"},
         {"Ae", "磁芯中柱面积：(Ae)", "mm", "130", in, A::panel1, 13, "cross-section of the core's centre leg in mm²",
-         "Core centre-leg area: (Ae)",
-         {}, 0, 0, "2", 342, 291},
+         "Core centre-leg area: (Ae)", {}, "2"},
         {"Vcc", "供电电压：(Vcc)", "V", "14", in, A::panel1, 14, "supply voltage of the controller",
          "Supply voltage: (Vcc)"},
         {"Vth_oc", "限流阈值电压：(Vth_oc)", "V", "0.75", in, A::panel1, 15, "threshold voltage of the current limit",
@@ -143,8 +133,7 @@ PageSpec makeSsr() {
         {"Dmax", "最大占空比：(Dmax)", "", "0", res, A::panel2, 11, "maximum duty cycle",
          "Maximum duty cycle: (Dmax)"},
         {"Rup", "反馈上分压电阻：(Rup)", "KΩ", "0", res, A::panel2, 12, "upper resistor of the feedback divider",
-         "Upper feedback resistor: (Rup)",
-         {}, 319},
+         "Upper feedback resistor: (Rup)"},
         {"Rdown", "反馈下分压电阻：(Rdown)", "KΩ", "0", editable, A::panel2, 13,
          "lower resistor of the feedback divider", "Lower feedback resistor: (Rdown)", "0"},
         {"Vauxovp", "输出过压的供电电压：(Vauxovp)", "", "0", editable, A::panel2, 14,
@@ -167,8 +156,7 @@ PageSpec makeSsr() {
         {"zRdown", "选定的下分压电阻：(zRdown)", "KΩ", "20", in, A::panel4Left, 6, "chosen lower divider resistor",
          "Chosen lower resistor: (zRdown)"},
         {"zRup", "选定的上分压电阻：(zRup)", "KΩ", "120", in, A::panel4Left, 7, "chosen upper divider resistor",
-         "Chosen upper resistor: (zRup)",
-         {}, 0, 151},
+         "Chosen upper resistor: (zRup)"},
         {"zVacuvp", "实际输入欠压保护点：(zVacuvp)", "V", "0", res, A::panel4Left, 8,
          "actual input under-voltage protection point", "Actual input UV point: (zVacuvp)"},
         {"zVovp", "实际输出过压保护点：(zVovp)", "V", "0", res, A::panel4Left, 9,
@@ -195,7 +183,7 @@ PageSpec makeSsr() {
         {"zVccd", "Vcc二极管反向电压：(zVccd)", "V", "0", res, A::panel4Right, 9, "reverse voltage across the Vcc diode",
          "Vcc diode voltage: (zVccd)"},
         {"zVod", "输出二极管反向电压：(zVod)", "V", "0", res, A::panel4Right, 10,
-         "reverse voltage across the output diode", "Output diode voltage: (zVod)", {}, 712},
+         "reverse voltage across the output diode", "Output diode voltage: (zVod)"},
         {"zKrf", "实际脉动系数：(zKrf)", "", "0", res, A::panel4Right, 11, "actual ripple factor",
          "Actual ripple factor: (zKrf)"},
     };
@@ -210,7 +198,7 @@ PageSpec makeSsr() {
 
     // Design. Earlier results are read back from their 15-digit texts. In steps 15 and 16
     // the 3 is a voltage in V and the 0.3 a current in mA, so the resistors come out in kΩ.
-    p.chains.push_back(Chain{"design", "count1", "count1Click", {
+    p.chains.push_back(Chain{"design", {
         step("n", {"Vor", "Vo", "Vf"}, []<class X>(X Vor, X Vo, X Vf) { return Vor / (Vo + Vf); }),
         step("Dmax", {"Vo", "Vf", "n", "Vacmin"}, dutyCycle),
         step("Lp", {"Vacmin", "Dmax", "Vo", "Vf", "Io", "f", "Krf", "ef"},
@@ -240,7 +228,7 @@ PageSpec makeSsr() {
 
     // Verification: the chosen parts with inputs of the input panel; nothing of the result
     // panel. The divisions by 1.414, 100 and 200 are multiplications by extended reciprocals.
-    p.chains.push_back(Chain{"verify", "count3", "count3Click", {
+    p.chains.push_back(Chain{"verify", {
         step("zVacuvp", {"zRdown", "zRup", "zNp", "zNf"}, []<class X>(X zRdown, X zRup, X zNp, X zNf) {
             return (0.3 - 3 / zRdown) * zRup * zNp * reciprocal<X>(1.414) / zNf;
         }),
@@ -418,35 +406,6 @@ PageSpec makeSsr() {
                            {"Iocp", "zIocp", "over-current point"},
                            {"Krf", "zKrf", "ripple factor"}};
 
-    p.panels = {
-        {"Panel1", {0, 31, 369, 390}, " "},
-        {"Panel2", {392, 31, 369, 390}, " "},
-        {"Panel4", {0, 454, 761, 266}, ""},
-    };
-    p.columns = {
-        {A::panel1, "Panel1", 8, 224, 81, 21, 320, 16},
-        {A::panel2, "Panel2", 8, 224, 81, 21, 320, 16},
-        {A::panel4Left, "Panel4", 8, 224, 73, 21, 320, 10},
-        {A::panel4Right, "Panel4", 430, 616, 73, 21, 711, 11},
-    };
-    p.headings = {
-        {"Label1", "白框输入参数", {96, 8, 132, 21}, heading, "Entered values"},
-        {"Label2", "绿框计算结果", {488, 4, 132, 21}, heading, "Results"},
-        {"Label21", "设计结果验证", {316, 427, 132, 21}, heading, "Verification of the design"},
-    };
-    // count3 belongs to the form, not to Panel4: created after the panel, it lies on top of it.
-    p.buttons = {
-        {"zero", "清零", "", {320, 0, 49, 25}, smallButton, "zeroClick", "Clear"},
-        {"count1", "计算", "", {392, 0, 49, 25}, smallButton, "count1Click", "Design"},
-        {"count3", "计算   ", "", {360, 558, 49, 41}, verifyButton, "count3Click", "Verify"},
-    };
-    p.focusOrder = {"Vacmin", "Vacmax", "Vacuvp", "Vo",    "Vovp",   "Io",     "Iocp",    "Vf",      "ef",
-                    "Vor",    "f",      "Bmax",   "Ae",    "Vcc",    "Vth_oc", "Krf",     "zero",    "count1",
-                    "n",      "Ipeak",  "Rs",     "Lp",    "Np",     "Ns",     "Nf",      "Vmosds",  "Vccd",
-                    "Vod",    "Dmax",   "Rup",    "Rdown", "Vauxovp", "Vauxuvp", "Bmocp", "zNp",     "zNs",
-                    "zNf",    "zn",     "zLp",    "zVor",  "zRs",    "zRdown", "zIpeak",  "zDmax",   "zIocp",
-                    "zBmax",  "zBmocp", "zRup",   "zVacuvp", "zVovp", "zLg",   "zVds",    "zVccd",   "zVod",
-                    "zKrf",   "count3"};
     p.finish();
     return p;
 }

@@ -58,12 +58,13 @@ QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent, int l
 
 } // namespace
 
-CalculatorForm::CalculatorForm(const PageSpec& page, QWidget* parent, Language language)
-    : QWidget(parent, parent ? Qt::Widget : Qt::FramelessWindowHint), page_(page), language_(language),
-      stale_(page.fields.size(), false), computed_(page.fields.size(), false), symbol_(symbolSource_()),
-      staleReasons_(page.fields.size()), unreadable_(page.fields.size()), marks_(page.fields.size(), nullptr) {
-    setObjectName(qs(page.formClass));
-    setFont(toQFont(page.formFont));
+CalculatorForm::CalculatorForm(const FormLayout& layout, QWidget* parent, Language language)
+    : QWidget(parent, parent ? Qt::Widget : Qt::FramelessWindowHint), layout_(layout), page_(layout.page()),
+      language_(language), stale_(page_.fields.size(), false), computed_(page_.fields.size(), false),
+      symbol_(symbolSource_()), staleReasons_(page_.fields.size()), unreadable_(page_.fields.size()),
+      marks_(page_.fields.size(), nullptr) {
+    setObjectName(qs(layout.formClass));
+    setFont(toQFont(layout.formFont));
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, p.color(QPalette::Button));
@@ -79,12 +80,19 @@ CalculatorForm::CalculatorForm(const PageSpec& page, QWidget* parent, Language l
     installFieldMenus(*this);
 }
 
+std::unique_ptr<CalculatorForm> CalculatorForm::create(const FormLayout& layout, QWidget* parent,
+                                                       Language language) {
+    std::unique_ptr<CalculatorForm> form(new CalculatorForm(layout, parent, language));
+    form->bindHandlers();
+    return form;
+}
+
 DecimalSymbol CalculatorForm::systemDecimalSymbol() {
     return DecimalSymbol::fromText(QLocale::system().decimalPoint().toStdString());
 }
 
 void CalculatorForm::buildPanels() {
-    for (const PanelSpec& desc : page_.panels) {
+    for (const PanelSpec& desc : layout_.panels) {
         auto* frame = new QFrame(this);
         frame->setObjectName(qs(desc.name));
         frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -95,24 +103,24 @@ void CalculatorForm::buildPanels() {
 }
 
 void CalculatorForm::buildRows() {
-    const QFont font = toQFont(page_.fieldFont);
+    const QFont font = toQFont(layout_.fieldFont);
     edits_.reserve(page_.fields.size());
     for (std::size_t i = 0; i < page_.fields.size(); ++i) {
         const auto id = static_cast<FieldId>(i);
         const FieldSpec& desc = page_.fields[i];
-        QFrame* parent = panel(page_.column(desc.area).panel);
+        QFrame* parent = panel(layout_.column(desc.area).panel);
         const int labelTop = rowLabelTop(desc.row);
         const QString name = qs(desc.name);
 
         const QString captionText = qs(captionIn(desc, language_));
-        QLabel* caption = makeLabel(captionText, font, parent, page_.captionLeft(id), labelTop);
+        QLabel* caption = makeLabel(captionText, font, parent, layout_.captionLeft(id), labelTop);
         caption->setObjectName(name + QStringLiteral("_caption"));
 
         auto* edit = new QLineEdit(parent);
         edit->setObjectName(name);
         edit->setFont(font);
         edit->setMaxLength(std::numeric_limits<int>::max());
-        const Rect r = page_.fieldBounds(id);
+        const Rect r = layout_.fieldBounds(id);
         edit->setGeometry(r.left, r.top, r.width, r.height);
         edit->setAccessibleName(captionText);
         if (!desc.placeholder.empty())
@@ -134,19 +142,19 @@ void CalculatorForm::buildRows() {
         edits_.push_back(edit);
 
         if (!desc.unit.empty()) {
-            QLabel* unit = makeLabel(qs(desc.unit), font, parent, page_.unitLeft(id), labelTop);
+            QLabel* unit = makeLabel(qs(desc.unit), font, parent, layout_.unitLeft(id), labelTop);
             unit->setObjectName(name + QStringLiteral("_unit"));
         }
         if (!desc.superscript.empty()) {
-            QLabel* sup =
-                makeLabel(qs(desc.superscript), font, parent, desc.superscriptLeft, desc.superscriptTop);
+            const FieldPlacement& at = layout_.placement(id);
+            QLabel* sup = makeLabel(qs(desc.superscript), font, parent, at.superscriptLeft, at.superscriptTop);
             sup->setObjectName(name + QStringLiteral("_superscript"));
         }
     }
 }
 
 void CalculatorForm::buildHeadings() {
-    for (const LabelSpec& desc : page_.headings) {
+    for (const LabelSpec& desc : layout_.headings) {
         QLabel* label = makeLabel(qs(textIn(desc, language_)), toQFont(desc.font), this, desc.bounds.left,
                                   desc.bounds.top, desc.bounds.height);
         label->setObjectName(qs(desc.name));
@@ -154,7 +162,7 @@ void CalculatorForm::buildHeadings() {
 }
 
 void CalculatorForm::buildButtons() {
-    for (const ButtonSpec& desc : page_.buttons) {
+    for (const ButtonSpec& desc : layout_.buttons) {
         QWidget* parent = desc.parent.empty() ? static_cast<QWidget*>(this) : panel(desc.parent);
         if (!parent)
             throw std::logic_error("button " + std::string(desc.name) + " names no panel");
@@ -174,7 +182,7 @@ void CalculatorForm::buildButtons() {
 
 void CalculatorForm::applyFocusOrder() {
     QWidget* previous = nullptr;
-    for (std::string_view name : page_.focusOrder) {
+    for (std::string_view name : layout_.focusOrder) {
         QWidget* w = namedWidget(name);
         if (previous)
             QWidget::setTabOrder(previous, w);
@@ -185,11 +193,20 @@ void CalculatorForm::applyFocusOrder() {
 void CalculatorForm::bindHandlers() {
     const QMetaObject* meta = metaObject();
     const QMetaMethod clicked = QMetaMethod::fromSignal(&QPushButton::clicked);
-    for (std::size_t i = 0; i < page_.buttons.size(); ++i) {
-        const ButtonSpec& desc = page_.buttons[i];
+    for (std::size_t i = 0; i < layout_.buttons.size(); ++i) {
+        const ButtonSpec& desc = layout_.buttons[i];
+        if (desc.handler.empty()) {
+            connect(buttons_[i], &QPushButton::clicked, this, [this, &desc] {
+                if (desc.action == "clear")
+                    clear();
+                else
+                    runChainOf(desc.name);
+            });
+            continue;
+        }
         const int slot = meta->indexOfSlot(latin(desc.handler) + "()");
         if (slot < 0)
-            throw std::logic_error(std::string(page_.formClass) + " has no handler " +
+            throw std::logic_error(std::string(layout_.formClass) + " has no handler " +
                                    std::string(desc.handler));
         connect(buttons_[i], clicked, this, meta->method(slot));
     }
@@ -209,15 +226,15 @@ QLineEdit* CalculatorForm::field(std::string_view name) const {
 }
 
 QPushButton* CalculatorForm::button(std::string_view name) const {
-    for (std::size_t i = 0; i < page_.buttons.size(); ++i)
-        if (page_.buttons[i].name == name)
+    for (std::size_t i = 0; i < layout_.buttons.size(); ++i)
+        if (layout_.buttons[i].name == name)
             return buttons_[i];
     return nullptr;
 }
 
 QFrame* CalculatorForm::panel(std::string_view name) const {
-    for (std::size_t i = 0; i < page_.panels.size(); ++i)
-        if (page_.panels[i].name == name)
+    for (std::size_t i = 0; i < layout_.panels.size(); ++i)
+        if (layout_.panels[i].name == name)
             return panels_[i];
     return nullptr;
 }
@@ -353,8 +370,11 @@ void CalculatorForm::clear() {
 }
 
 void CalculatorForm::runChainOf(std::string_view button) {
+    const ButtonSpec* pressed = layout_.button(button);
+    if (!pressed)
+        return;
     for (const ResolvedChain& chain : page_.resolvedChains()) {
-        if (chain.chain().button != button)
+        if (chain.chain().action != pressed->action)
             continue;
         const ChainOutcome outcome = chain.run(*this, symbol_);
         for (FieldId id : outcome.written)

@@ -3,10 +3,12 @@
 #include "chain.h"
 #include "checks.h"
 #include "decimalsymbol.h"
+#include "formlayout.h"
 #include "page.h"
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,14 +23,20 @@ namespace varnesk {
 
 class FieldMark;
 
-// A calculator page built from its description: panels, headings, one row per number field
-// (caption, edit box, unit), buttons and tab order. The edit boxes' texts are the page's whole
-// state; the core's chains read and write them through the FieldTexts interface.
+// A calculator page built from its model and its form layout: panels, headings, one row per
+// number field (caption, edit box, unit), buttons and tab order. The edit boxes' texts are the
+// page's whole state; the core's chains read and write them through the FieldTexts interface.
 class CalculatorForm : public QWidget, public FieldTexts {
     Q_OBJECT
 
   public:
+    // A form of no class of its own, whose buttons press their actions; a layout that names
+    // click handlers needs the form class that has them.
+    static std::unique_ptr<CalculatorForm> create(const FormLayout& layout, QWidget* parent = nullptr,
+                                                  Language language = Language::chinese);
+
     const PageSpec& page() const { return page_; }
+    const FormLayout& layout() const { return layout_; }
     Language language() const { return language_; }
 
     QLineEdit* field(FieldId id) const { return edits_[id]; }
@@ -88,13 +96,14 @@ class CalculatorForm : public QWidget, public FieldTexts {
     void marksChanged();
 
   protected:
-    CalculatorForm(const PageSpec& page, QWidget* parent, Language language = Language::chinese);
+    CalculatorForm(const FormLayout& layout, QWidget* parent, Language language = Language::chinese);
 
-    // Connects each button to the slot its description names; call once the subclass exists,
-    // since its slots are not visible to the base constructor.
+    // Connects each button to the slot its layout names, or to its action where it names none;
+    // call once the subclass exists, since its slots are not visible to the base constructor.
     void bindHandlers();
 
     void clear();
+    // Runs the chain of the action that the button presses.
     void runChainOf(std::string_view button);
 
     void changeEvent(QEvent* event) override;
@@ -112,6 +121,7 @@ class CalculatorForm : public QWidget, public FieldTexts {
     void updateMark(FieldId id);
     void updateToolTip(FieldId id);
 
+    const FormLayout& layout_;
     const PageSpec& page_;
     Language language_;
     std::vector<QFrame*> panels_;

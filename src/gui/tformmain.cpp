@@ -1,8 +1,8 @@
 #include "tformmain.h"
 
 #include "fontsetup.h"
-#include "page.h"
 #include "pageactions.h"
+#include "pages.h"
 #include "tformpsr.h"
 #include "tformssr.h"
 
@@ -21,14 +21,24 @@ namespace varnesk {
 
 namespace {
 
-QWidget* makeSheet(QTabWidget* tabs, const char* name, std::string_view title) {
+QWidget* makeSheet(QTabWidget* tabs, const QString& name, std::string_view title) {
     auto* sheet = new QWidget;
-    sheet->setObjectName(QLatin1String(name));
+    sheet->setObjectName(name);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     tabs->addTab(sheet, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
     return sheet;
+}
+
+// The calculator of a page: the form class that has its layout's click handlers, or a plain form
+// whose buttons press their actions.
+std::unique_ptr<CalculatorForm> makeForm(const FormLayout& layout, Language language) {
+    if (&layout == &psrLayout())
+        return std::make_unique<TformPSR>(nullptr, language);
+    if (&layout == &ssrLayout())
+        return std::make_unique<TformSSR>(nullptr, language);
+    return CalculatorForm::create(layout, nullptr, language);
 }
 
 } // namespace
@@ -48,9 +58,12 @@ TformMain::TformMain(QWidget* parent, Language language)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setUsesScrollButtons(false); // two short captions always fit
-    TabSheet1 = makeSheet(PageControl1, "TabSheet1", psrPage().title);
-    TabSheet2 = makeSheet(PageControl1, "TabSheet2", ssrPage().title);
+    PageControl1->setUsesScrollButtons(false); // the short captions of a few pages always fit
+    for (const PageSpec* page : allPages())
+        sheets_.push_back(
+            makeSheet(PageControl1, QStringLiteral("TabSheet%1").arg(sheets_.size() + 1), page->title));
+    TabSheet1 = sheets_.at(0);
+    TabSheet2 = sheets_.at(1);
     PageControl1->setCurrentIndex(0);
 
     auto* layout = new QVBoxLayout(this);
@@ -81,18 +94,21 @@ void TformMain::showEvent(QShowEvent* event) {
 }
 
 void TformMain::FormShow(QObject*) {
-    auto psr = std::make_unique<TformPSR>(nullptr, language_);
-    auto ssr = std::make_unique<TformSSR>(nullptr, language_);
+    std::vector<std::unique_ptr<CalculatorForm>> made;
+    for (const PageSpec* page : allPages())
+        made.push_back(makeForm(formLayout(*page), language_));
     // Once parented, each form is a borderless child owned by its page.
-    psr->setParent(TabSheet1);
-    psrForm = psr.release();
-    ssr->setParent(TabSheet2);
-    ssrForm = ssr.release();
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        made[i]->setParent(sheets_[i]);
+        forms_.push_back(made[i].release());
+    }
+    psrForm = qobject_cast<TformPSR*>(forms_.at(0));
+    ssrForm = qobject_cast<TformSSR*>(forms_.at(1));
     // The pages' layouts stretch each form over its page.
-    TabSheet1->layout()->addWidget(psrForm);
-    TabSheet2->layout()->addWidget(ssrForm);
-    psrForm->show();
-    ssrForm->show();
+    for (std::size_t i = 0; i < forms_.size(); ++i)
+        sheets_[i]->layout()->addWidget(forms_[i]);
+    for (CalculatorForm* form : forms_)
+        form->show();
     installPageActions(*this);
 }
 
@@ -146,7 +162,7 @@ void TformMain::updateHeightLimit() {
 // is made to fit. On a larger screen nothing changes.
 void TformMain::fitToScreen() {
     QScreen* s = screen();
-    if (!s || !psrForm || !ssrForm)
+    if (!s || forms_.empty())
         return;
     const QRect available = s->availableGeometry();
     const QMargins margins = frameMargins();
@@ -158,7 +174,7 @@ void TformMain::fitToScreen() {
     // Where the screen is wide enough, the window widens by a scroll bar, so that scrolling
     // down needs no scrolling sideways too.
     const int wanted =
-        scrollAreas_[0] ? width() : clientWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        !scrollAreas_.empty() ? width() : clientWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     scrollPages();
     const QSize size(std::min(wanted, available.width() - frameWidth),
                      std::min(height(), available.height() - frameHeight));
@@ -171,22 +187,20 @@ void TformMain::fitToScreen() {
 }
 
 void TformMain::scrollPages() {
-    if (scrollAreas_[0])
+    if (!scrollAreas_.empty())
         return;
-    QWidget* sheets[] = {TabSheet1, TabSheet2};
-    CalculatorForm* forms[] = {psrForm, ssrForm};
-    for (int i = 0; i < 2; ++i) {
-        const PageSpec& page = forms[i]->page();
-        sheets[i]->layout()->removeWidget(forms[i]);
-        auto* area = new QScrollArea(sheets[i]);
+    for (std::size_t i = 0; i < forms_.size(); ++i) {
+        const FormLayout& layout = forms_[i]->layout();
+        sheets_[i]->layout()->removeWidget(forms_[i]);
+        auto* area = new QScrollArea(sheets_[i]);
         area->setObjectName(QStringLiteral("ScrollBox%1").arg(i + 1));
         area->setFrameShape(QFrame::NoFrame);
         area->setWidgetResizable(true); // the calculator still fills the page where the page is larger
-        forms[i]->setMinimumSize(page.contentWidth, page.contentHeight);
-        area->setWidget(forms[i]);
-        sheets[i]->layout()->addWidget(area);
-        forms[i]->show();
-        scrollAreas_[i] = area;
+        forms_[i]->setMinimumSize(layout.contentWidth, layout.contentHeight);
+        area->setWidget(forms_[i]);
+        sheets_[i]->layout()->addWidget(area);
+        forms_[i]->show();
+        scrollAreas_.push_back(area);
     }
 }
 

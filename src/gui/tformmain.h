@@ -1,22 +1,24 @@
 #pragma once
 
-#include "page.h"
+#include "formlayout.h"
 
 #include <QMargins>
 #include <QWidget>
 
 #include <exception>
+#include <vector>
 
 class QScrollArea;
 class QTabWidget;
 
 namespace varnesk {
 
+class CalculatorForm;
 class TformPSR;
 class TformSSR;
 
-// The main window: a tab control with the pages "PSR" and "SSR", each holding its calculator
-// once the window has first been shown.
+// The main window: a tab control with a tab for each page of the program ("PSR", then "SSR"),
+// each holding its calculator once the window has first been shown.
 class TformMain : public QWidget {
     Q_OBJECT
 
@@ -33,6 +35,10 @@ class TformMain : public QWidget {
     TformPSR* psrForm = nullptr;
     TformSSR* ssrForm = nullptr;
 
+    // Each page's tab and, once shown, its calculator, in tab order.
+    const std::vector<QWidget*>& sheets() const { return sheets_; }
+    const std::vector<CalculatorForm*>& forms() const { return forms_; }
+
     // What FormShow raised, if anything; start-up reports it once show() has returned, so no
     // exception has to unwind through Qt's event delivery.
     std::exception_ptr startupError() const { return startupError_; }
@@ -41,7 +47,9 @@ class TformMain : public QWidget {
 
     // On a screen whose free area cannot hold the window at its described size, each page's
     // calculator sits in a scroll area (null otherwise), and the window opens to that area.
-    QScrollArea* scrollArea(int page) const { return scrollAreas_[page]; }
+    QScrollArea* scrollArea(int page) const {
+        return scrollAreas_.empty() ? nullptr : scrollAreas_.at(static_cast<std::size_t>(page));
+    }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -58,7 +66,9 @@ class TformMain : public QWidget {
 
     Language language_;
     bool shown_ = false;
-    QScrollArea* scrollAreas_[2] = {nullptr, nullptr};
+    std::vector<QWidget*> sheets_;
+    std::vector<CalculatorForm*> forms_;
+    std::vector<QScrollArea*> scrollAreas_;
     int frameHeight_ = -1;
     std::exception_ptr startupError_;
 };

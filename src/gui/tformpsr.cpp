@@ -2,7 +2,7 @@
 
 namespace varnesk {
 
-TformPSR::TformPSR(QWidget* parent, Language language) : CalculatorForm(psrPage(), parent, language) {
+TformPSR::TformPSR(QWidget* parent, Language language) : CalculatorForm(psrLayout(), parent, language) {
     bindHandlers();
 }
 

@@ -2,7 +2,7 @@
 
 namespace varnesk {
 
-TformSSR::TformSSR(QWidget* parent, Language language) : CalculatorForm(ssrPage(), parent, language) {
+TformSSR::TformSSR(QWidget* parent, Language language) : CalculatorForm(ssrLayout(), parent, language) {
     bindHandlers();
 }
 

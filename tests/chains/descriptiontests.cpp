@@ -1,6 +1,7 @@
-// A page description is checked when it is finished: a fault in the table is a start-up
-// error, never a wrong text later.
+// A page description, model and form layout, is checked when it is finished: a fault in the
+// table is a start-up error, never a wrong text later.
 
+#include "pages.h"
 #include "pagetexts.h"
 
 #include <gtest/gtest.h>
@@ -20,23 +21,28 @@ PageSpec tinyPage() {
     PageSpec p;
     p.key = "tiny";
     p.title = "Tiny";
-    p.formClass = "Ttiny";
     p.fields = {
         {"a", "甲：(a)", "V", "3", FieldKind::input, Area::panel1, 1},
         {"b", "乙：(b)", "V", "0", FieldKind::result, Area::panel2, 1},
     };
-    p.columns = {{Area::panel1, "Panel1", 8, 224, 81, 21, 320, 1},
-                 {Area::panel2, "Panel2", 8, 224, 81, 21, 320, 1}};
-    p.buttons = {{"go", "算", "", {0, 0, 49, 25}, {}, "goClick"}};
-    p.chains.push_back(Chain{"design", "go", "goClick", {step("b", {"a"}, [](X a) { return a * a; })}});
-    p.focusOrder = {"a", "b", "go"};
+    p.chains.push_back(Chain{"design", {step("b", {"a"}, [](X a) { return a * a; })}});
     p.clearList = {"a", "b"};
     return p;
 }
 
+FormLayout tinyLayout() {
+    FormLayout l;
+    l.formClass = "Ttiny";
+    l.columns = {{Area::panel1, "Panel1", 8, 224, 81, 21, 320, 1},
+                 {Area::panel2, "Panel2", 8, 224, 81, 21, 320, 1}};
+    l.buttons = {{"go", "算", "", {0, 0, 49, 25}, {}, "design", "goClick"}};
+    l.focusOrder = {"a", "b", "go"};
+    return l;
+}
+
 struct Fault {
     const char* name;
-    std::function<void(PageSpec&)> spoil;
+    std::function<void(PageSpec&, FormLayout&)> spoil;
 };
 
 void PrintTo(const Fault& f, std::ostream* os) {
@@ -47,23 +53,32 @@ class DescriptionFaults : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(DescriptionFaults, AreFoundWhenThePageIsFinished) {
     PageSpec page = tinyPage();
-    GetParam().spoil(page);
-    EXPECT_ANY_THROW(page.finish());
+    FormLayout layout = tinyLayout();
+    GetParam().spoil(page, layout);
+    EXPECT_ANY_THROW({
+        page.finish();
+        layout.finish(page);
+    });
 }
 
 const Fault faults[] = {
-    {"field_twice", [](PageSpec& p) { p.fields.push_back(p.fields[0]); }},
-    {"button_named_like_a_field", [](PageSpec& p) { p.buttons[0].name = "a"; }},
-    {"clear_list_unknown_field", [](PageSpec& p) { p.clearList.push_back("c"); }},
-    {"chain_writes_an_input", [](PageSpec& p) { p.chains[0].steps[0].result = "a"; }},
-    {"chain_reads_unknown_field", [](PageSpec& p) { p.chains[0].steps[0].operands = {"c"}; }},
+    {"field_twice", [](PageSpec& p, FormLayout&) { p.fields.push_back(p.fields[0]); }},
+    {"clear_list_unknown_field", [](PageSpec& p, FormLayout&) { p.clearList.push_back("c"); }},
+    {"chain_writes_an_input", [](PageSpec& p, FormLayout&) { p.chains[0].steps[0].result = "a"; }},
+    {"chain_reads_unknown_field", [](PageSpec& p, FormLayout&) { p.chains[0].steps[0].operands = {"c"}; }},
     {"operands_and_formula_disagree",
-     [](PageSpec& p) {
+     [](PageSpec& p, FormLayout&) {
          p.chains[0].steps[0].operands = {"a", "a"};
      }},
-    {"chain_without_its_button", [](PageSpec& p) { p.chains[0].button = "stop"; }},
-    {"focus_order_unknown_control", [](PageSpec& p) { p.focusOrder.push_back("zz"); }},
-    {"field_in_a_column_without_layout", [](PageSpec& p) { p.fields[1].area = Area::panel4Left; }},
+    {"button_named_like_a_field", [](PageSpec&, FormLayout& l) { l.buttons[0].name = "a"; }},
+    {"button_presses_no_action", [](PageSpec&, FormLayout& l) { l.buttons[0].action = "stop"; }},
+    {"chain_without_its_button",
+     [](PageSpec& p, FormLayout&) { p.chains.push_back(Chain{"verify", p.chains[0].steps}); }},
+    {"focus_order_unknown_control", [](PageSpec&, FormLayout& l) { l.focusOrder.push_back("zz"); }},
+    {"field_in_a_column_without_layout",
+     [](PageSpec& p, FormLayout&) { p.fields[1].area = Area::panel4Left; }},
+    {"placement_of_unknown_field", [](PageSpec&, FormLayout& l) { l.placements.push_back({"c", 300}); }},
+    {"raised_label_without_place", [](PageSpec& p, FormLayout&) { p.fields[0].superscript = "2"; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tiny, DescriptionFaults, ::testing::ValuesIn(faults),
@@ -72,14 +87,27 @@ INSTANTIATE_TEST_SUITE_P(Tiny, DescriptionFaults, ::testing::ValuesIn(faults),
 TEST(DescriptionFaults, ASoundTablePassesAndRuns) {
     PageSpec page = tinyPage();
     page.finish();
+    FormLayout layout = tinyLayout();
+    layout.finish(page);
     PageTexts texts(page);
     ASSERT_TRUE(texts.press("design").completed());
     EXPECT_EQ(texts["b"], "9");
     EXPECT_EQ(page.chain("verify"), nullptr);
-    EXPECT_EQ(page.button("stop"), nullptr);
+    EXPECT_EQ(layout.button("stop"), nullptr);
+    EXPECT_EQ(layout.buttonFor("design")->name, "go");
     EXPECT_FALSE(page.find("c").has_value());
     EXPECT_THROW((void)page.id("c"), std::out_of_range);
-    EXPECT_EQ(findPage("tiny"), nullptr); // only the built-in pages are found by key
+    EXPECT_EQ(findPage("tiny"), nullptr); // only the registered pages are found by key
+    EXPECT_THROW((void)formLayout(page), std::logic_error);
+}
+
+// The list of pages is fixed once it has been read: a page registered later would be missing
+// from whatever was built from the list before.
+TEST(PageList, TakesNoPageOnceRead) {
+    ASSERT_EQ(allPages().size(), 2u);
+    EXPECT_EQ(&formLayout(*findPage("ssr")), &ssrLayout());
+    EXPECT_THROW(registerPage({psrPage, psrLayout}), std::logic_error);
+    EXPECT_EQ(allPages().size(), 2u);
 }
 
 TEST(StepFailures, AnyOtherErrorInAStepEndsTheChainWithItsMessage) {

@@ -145,7 +145,7 @@ TEST(FormulaFunctions, PrintPowersWithTheBracketsTheirOrderNeeds) {
 struct FunctionPage {
     PageSpec page;
     Chain chain;
-    explicit FunctionPage(Step s) : chain{"design", "go", "goClick", {std::move(s)}} {
+    explicit FunctionPage(Step s) : chain{"design", {std::move(s)}} {
         page.key = "functions";
         page.fields = {{"a", "甲：(a)", "V", "1", FieldKind::input, Area::panel1, 1},
                        {"b", "乙：(b)", "", "1", FieldKind::input, Area::panel1, 2},

@@ -1,6 +1,7 @@
 // The page descriptions themselves: counts, kinds, clear lists, and the data flow of the
 // chains that the click handlers rely on.
 
+#include "formlayout.h"
 #include "pagetexts.h"
 
 #include <gtest/gtest.h>
@@ -47,14 +48,15 @@ TEST_P(Description, HasItsFieldsClearListAndChains) {
 
 TEST_P(Description, EveryRowHasItsOwnPlaceInItsColumn) {
     const PageSpec& page = *findPage(GetParam().key);
+    const FormLayout& layout = formLayout(page);
     std::set<std::pair<Area, int>> rows;
     for (const FieldSpec& f : page.fields) {
         EXPECT_TRUE(rows.insert({f.area, f.row}).second) << f.name;
         EXPECT_GE(f.row, 1);
-        EXPECT_LE(f.row, page.column(f.area).rows) << f.name;
+        EXPECT_LE(f.row, layout.column(f.area).rows) << f.name;
     }
-    std::set<std::string_view> focus(page.focusOrder.begin(), page.focusOrder.end());
-    EXPECT_EQ(focus.size(), page.focusOrder.size());
+    std::set<std::string_view> focus(layout.focusOrder.begin(), layout.focusOrder.end());
+    EXPECT_EQ(focus.size(), layout.focusOrder.size());
     for (const FieldSpec& f : page.fields)
         EXPECT_TRUE(focus.contains(f.name)) << f.name << " is not in the tab order";
 }

@@ -143,7 +143,7 @@ TEST_P(BadInput, MarksItsBoxAndSaysWhatANumberLooksLike) {
     CalculatorForm* form = psr ? static_cast<CalculatorForm*>(window.psrForm) : window.ssrForm;
     const FieldId id = form->page().id(c.field);
     typeInto(form->field(id), QString::fromUtf8(c.text));
-    QTest::mouseClick(form->button(form->page().chains.front().button), Qt::LeftButton);
+    QTest::mouseClick(form->button(form->layout().buttonFor("design")->name), Qt::LeftButton);
 
     EXPECT_TRUE(form->isUnreadable(id));
     EXPECT_EQ(form->markLevel(id), CheckLevel::error);

@@ -37,7 +37,7 @@ TEST_P(Choose, FillsThePartsAsTheCommandLineAndOneUndoBringsEveryTextBack) {
     CalculatorForm* f = form();
     // A part typed by hand first: the choice replaces it, the undo brings it back as typed.
     typeInto(f->field("zLp"), QStringLiteral(" 0.7 mH"));
-    QTest::mouseClick(f->button(f->page().chains.front().button), Qt::LeftButton);
+    QTest::mouseClick(f->button(f->layout().buttonFor("design")->name), Qt::LeftButton);
     const std::vector<std::string> before = textsOf(*f);
 
     triggerMenuEntry(*f, "zNp", QStringLiteral("选取可制作的元件"));
@@ -66,7 +66,7 @@ TEST_P(Choose, FillsThePartsAsTheCommandLineAndOneUndoBringsEveryTextBack) {
 TEST_P(Choose, TheUndoEntryWorksFromABoxTypedIntoBeforeTheChoice) {
     CalculatorForm* f = form();
     typeInto(f->field("Vo"), QStringLiteral("15"));
-    QTest::mouseClick(f->button(f->page().chains.front().button), Qt::LeftButton);
+    QTest::mouseClick(f->button(f->layout().buttonFor("design")->name), Qt::LeftButton);
     const std::vector<std::string> before = textsOf(*f);
     triggerMenuEntry(*f, "Vo", QStringLiteral("选取可制作的元件"));
     ASSERT_NE(textsOf(*f), before);
@@ -82,7 +82,7 @@ TEST_P(Choose, TheUndoEntryWorksFromABoxTypedIntoBeforeTheChoice) {
 
 TEST_P(Choose, AChosenTextTypedOverEndsTheUndo) {
     CalculatorForm* f = form();
-    QTest::mouseClick(f->button(f->page().chains.front().button), Qt::LeftButton);
+    QTest::mouseClick(f->button(f->layout().buttonFor("design")->name), Qt::LeftButton);
     triggerMenuEntry(*f, "zNs", QStringLiteral("选取可制作的元件"));
     typeInto(f->field("zNs"), QStringLiteral("9"));
     const std::vector<std::string> typed = textsOf(*f);

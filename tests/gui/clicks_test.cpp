@@ -42,13 +42,6 @@ const ClickCase clickCases[] = {
     {"ssr_cleared", "ssr", {}, {"zero", "count1", "count3"}},
 };
 
-const char* actionOf(const PageSpec& page, std::string_view button) {
-    for (const Chain& c : page.chains)
-        if (c.button == button)
-            return c.action.data();
-    return nullptr;
-}
-
 // A distinct text for each field.
 std::string marker(std::size_t i) {
     std::string s = "t";
@@ -77,7 +70,7 @@ TEST_P(Clicks, TypingAndClickingGivesTheCoresTexts) {
                 stale.erase(id);
             continue;
         }
-        const ResolvedChain* chain = page.chain(actionOf(page, b));
+        const ResolvedChain* chain = page.chain(form->layout().button(b)->action);
         ASSERT_NE(chain, nullptr);
         const ChainOutcome outcome = chain->run(core, DecimalSymbol(U'.'));
         for (FieldId id : outcome.written)

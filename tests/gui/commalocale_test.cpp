@@ -26,7 +26,7 @@ TEST_F(CommaLocale, DefaultsAreShownWithACommaAndEveryChainComputes) {
         EXPECT_EQ(textsOf(*form), core.texts());
 
         for (const Chain& c : page.chains) {
-            QTest::mouseClick(form->button(c.button), Qt::LeftButton);
+            QTest::mouseClick(form->button(form->layout().buttonFor(c.action)->name), Qt::LeftButton);
             EXPECT_TRUE(page.chain(c.action)->run(core, comma).completed()) << c.action;
         }
         EXPECT_EQ(textsOf(*form), core.texts());

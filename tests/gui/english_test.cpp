@@ -29,6 +29,7 @@ class EnglishPage : public ::testing::TestWithParam<const char*> {
         QCoreApplication::processEvents();
     }
     const PageSpec& page() const { return form->page(); }
+    const FormLayout& layout() const { return form->layout(); }
 
     std::unique_ptr<TformMain> window;
     CalculatorForm* form = nullptr;
@@ -93,7 +94,7 @@ TEST_P(EnglishPage, CaptionsAreEnglishKeepTheirSymbolAndFitBesideTheirBox) {
         // Whole, and clear of its box by a gap of at least two pixels.
         EXPECT_GE(caption->width(), caption->sizeHint().width()) << "clipped";
         EXPECT_LE(caption->geometry().right() + 2, edit->x() - 1) << "overlaps its box";
-        EXPECT_EQ(caption->x(), page().captionLeft(static_cast<FieldId>(i)));
+        EXPECT_EQ(caption->x(), layout().captionLeft(static_cast<FieldId>(i)));
         if (!desc.unit.empty()) {
             EXPECT_EQ(form->findChild<QLabel*>(qs(desc.name) + QStringLiteral("_unit"))->text(),
                       qs(desc.unit));
@@ -102,14 +103,14 @@ TEST_P(EnglishPage, CaptionsAreEnglishKeepTheirSymbolAndFitBesideTheirBox) {
 }
 
 TEST_P(EnglishPage, HeadingsAndButtonCaptionsAreEnglishAndWhole) {
-    for (const LabelSpec& desc : page().headings) {
+    for (const LabelSpec& desc : layout().headings) {
         SCOPED_TRACE(std::string(desc.name));
         auto* heading = form->findChild<QLabel*>(qs(desc.name));
         ASSERT_NE(heading, nullptr);
         ASSERT_FALSE(desc.englishText.empty());
         EXPECT_EQ(heading->text(), qs(desc.englishText));
         EXPECT_GE(heading->width(), heading->sizeHint().width()) << "clipped";
-        EXPECT_LE(heading->geometry().right(), page().contentWidth) << "beyond the form";
+        EXPECT_LE(heading->geometry().right(), layout().contentWidth) << "beyond the form";
         // Its letters cover no button and no panel of the form.
         const QFontMetrics metrics = heading->fontMetrics();
         const int baseline = heading->y() + (heading->height() - metrics.height()) / 2 + metrics.ascent();
@@ -119,7 +120,7 @@ TEST_P(EnglishPage, HeadingsAndButtonCaptionsAreEnglishAndWhole) {
                 EXPECT_FALSE(ink.intersects(other->geometry())) << other->objectName().toStdString();
             }
     }
-    for (const ButtonSpec& desc : page().buttons) {
+    for (const ButtonSpec& desc : layout().buttons) {
         SCOPED_TRACE(std::string(desc.name));
         QPushButton* button = form->button(desc.name);
         ASSERT_FALSE(desc.englishCaption.empty());
@@ -138,7 +139,7 @@ TEST_P(EnglishPage, TheButtonsStillComputeTheSameTexts) {
     const ResolvedChain* design = page().chain("design");
     ArrayTexts expected(page(), form->decimalSymbol());
     design->run(expected, form->decimalSymbol());
-    QTest::mouseClick(form->button(design->chain().button), Qt::LeftButton);
+    QTest::mouseClick(form->button(layout().buttonFor("design")->name), Qt::LeftButton);
     EXPECT_EQ(textsOf(*form), expected.texts());
 }
 

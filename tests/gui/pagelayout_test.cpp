@@ -25,6 +25,7 @@ class PageLayout : public MainWindowTest, public ::testing::WithParamInterface<c
         QCoreApplication::processEvents();
     }
     const PageSpec& page() const { return form->page(); }
+    const FormLayout& layout() const { return form->layout(); }
     QLabel* label(const QString& name) const { return form->findChild<QLabel*>(name); }
 
     CalculatorForm* form = nullptr;
@@ -47,9 +48,9 @@ TEST_P(PageLayout, EveryFieldStandsInItsRowWithItsDefaultKindAndLabels) {
         QLineEdit* edit = form->findChild<QLineEdit*>(qs(desc.name));
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit, form->field(id));
-        EXPECT_EQ(edit->parentWidget(), form->panel(page().column(desc.area).panel));
+        EXPECT_EQ(edit->parentWidget(), form->panel(layout().column(desc.area).panel));
 
-        const Rect r = page().fieldBounds(id);
+        const Rect r = layout().fieldBounds(id);
         EXPECT_EQ(edit->geometry(), QRect(r.left, r.top, r.width, r.height));
         EXPECT_EQ(edit->text(), qs(desc.defaultText));
         EXPECT_EQ(edit->isReadOnly(), desc.kind == FieldKind::result);
@@ -63,7 +64,7 @@ TEST_P(PageLayout, EveryFieldStandsInItsRowWithItsDefaultKindAndLabels) {
 
         const int labelTop = rowLabelTop(desc.row);
         QLabel* caption = label(qs(desc.name) + QStringLiteral("_caption"));
-        expectLabelAt(caption, page().captionLeft(id), labelTop, 13, "caption");
+        expectLabelAt(caption, layout().captionLeft(id), labelTop, 13, "caption");
         EXPECT_EQ(caption->text(), qs(desc.caption));
         EXPECT_EQ(caption->buddy(), edit);
 
@@ -71,7 +72,7 @@ TEST_P(PageLayout, EveryFieldStandsInItsRowWithItsDefaultKindAndLabels) {
         if (desc.unit.empty()) {
             EXPECT_EQ(unit, nullptr);
         } else {
-            expectLabelAt(unit, page().unitLeft(id), labelTop, 13, "unit");
+            expectLabelAt(unit, layout().unitLeft(id), labelTop, 13, "unit");
             EXPECT_EQ(unit->text(), qs(desc.unit));
             EXPECT_EQ(unit->parentWidget(), edit->parentWidget());
         }
@@ -79,14 +80,15 @@ TEST_P(PageLayout, EveryFieldStandsInItsRowWithItsDefaultKindAndLabels) {
         if (desc.superscript.empty()) {
             EXPECT_EQ(sup, nullptr);
         } else {
-            expectLabelAt(sup, desc.superscriptLeft, desc.superscriptTop, 13, "superscript");
+            expectLabelAt(sup, layout().placement(id).superscriptLeft, layout().placement(id).superscriptTop, 13,
+                          "superscript");
             EXPECT_EQ(sup->text(), qs(desc.superscript));
         }
     }
 }
 
 TEST_P(PageLayout, PanelsHeadingsAndButtonsFollowTheDescription) {
-    for (const PanelSpec& desc : page().panels) {
+    for (const PanelSpec& desc : layout().panels) {
         SCOPED_TRACE(std::string(desc.name));
         QFrame* panel = form->findChild<QFrame*>(qs(desc.name));
         ASSERT_NE(panel, nullptr);
@@ -97,7 +99,7 @@ TEST_P(PageLayout, PanelsHeadingsAndButtonsFollowTheDescription) {
         EXPECT_EQ(panel->frameShadow(), QFrame::Raised);
         EXPECT_EQ(panel->lineWidth(), 1);
     }
-    for (const LabelSpec& desc : page().headings) {
+    for (const LabelSpec& desc : layout().headings) {
         SCOPED_TRACE(std::string(desc.name));
         QLabel* heading = label(qs(desc.name));
         expectLabelAt(heading, desc.bounds.left, desc.bounds.top, desc.bounds.height, "heading");
@@ -106,7 +108,7 @@ TEST_P(PageLayout, PanelsHeadingsAndButtonsFollowTheDescription) {
         EXPECT_EQ(heading->font().pixelSize(), 21);
         EXPECT_TRUE(heading->font().bold());
     }
-    for (const ButtonSpec& desc : page().buttons) {
+    for (const ButtonSpec& desc : layout().buttons) {
         SCOPED_TRACE(std::string(desc.name));
         QPushButton* button = form->findChild<QPushButton*>(qs(desc.name));
         ASSERT_NE(button, nullptr);
@@ -130,7 +132,7 @@ TEST_P(PageLayout, PanelsHeadingsAndButtonsFollowTheDescription) {
 TEST_P(PageLayout, TabWalksTheFocusOrderAndSelectsTheWholeText) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    const auto& order = page().focusOrder;
+    const auto& order = layout().focusOrder;
     QWidget* first = form->findChild<QWidget*>(qs(order.front()));
     first->setFocus(Qt::OtherFocusReason);
     for (std::size_t i = 1; i < order.size(); ++i) {

@@ -47,7 +47,7 @@ TEST_P(SmallScreen, TheWindowFitsTheScreenAndItsPageScrolls) {
     EXPECT_TRUE(available.contains(window->frameGeometry()))
         << window->frameGeometry().height() << " in " << available.height();
     EXPECT_EQ(form->parentWidget(), area->viewport());
-    EXPECT_EQ(form->minimumSize(), QSize(form->page().contentWidth, form->page().contentHeight));
+    EXPECT_EQ(form->minimumSize(), QSize(form->layout().contentWidth, form->layout().contentHeight));
     EXPECT_TRUE(area->verticalScrollBar()->isVisible());
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << "the screen is wide enough";
     // The page is the same page: captions and defaults as on a large screen.
@@ -63,14 +63,14 @@ TEST_P(SmallScreen, EveryBoxCanBeReachedAndTheVerificationButtonClicked) {
     bringIntoView(zNp);
     typeInto(zNp, QStringLiteral("40"));
     const ResolvedChain* verify = form->page().chain("verify");
-    QPushButton* button = form->button(verify->chain().button);
+    QPushButton* button = form->button(form->layout().buttonFor("verify")->name);
     bringIntoView(button);
     QTest::mouseClick(button, Qt::LeftButton);
     ArrayTexts expected(form->page(), form->decimalSymbol());
     expected.setText(form->page().id("zNp"), "40");
     verify->run(expected, form->decimalSymbol());
     EXPECT_EQ(textsOf(*form), expected.texts());
-    for (const ButtonSpec& b : form->page().buttons)
+    for (const ButtonSpec& b : form->layout().buttons)
         bringIntoView(form->button(b.name));
 }
 

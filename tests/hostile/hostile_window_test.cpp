@@ -33,7 +33,7 @@ class HostileWindow : public MainWindowTest {
         core.setText(id, held.toStdString());
         ASSERT_TRUE(form->field(id)->text() == held);
 
-        QTest::mouseClick(form->button(chain.button), Qt::LeftButton);
+        QTest::mouseClick(form->button(form->layout().buttonFor(chain.action)->name), Qt::LeftButton);
         page.chain(chain.action)->run(core, DecimalSymbol(U'.'));
         EXPECT_TRUE(textsOf(*form) == core.texts());
         EXPECT_TRUE(form->field(id)->text() == held);
