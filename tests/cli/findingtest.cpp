@@ -126,6 +126,7 @@ TEST(CliSuggestions, MisspeltNamesGetTheNamesTheyMayMean) {
          "unknown item 'calculate': expected NAME=TEXT or one of clear, design, choose, verify"},
         {{"pssr"}, "unknown page 'pssr' (pages: psr, ssr); did you mean 'psr'?"},
         {{"PSR"}, "unknown page 'PSR' (pages: psr, ssr); did you mean 'psr'?"},
+        {{"gap"}, "unknown page 'gap' (pages: psr, ssr)"}, // the tests' own page is not the tool's
     };
     for (const SuggestionCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -1,0 +1,9 @@
+// Linked into a program, this makes the gap page a page of it, after the program's own.
+
+#include "gappage.h"
+#include "pages.h"
+
+namespace {
+[[maybe_unused]] const bool registered =
+    (varnesk::registerPage({varnesk::testing::gapPage, varnesk::testing::gapLayout}), true);
+} // namespace
