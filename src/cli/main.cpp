@@ -253,6 +253,9 @@ int run(int argc, char** argv) {
                     throw UsageError("--core types the core's Ae into the field Ae: give --core or Ae=, not both");
         if (buildAsked && build.core.empty())
             throw UsageError("build needs a core: give --core NAME (--cores lists them) or --core auto");
+        // Tables missing from the data folder load as empty ones, and a search over no core finds none.
+        if (build.autoCore() && parts.cores.empty())
+            throw UsageError("--core auto has no core to choose from: the core catalogue is empty");
         if (listFields) {
             if (batch || !sweeps.empty() || !items.empty())
                 throw UsageError("--fields lists the page's fields and takes no ITEM, --batch or --sweep");

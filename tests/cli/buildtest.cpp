@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -164,6 +165,20 @@ TEST(CliBuild, UsageErrorsOfItsOptions) {
     };
     for (const auto& c : cases)
         expectUsageError(c.args, c.named);
+}
+
+// With no core table in the data folder the core catalogue is empty: --core auto has nothing to
+// search, for a single design, a batch and a sweep alike.
+TEST(CliBuild, AutoWithAnEmptyCoreCatalogueIsAUsageError) {
+    struct DataFolder {
+        DataFolder() { ::setenv("VARNESK_DATA_DIR", "/nonexistent/varnesk-data", 1); }
+        ~DataFolder() { ::unsetenv("VARNESK_DATA_DIR"); }
+    } empty;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"psr", "--core", "auto", "build"},
+          std::vector<std::string>{"psr", "--batch", "--core", "auto", "design", "build"},
+          std::vector<std::string>{"psr", "--core", "auto", "design", "build", "--sweep", "Vor=60:100:3"}})
+        expectUsageError(args, "--core auto has no core to choose from: the core catalogue is empty");
 }
 
 } // namespace
