@@ -21,9 +21,10 @@ varnesk_install_packages() {
 
 # varnesk_configure_sanitized ROOT BUILD: configures BUILD as the clang build with
 # AddressSanitizer and UndefinedBehaviorSanitizer that the sanitizer stage tests and the fuzzers
-# run from (no window, no benchmarks), warnings as errors.
+# run from (no window, no benchmarks), warnings as errors; its core counts its lines and branches
+# for the coverage stage.
 varnesk_configure_sanitized() {
     cmake -S "$1" -B "$2" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVARNESK_SANITIZE=ON -DVARNESK_BUILD_FUZZ=ON \
+        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVARNESK_SANITIZE=ON -DVARNESK_BUILD_FUZZ=ON -DVARNESK_COVERAGE=ON \
         -DVARNESK_WERROR=ON -DVARNESK_BUILD_GUI=OFF -DVARNESK_BUILD_BENCH=OFF >/dev/null
 }

@@ -16,6 +16,8 @@ cmake --build "$build" -j2 --target fuzzers
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The core's coverage counts of the fuzz runs are not kept: coverage is what the tests reach.
+export LLVM_PROFILE_FILE="$work/fuzz-%m.profraw"
 
 # fuzz TARGET CORPUS RUNS [libFuzzer options]: new inputs go to a scratch copy of the seeds,
 # so the committed corpus never changes; the regression inputs are read with them.
