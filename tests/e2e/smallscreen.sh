@@ -27,7 +27,14 @@ declare -A CONTENT_HEIGHT=([psr]=654 [ssr]=720)
 declare -A LOWEST_RESULT_TOP=([psr]=628 [ssr]=698)
 declare -A DESIGN=([psr]=count [ssr]=count1)
 
-cli_text() { "$cli" $1 --json | sed -n "s/^    \"$2\": \"\(.*\)\",\{0,1\}$/\1/p" | head -n1; }
+# cli_texts ARGS: every field's text after the CLI ran ARGS, as "name text" lines in a file whose
+# name it prints; field_text FILE NAME: one field's text from it.
+cli_texts() {
+    local file=$out/cli-${1// /-}.txt
+    "$cli" $1 --json | sed -n 's/^    "\([^"]*\)": "\(.*\)",\{0,1\}$/\1 \2/p' >"$file"
+    echo "$file"
+}
+field_text() { awk -v name="$2" '$1 == name { sub(/^[^ ]+ /, ""); print; exit }' "$1"; }
 
 export LC_ALL=C.UTF-8
 pointer_away
@@ -90,7 +97,8 @@ locate() {
 # reach_page PAGE: every box of the page shows its text when scrolled into view and clicked, as
 # computed with the CLI after the clicks made so far ($clicked).
 reach_page() {
-    local page=$1 name want got column rect reached=0 total=0
+    local page=$1 name want got column rect reached=0 total=0 texts
+    texts=$(cli_texts "$page $clicked")
     for column in PANEL1 PANEL2 PANEL4_LEFT PANEL4_RIGHT; do
         local -n names="${page^^}_$column"
         for name in "${names[@]}"; do
@@ -101,7 +109,7 @@ reach_page() {
                 rect=($(field_rect "$page" "$name"))
             fi
             visible "${rect[@]}" || { fail "$page: box $name cannot be scrolled into view"; continue; }
-            want=$(cli_text "$page $clicked" "$name")
+            want=$(field_text "$texts" "$name")
             got=$(box_text "$window" "$page" "$name")
             [ "$got" = "$want" ] && reached=$((reached + 1)) || fail "$page: box $name reads '$got', not '$want'"
         done
