@@ -10,7 +10,6 @@ namespace varnesk::cli {
 namespace {
 // Every word a page might know, so a word the page lacks gets its own message.
 constexpr std::string_view knownChainWords[] = {"design", "verify", "choose"};
-constexpr std::string_view chooseWord = "choose";
 
 std::string wordList(const PageSpec& page) {
     std::string list;
@@ -22,17 +21,6 @@ std::string wordList(const PageSpec& page) {
     return list;
 }
 } // namespace
-
-std::vector<std::string_view> actionWords(const PageSpec& page) {
-    // Choosing parts follows the design whose results it reads.
-    std::vector<std::string_view> words{"clear"};
-    for (const ResolvedChain& c : page.resolvedChains()) {
-        words.push_back(c.chain().action);
-        if (&c == &page.resolvedChains().front() && page.chooseParts)
-            words.push_back(chooseWord);
-    }
-    return words;
-}
 
 Action parseItem(const PageSpec& page, std::string_view item, bool allowSetText) {
     const std::string shown = validUtf8(item);
@@ -49,59 +37,14 @@ Action parseItem(const PageSpec& page, std::string_view item, bool allowSetText)
         }
         return Action{Action::Kind::setText, *field, validUtf8(item.substr(eq + 1)), nullptr};
     }
-    if (item == "clear")
-        return Action{Action::Kind::clear};
-    if (const ResolvedChain* chain = page.chain(item))
-        return Action{Action::Kind::chain, 0, {}, chain};
-    if (item == chooseWord && page.chooseParts)
-        return Action{Action::Kind::choose};
+    if (std::optional<Action> action = findAction(page, item))
+        return std::move(*action);
     for (std::string_view w : knownChainWords)
         if (item == w)
             throw UsageError("page " + std::string(page.key) + " has no " + std::string(w) +
                              " calculation yet");
     throw UsageError("unknown item '" + shown + "': expected NAME=TEXT or one of " + wordList(page) +
                      didYouMean(item, actionWords(page)));
-}
-
-void runAction(const PageSpec& page, FieldArray& texts, const Action& action, DecimalSymbol symbol,
-               std::vector<Stop>& stops, ActionTrace* trace) {
-    auto addStop = [&](std::string_view word, ChainOutcome& outcome) {
-        if (outcome.stop)
-            stops.push_back(
-                Stop{word, page.field(outcome.stop->field).name, std::move(outcome.stop->message),
-                     outcome.stop->operand ? page.field(*outcome.stop->operand).name : std::string_view()});
-    };
-    switch (action.kind) {
-    case Action::Kind::setText:
-        texts.setText(action.field, action.text);
-        if (trace)
-            trace->setComputed(action.field, true);
-        break;
-    case Action::Kind::clear:
-        clearPage(page, texts);
-        if (trace)
-            for (FieldId id : page.clearIds())
-                trace->setComputed(id, false);
-        break;
-    case Action::Kind::chain: {
-        ChainOutcome outcome = trace && trace->explain()
-                                   ? runExplained(*action.chain, texts, symbol, trace->explanations)
-                                   : action.chain->run(texts, symbol);
-        if (trace)
-            for (FieldId id : outcome.written)
-                trace->setComputed(id, true);
-        addStop(action.chain->chain().action, outcome);
-        break;
-    }
-    case Action::Kind::choose: {
-        ChainOutcome outcome = chooseParts(page, texts, symbol);
-        if (trace)
-            for (FieldId id : outcome.written)
-                trace->setComputed(id, true);
-        addStop(chooseWord, outcome);
-        break;
-    }
-    }
 }
 
 std::string describeStops(const std::vector<Stop>& stops) {

@@ -75,7 +75,7 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
         out += alignedTable(loss);
     }
     if (sheet.stop)
-        out += "  stopped at " + std::string(sheet.stop->quantity) + ": " + printable(sheet.stop->message) + "\n";
+        out += "  stopped at " + std::string(sheet.stop->field) + ": " + printable(sheet.stop->message) + "\n";
     return out;
 }
 
@@ -138,7 +138,7 @@ nlohmann::ordered_json buildJson(const BuildSheet& sheet, const BuildSettings& s
                               {"basis", thermalBasis}};
     }
     if (sheet.stop)
-        out["stop"] = {{"field", sheet.stop->quantity},
+        out["stop"] = {{"field", sheet.stop->field},
                        {"reason", sheet.stop->message}};
     return out;
 }

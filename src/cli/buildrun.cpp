@@ -22,29 +22,27 @@ SingleItems parseSingleItems(const PageSpec& page, const std::vector<std::string
 DesignRun runDesign(const PageSpec& page, DecimalSymbol symbol, const CheckOptions& checks, bool explain,
                     const SingleItems& items, const SavedDesign* start, const CoreShape* core, const BuildRequest& request,
                     const BuildCatalogues& catalogues) {
-    DesignRun run(page, explain);
-    if (start) {
-        applyDesign(*start, run.texts);
+    auto texts = std::make_unique<FieldArray>(page);
+    if (start)
+        applyDesign(*start, *texts);
+    else
+        resetToDefaults(page, *texts, symbol);
+    FieldArray& kept = *texts;
+    DesignRun run{std::move(texts), DesignSession(page, symbol, kept), {}};
+    DesignSession& session = run.session;
+    session.setExplaining(explain);
+    if (start)
         for (std::size_t i = 0; i < page.fields.size(); ++i)
-            run.trace.setComputed(static_cast<FieldId>(i), start->computed[i]);
-    } else {
-        resetToDefaults(page, run.texts, symbol);
-    }
+            session.setComputed(static_cast<FieldId>(i), start->computed[i]);
     if (core)
-        run.texts.setText(page.id("Ae"), writeNumber(core->Ae, symbol));
+        session.texts().setText(page.id("Ae"), writeNumber(core->Ae, symbol));
     for (std::size_t i = 0; i <= items.actions.size(); ++i) {
-        if (items.buildAt == i && core) {
-            run.sheet = BuildPlan::of(page).build(run.texts, symbol, *core, catalogues.wires, request.settings);
-            if (run.sheet->stop)
-                run.stops.push_back(Stop{buildWord, run.sheet->stop->quantity, run.sheet->stop->message,
-                                         run.sheet->stop->operand});
-        }
+        if (items.buildAt == i && core)
+            session.build(*core, catalogues.wires, request.settings);
         if (i < items.actions.size())
-            runAction(page, run.texts, items.actions[i], symbol, run.stops, &run.trace);
+            session.press(items.actions[i]);
     }
-    run.fired = runChecks(page, run.texts, symbol, checks, [&run](FieldId id) { return run.trace.computed(id); });
-    if (run.sheet)
-        run.fired.insert(run.fired.end(), run.sheet->checks.begin(), run.sheet->checks.end());
+    run.fired = session.checks(checks);
     return run;
 }
 
@@ -53,9 +51,8 @@ std::vector<std::string> failures(const DesignRun& run) {
     for (const FiredCheck& f : run.fired)
         if (f.level != CheckLevel::note)
             reasons.push_back(checkReason(f));
-    for (const Stop& s : run.stops)
-        reasons.push_back(std::string(s.action) + " stopped at " + std::string(s.field) + ": " +
-                          messageNamingOperand(s.message, s.operand));
+    for (const Stop& s : run.session.stops())
+        reasons.push_back(s.sentence());
     return reasons;
 }
 

@@ -5,24 +5,18 @@
 #include "coresearch.h"
 #include "designfile.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace varnesk::cli {
 
-// The word that builds the transformer of the texts as they stand.
-inline constexpr std::string_view buildWord = "build";
-
 // A single design run to its end, with its build when one was asked for.
 struct DesignRun {
-    explicit DesignRun(const PageSpec& page, bool explain) : texts(page), trace(page, explain) {}
-    FieldArray texts;
-    std::vector<Stop> stops;
-    ActionTrace trace;
+    std::unique_ptr<FieldArray> texts; // where the session keeps them: in place as a run moves
+    DesignSession session;
     std::vector<FiredCheck> fired; // the page's checks, then the build's
-    std::optional<BuildSheet> sheet;
-    std::string buildStop; // the build's stop as the stops name it, or empty
 };
 
 // The items of a single design: the actions, and where among them `build` is pressed.

@@ -36,8 +36,8 @@ class Worker {
   public:
     Worker(const PageSpec& page, const RunOptions& options, const FieldArray& base,
            const std::vector<FieldId>& typed)
-        : page_(page), options_(options), base_(base), texts_(page), start_(page), trace_(page, false),
-          typed_(typed), writer_(page, options.symbol, options.json, options.delimiter, options.checks,
+        : page_(page), options_(options), base_(base), texts_(std::make_unique<FieldArray>(page)), start_(page),
+          session_(page, options.symbol, *texts_), typed_(typed), writer_(page, options.symbol, options.json, options.delimiter, options.checks,
                                  options.builds() ? &options.buildSettings : nullptr) {
         for (const Action& a : options.sets)
             if (a.kind == Action::Kind::setText)
@@ -49,34 +49,27 @@ class Worker {
     }
 
     // The words on the texts, with the build at its place on `core`; whether the design passes.
-    bool runOne(const CoreShape* core, const std::function<bool(FieldId)>& computed) {
-        stops_.clear();
-        sheet_.reset();
+    bool runOne(const CoreShape* core) {
         // The design's own texts count as given, as NAME=TEXT items do, until a clear.
-        trace_.reset();
+        session_.restart();
         for (FieldId id : typed_)
-            trace_.setComputed(id, true);
+            session_.setComputed(id, true);
         if (core)
-            texts_.setText(page_.id("Ae"), writeNumber(core->Ae, options_.symbol));
+            texts_->setText(page_.id("Ae"), writeNumber(core->Ae, options_.symbol));
         const auto& actions = options_.actions;
         for (std::size_t i = 0; i <= actions.size(); ++i) {
-            if (core && options_.buildAt == i) {
-                sheet_ = BuildPlan::of(page_).build(texts_, options_.symbol, *core, options_.catalogues->wires,
-                                                    options_.buildSettings);
-                if (sheet_->stop)
-                    stops_.push_back(Stop{buildWord, sheet_->stop->quantity, sheet_->stop->message,
-                                          sheet_->stop->operand});
-            }
+            if (core && options_.buildAt == i)
+                session_.build(*core, options_.catalogues->wires, options_.buildSettings);
             if (i < actions.size())
-                runAction(page_, texts_, actions[i], options_.symbol, stops_, &trace_);
+                session_.press(actions[i]);
         }
-        findFiringChecks(page_, texts_, options_.symbol, options_.checks, computed, firing_, values_);
+        session_.findFiring(options_.checks, firing_, values_);
         serious_ = std::ranges::any_of(firing_, [](const CheckSpec* c) { return c->level != CheckLevel::note; });
-        if (sheet_)
-            serious_ = serious_ || std::ranges::any_of(sheet_->checks, [](const FiredCheck& f) {
+        if (const BuildSheet* sheet = session_.sheet())
+            serious_ = serious_ || std::ranges::any_of(sheet->checks, [](const FiredCheck& f) {
                            return f.level != CheckLevel::note;
                        });
-        return stops_.empty() && !serious_;
+        return session_.stops().empty() && !serious_;
     }
 
     void compute(DesignChunk& chunk, const DesignFiller& fill) {
@@ -84,33 +77,32 @@ class Worker {
         Tally& tally = chunk.tally;
         tally = {};
         tally.fired.assign(page_.checks.size(), 0);
-        const std::function<bool(FieldId)> computed = [this](FieldId id) { return trace_.computed(id); };
         for (std::size_t i = 0; i < chunk.designs; ++i) {
-            texts_.assignFrom(base_);
-            fill(chunk, i, texts_);
+            texts_->assignFrom(base_);
+            fill(chunk, i, *texts_);
             if (cores_.empty()) {
-                runOne(nullptr, computed);
+                runOne(nullptr);
             } else {
                 // Each core from the smallest up, from the design's own texts; the last tried is kept.
-                start_.assignFrom(texts_);
+                start_.assignFrom(*texts_);
                 for (std::size_t k = 0; k < cores_.size(); ++k) {
                     if (k > 0)
-                        texts_.assignFrom(start_);
-                    if (runOne(cores_[k], computed))
+                        texts_->assignFrom(start_);
+                    if (runOne(cores_[k]))
                         break;
                 }
             }
             for (const CheckSpec* c : firing_)
                 ++tally.fired[static_cast<std::size_t>(c - page_.checks.data())];
             const bool serious = serious_;
-            const bool stopped = !stops_.empty();
+            const bool stopped = !session_.stops().empty();
             const bool passing = !stopped && !serious;
             ++tally.designs;
             tally.stopped += stopped ? 1 : 0;
             tally.serious += serious ? 1 : 0;
             tally.passing += passing ? 1 : 0;
             if (passing || !options_.passingOnly) {
-                writer_.append(chunk.out, texts_, stops_, firing_, sheet_ ? &*sheet_ : nullptr);
+                writer_.append(chunk.out, *texts_, session_.stops(), firing_, session_.sheet());
                 tally.stoppedWritten += stopped ? 1 : 0;
                 tally.seriousWritten += serious ? 1 : 0;
             }
@@ -121,12 +113,10 @@ class Worker {
     const PageSpec& page_;
     const RunOptions& options_;
     const FieldArray& base_;
-    FieldArray texts_;
-    FieldArray start_; // the design's texts before its words, for trying the next core
-    std::vector<Stop> stops_;
-    ActionTrace trace_;
+    std::unique_ptr<FieldArray> texts_; // in place as the worker moves: the session keeps them
+    FieldArray start_;                  // the design's texts before its words, for trying the next core
+    DesignSession session_;
     std::vector<const CoreShape*> cores_; // the cores to try, in order
-    std::optional<BuildSheet> sheet_;
     bool serious_ = false;
     std::vector<FieldId> typed_;
     std::vector<const CheckSpec*> firing_;
@@ -225,9 +215,9 @@ Tally runDesigns(const PageSpec& page, const RunOptions& options, std::optional<
                  const ChunkReader& read, const DesignFiller& fill, const std::vector<FieldId>& typed) {
     FieldArray base(page);
     resetToDefaults(page, base, options.symbol);
-    std::vector<Stop> unused;
+    DesignSession setting(page, options.symbol, base);
     for (const Action& a : options.sets)
-        runAction(page, base, a, options.symbol, unused);
+        setting.press(a);
     // Before the threads start: from now on they only copy it.
     base.readAll(options.symbol);
 

@@ -12,7 +12,7 @@ void writeReportFile(const std::string& path, const PageSpec& page, const FieldT
     std::vector<report::ReportStop> reportStops;
     reportStops.reserve(stops.size());
     for (const Stop& s : stops)
-        reportStops.push_back({s.action, s.field, messageNamingOperand(s.message, s.operand)});
+        reportStops.push_back({s.action, s.field, s.messageNamingOperand()});
     report::writeFileAtomically(
         path, report::designReport(report::DesignRecord{page, texts, symbol, options, explanations,
                                                         std::move(reportStops), checks, language, build.sheet,

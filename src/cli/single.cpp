@@ -29,46 +29,47 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
         kept.emplace(runDesign(page, symbol, options.checks, explain, items, start, core, build, catalogues));
     }
     const DesignRun& run = *kept; // with auto: the chosen core's run, or the largest tried
-    const BuildPlan* plan = run.sheet ? &BuildPlan::of(page) : nullptr;
+    const BuildSheet* sheet = run.session.sheet();
+    const BuildPlan* plan = sheet ? &BuildPlan::of(page) : nullptr;
     if (options.json) {
-        nlohmann::ordered_json json = pageJson(page, symbol, run.texts, run.stops);
+        nlohmann::ordered_json json = pageJson(page, symbol, *run.texts, run.session.stops());
         if (options.explain) {
-            json["explain"] = explainJson(page, run.trace.explanations);
+            json["explain"] = explainJson(page, run.session.explanations());
             if (plan)
-                for (auto& e : explainJson(plan->sheet(), run.sheet->explanations))
+                for (auto& e : explainJson(plan->sheet(), sheet->explanations))
                     json["explain"].push_back(std::move(e));
         }
         json["checks"] = checksJson(run.fired);
-        if (run.sheet)
-            json["build"] = buildJson(*run.sheet, build.settings);
+        if (sheet)
+            json["build"] = buildJson(*sheet, build.settings);
         if (search)
             json["candidates"] = candidatesJson(*search);
         writeStandardOutput(dumpJson(json, 2) + '\n');
     } else {
-        std::string out = fieldTable(page, run.texts, options.language);
+        std::string out = fieldTable(page, *run.texts, options.language);
         if (search)
             out += candidatesSection(*search);
-        if (run.sheet)
-            out += buildSection(*run.sheet, build.settings, symbol);
+        if (sheet)
+            out += buildSection(*sheet, build.settings, symbol);
         if (options.explain) {
-            std::string steps = explainSection(page, run.trace.explanations);
+            std::string steps = explainSection(page, run.session.explanations());
             if (plan) {
-                std::string built = explainSection(plan->sheet(), run.sheet->explanations);
+                std::string built = explainSection(plan->sheet(), sheet->explanations);
                 steps += steps.empty() ? built : built.substr(built.find('\n', 1) + 1);
             }
             out += steps;
         }
         writeStandardOutput(out + checksSection(run.fired));
     }
-    for (const Stop& s : run.stops)
-        std::cerr << "varnesk-cli: " << stopSentence(s.action, s.field, s.message, s.operand) << '\n';
+    for (const Stop& s : run.session.stops())
+        std::cerr << "varnesk-cli: " << s.sentence() << '\n';
     if (search && !search->chosen)
         std::cerr << "varnesk-cli: no core of the catalogue passes; the largest tried is shown\n";
     if (!options.report.empty())
-        writeReportFile(options.report, page, run.texts, symbol, options.checks, run.trace.explanations, run.stops,
+        writeReportFile(options.report, page, *run.texts, symbol, options.checks, run.session.explanations(), run.session.stops(),
                         run.fired, options.language,
-                        run.sheet ? ReportBuild{&*run.sheet, &build.settings} : ReportBuild{});
-    if (!run.stops.empty())
+                        sheet ? ReportBuild{sheet, &build.settings} : ReportBuild{});
+    if (!run.session.stops().empty())
         return 3;
     if (search && !search->chosen)
         return 4;

@@ -583,8 +583,8 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
         for (FieldId id : o.written)
             written[id] = true;
         if (o.stop)
-            out.stop = BuildStop{s.fields[o.stop->field].name, o.stop->reason, o.stop->message,
-                                 o.stop->operand ? s.fields[*o.stop->operand].name : std::string_view()};
+            out.stop = Stop{buildWord, s.fields[o.stop->field].name, o.stop->reason, o.stop->message,
+                            o.stop->operand ? s.fields[*o.stop->operand].name : std::string_view(), o.stop->text};
         return o.completed();
     };
     auto read = [&](std::string_view name) {
@@ -601,10 +601,10 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
             const auto choice = chooseWire(triple ? tiw : enamel, read(w.needed), 2 * read("delta"), read(w.rms),
                                            settings.currentDensity);
             if (!choice) {
-                out.stop = BuildStop{w.bare, StopReason::otherFailure,
-                                     "no wire of class " +
-                                         std::string(triple ? tripleInsulated : std::string_view(settings.enamel)) +
-                                         " in the wire catalogue carries the " + std::string(w.name) + "'s current"};
+                out.stop = Stop{buildWord, w.bare, StopReason::otherFailure,
+                                "no wire of class " +
+                                    std::string(triple ? tripleInsulated : std::string_view(settings.enamel)) +
+                                    " in the wire catalogue carries the " + std::string(w.name) + "'s current"};
                 break;
             }
             out.windings[k].wire = choice->wire;

@@ -125,13 +125,8 @@ inline constexpr std::string_view thermalBasis =
     "still air; the losses are recomputed at the hot spot until it moves by less than 0.01 K (at most 100 "
     "rounds)";
 
-// A build stopped by a step or by the wire rule.
-struct BuildStop {
-    std::string_view quantity; // the step's result
-    StopReason reason = StopReason::otherFailure;
-    std::string message;
-    std::string_view operand; // for an unreadable text: the quantity or field that holds it
-};
+// The word that builds the transformer of the texts as they stand; a build's stop names it.
+inline constexpr std::string_view buildWord = "build";
 
 // The transformer that the chosen parts and the core make: currents, wires, layers, fit.
 struct BuildSheet {
@@ -147,7 +142,7 @@ struct BuildSheet {
     BuildFit fit;
     std::optional<BuildLosses> losses; // once the windings are known
     bool complete = false; // every step ran
-    std::optional<BuildStop> stop;
+    std::optional<Stop> stop; // a step's, or the wire rule's: the quantity it was computing
     std::vector<StepExplanation> explanations; // every step run, in order
     std::vector<FiredCheck> checks;
     std::vector<std::pair<std::string_view, std::string>> texts; // every quantity: name, text

@@ -26,23 +26,26 @@ std::string_view reasonName(StopReason reason) {
     return "failure";
 }
 
-std::string messageNamingOperand(std::string_view message, std::string_view operandName) {
-    // The message of an unreadable text is "'TEXT" followed by this tail.
-    static const std::string tail = invalidNumberMessage({}).substr(1);
-    if (operandName.empty() || message.size() < tail.size() + 1 || !message.starts_with('\'') ||
-        !message.ends_with(tail))
-        return std::string(message);
-    const std::string_view quoted = message.substr(0, message.size() - tail.size() + 1);
+std::string unreadableTextMessage(std::string_view text, std::string_view holder) {
     std::string out = "the text ";
-    out.append(quoted).append(" of ").append(operandName).append(message.substr(quoted.size()));
+    // The message of the text alone, "'TEXT' is not a valid floating point value", with the
+    // holder named after the quoted text.
+    const std::string alone = invalidNumberMessage(text);
+    const std::size_t quoted = text.size() + 2;
+    out.append(alone, 0, quoted).append(" of ").append(holder).append(alone, quoted);
     return out;
 }
 
-std::string stopSentence(std::string_view action, std::string_view field, std::string_view message,
-                         std::string_view operandName) {
+std::string Stop::messageNamingOperand() const {
+    if (reason != StopReason::unreadable || operand.empty())
+        return message;
+    return unreadableTextMessage(text, operand);
+}
+
+std::string Stop::sentence() const {
     std::string out(action);
     out.append(" stopped at ").append(field).append(": ");
-    return out.append(messageNamingOperand(message, operandName));
+    return out.append(messageNamingOperand());
 }
 
 namespace {
@@ -95,16 +98,18 @@ ResolvedChain::Evaluation ResolvedChain::evaluate(std::size_t step, const FieldT
     const std::size_t i = step;
     Evaluation e;
     const ResolvedStep& s = steps_[i];
-    auto stop = [&](StopReason reason, std::string message, std::optional<FieldId> operand = {}) {
-        e.stop = ChainStop{i, s.result, reason, std::move(message), operand};
+    auto stop = [&](StopReason reason, std::string message, std::optional<FieldId> operand = {},
+                    std::string_view text = {}) {
+        e.stop = ChainStop{i, s.result, reason, std::move(message), operand, std::string(text)};
         return e;
     };
     // All reads come first: an unreadable operand fails the step before any arithmetic.
     for (std::size_t k = 0; k < s.operands.size(); ++k) {
         const ReadResult r = fields.readText(s.operands[k], symbol, scratch);
-        if (r.status != ReadStatus::ok)
-            return stop(StopReason::unreadable, invalidNumberMessage(fields.textView(s.operands[k], scratch)),
-                        s.operands[k]);
+        if (r.status != ReadStatus::ok) {
+            const std::string_view text = fields.textView(s.operands[k], scratch);
+            return stop(StopReason::unreadable, invalidNumberMessage(text), s.operands[k], text);
+        }
         operands[k] = StepValue(r.value);
     }
     try {

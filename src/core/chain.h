@@ -199,6 +199,7 @@ struct ChainStop {
     StopReason reason = StopReason::unreadable;
     std::string message;            // what went wrong, for a tooltip or standard error
     std::optional<FieldId> operand; // for an unreadable text: the field that holds it
+    std::string text;               // for an unreadable text: the text as read
 };
 
 struct ChainOutcome {
@@ -211,14 +212,27 @@ struct ChainOutcome {
 // "overflow", "argument outside the function's domain", "failure". A stop's message names an unreadable text itself.
 std::string_view reasonName(StopReason reason);
 
-// A stop's message with the field of its unreadable text named: "the text '5V' of Vo is not a
-// valid floating point value". Without an operand name, or for another reason, the message itself.
-std::string messageNamingOperand(std::string_view message, std::string_view operandName);
+// "the text '5V' of Vo is not a valid floating point value": an unreadable text named with the
+// field that holds it.
+std::string unreadableTextMessage(std::string_view text, std::string_view holder);
 
-// A stop as a sentence: "choose stopped at zLp: no inductance can be chosen from Lp", the
-// message with its operand named as messageNamingOperand names it.
-std::string stopSentence(std::string_view action, std::string_view field, std::string_view message,
-                         std::string_view operandName);
+// A calculation that ended early, as every output names it: the action that ran it, the result
+// it was computing, why, and for an unreadable text the field that holds it and the text itself.
+struct Stop {
+    std::string_view action; // "design", "verify", "choose", "build"
+    std::string_view field;  // the failing step's result: a field of the page or a build quantity
+    StopReason reason = StopReason::otherFailure;
+    std::string message;      // "division by zero", "'abc' is not a valid floating point value"
+    std::string_view operand; // for an unreadable text: the field that holds it; else empty
+    std::string text;         // for an unreadable text: the text as read
+
+    // The message with the field of an unreadable text named (unreadableTextMessage); for
+    // another reason, or without an operand, the message itself.
+    std::string messageNamingOperand() const;
+    // "choose stopped at zLp: no inductance can be chosen from Lp", the message as
+    // messageNamingOperand gives it.
+    std::string sentence() const;
+};
 
 class PageSpec;
 

@@ -1,5 +1,6 @@
 #include "choose.h"
 
+#include "explain.h"
 #include "numbertext.h"
 #include "page.h"
 #include "table.h"
@@ -164,9 +165,10 @@ double PartsChooser::read(std::string_view name) {
     const FieldId id = page_.id(name);
     std::string scratch;
     const ReadResult r = fields_.readText(id, symbol_, scratch);
-    if (r.status != ReadStatus::ok)
-        throw ChoiceStop{
-            ChainStop{0, id, StopReason::unreadable, invalidNumberMessage(fields_.textView(id, scratch)), id}};
+    if (r.status != ReadStatus::ok) {
+        const std::string_view text = fields_.textView(id, scratch);
+        throw ChoiceStop{ChainStop{0, id, StopReason::unreadable, invalidNumberMessage(text), id, std::string(text)}};
+    }
     return r.value;
 }
 
@@ -233,11 +235,8 @@ PartsChooser::Computed PartsChooser::compute(std::string_view action, std::strin
 
 double PartsChooser::computeFor(std::string_view part, std::string_view action, std::string_view field) {
     const Computed c = compute(action, field);
-    if (c.stop) {
-        const std::string& operand = c.stop->operand ? std::string(page_.field(*c.stop->operand).name) : "";
-        fail(part, std::string(field) + " cannot be computed for these parts: " +
-                       messageNamingOperand(c.stop->message, operand));
-    }
+    if (c.stop)
+        fail(part, std::string(field) + " cannot be computed for these parts: " + stopMessage(page_, *c.stop));
     return c.value;
 }
 

@@ -150,5 +150,8 @@ using PartsRule = void (*)(PartsChooser& chooser);
 // named) with nothing written.
 ChainOutcome chooseParts(const PageSpec& page, FieldTexts& fields, DecimalSymbol symbol);
 
+// The word that presses the choice of parts; its stops name it.
+inline constexpr std::string_view chooseWord = "choose";
+
 
 } // namespace varnesk

@@ -60,7 +60,7 @@ CoreTrial designOnCore(const PageSpec& page, const FieldTexts& start, DecimalSym
             if (f.level != CheckLevel::note)
                 trial.reasons.push_back(checkReason(f));
         if (trial.sheet.stop)
-            trial.reasons.push_back("build stopped at " + std::string(trial.sheet.stop->quantity) + ": " +
+            trial.reasons.push_back("build stopped at " + std::string(trial.sheet.stop->field) + ": " +
                                     trial.sheet.stop->message);
     }
     trial.texts = texts.take();

@@ -85,8 +85,9 @@ std::vector<StepExplanation> explainAsShown(const ResolvedChain& chain, const Fi
 }
 
 std::string stopMessage(const PageSpec& page, const ChainStop& stop) {
-    return messageNamingOperand(stop.message,
-                                stop.operand ? page.field(*stop.operand).name : std::string_view());
+    if (stop.reason != StopReason::unreadable || !stop.operand)
+        return stop.message;
+    return unreadableTextMessage(stop.text, page.field(*stop.operand).name);
 }
 
 } // namespace varnesk

@@ -343,7 +343,7 @@ void BuildDialog::showSheet() {
                 tr2(" (estimate: Rth = 53 × Ve^(−0.54) K/W, still air)", "（估算：Rth = 53 × Ve^(−0.54) K/W，静止空气）");
     }
     if (s.stop)
-        text += QStringLiteral("\n") + tr2("The build stopped at ", "计算停止于 ") + qs(s.stop->quantity) +
+        text += QStringLiteral("\n") + tr2("The build stopped at ", "计算停止于 ") + qs(s.stop->field) +
                 QStringLiteral(": ") + qs(s.stop->message);
     summary_->setText(text);
     for (int k = 0; k < 3; ++k) {

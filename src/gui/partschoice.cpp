@@ -2,6 +2,7 @@
 
 #include "calculatorform.h"
 #include "choose.h"
+#include "session.h"
 #include "windowtexts.h"
 
 #include <QKeyEvent>
@@ -11,11 +12,6 @@
 #include <algorithm>
 
 namespace varnesk {
-
-namespace {
-// The word by which the command line names the choice in its stops.
-constexpr std::string_view chooseWord = "choose";
-} // namespace
 
 PartsChoice::PartsChoice(CalculatorForm& form)
     : QObject(&form), form_(form), typedSince_(form.page().fields.size(), false) {
@@ -52,8 +48,7 @@ bool PartsChoice::choose() {
     writing_ = false;
     if (const auto& stop = outcome.stop) {
         form_.markUnreadable(*stop);
-        const std::string_view operand = stop->operand ? page.field(*stop->operand).name : std::string_view();
-        const std::string sentence = stopSentence(chooseWord, page.field(stop->field).name, stop->message, operand);
+        const std::string sentence = sessionStop(page, chooseWord, *stop).sentence();
         auto* box = new QMessageBox(QMessageBox::Warning, textIn(texts::chooseParts, form_.language()),
                                     QString::fromStdString(sentence), QMessageBox::Ok, &form_);
         box->setObjectName(QStringLiteral("chooseStop"));

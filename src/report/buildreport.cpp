@@ -193,7 +193,7 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
         out += "</table>\n";
     }
     if (sheet.stop)
-        out += "<p class=\"stop\">The build stopped at " + escaped(sheet.stop->quantity) + ": " +
+        out += "<p class=\"stop\">The build stopped at " + escaped(sheet.stop->field) + ": " +
                escaped(sheet.stop->message) + "</p>\n";
     if (const std::string drawing = bobbinSvg(sheet, symbol); !drawing.empty())
         out += "<figure class=\"wide\" id=\"figure-bobbin\">\n" + drawing +

@@ -166,7 +166,7 @@ TEST(BuildFit, MarginsThatLeaveNoTurnAcross) {
     EXPECT_TRUE(fired(sheet, "turns-across"));
     EXPECT_FALSE(sheet.fit.fits);
     ASSERT_TRUE(sheet.stop); // ceil(N / 0) has no value
-    EXPECT_EQ(sheet.stop->quantity, "layP");
+    EXPECT_EQ(sheet.stop->field, "layP");
     EXPECT_EQ(sheet.stop->reason, StopReason::divisionByZero);
 }
 

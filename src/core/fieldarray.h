@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace varnesk::cli {
+namespace varnesk {
 
 // The texts of a page's fields in a plain array, indexed by FieldId. Each text's reading as a
 // number is kept until the text changes: a design reads most texts several times (each
@@ -59,4 +59,4 @@ class FieldArray final : public FieldTexts {
     mutable std::vector<Reading> readings_;
 };
 
-} // namespace varnesk::cli
+} // namespace varnesk
