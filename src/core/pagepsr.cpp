@@ -63,6 +63,8 @@ PageSpec makePsr() {
     p.title = "PSR";
 
     using A = Area;
+    // One row a field, a step, a check: the tables keep their hand-made layout.
+    // clang-format off
     p.fields = {
         // Input panel.
         {"ACVmin", "最小输入电压：(Vacmin)", "Vac", "90", in, A::panel1, 1, "lowest mains input voltage (AC)",
@@ -339,6 +341,7 @@ PageSpec makePsr() {
               "choose turns whose ratio zNp / zNs brings the reflected voltage within {vorLowest}–{vorHighest} V",
               vorRange),
     };
+    // clang-format on
     p.chooseParts = choosePsrParts;
 
     // The range printed in the caption of Vor, the default range of its checks.

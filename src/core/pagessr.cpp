@@ -77,6 +77,8 @@ PageSpec makeSsr() {
     p.title = "SSR";
 
     using A = Area;
+    // One row a field, a step, a check: the tables keep their hand-made layout.
+    // clang-format off
     p.fields = {
         // Input panel.
         {"Vacmin", "最小输入电压：(Vacmin)", "Vac", "90", in, A::panel1, 1, "minimum input voltage (mains, RMS)",
@@ -386,6 +388,7 @@ PageSpec makeSsr() {
                              "zvds-over-rating"),
         checks::switchOverRating("zvds-over-rating", "zVds", "the switch's reverse voltage with the chosen parts"),
     };
+    // clang-format on
     p.chooseParts = chooseSsrParts;
 
     // Vor has no range in its caption: the sweep spans as much as the usual range of reflected

@@ -11,6 +11,8 @@ constexpr auto number = CellType::number;
 constexpr auto text = CellType::text;
 constexpr bool optionalColumn = false;
 
+// A kind a row, its columns under it.
+// clang-format off
 const TableSchema schemas[] = {
     {"e96", "e96.csv", false, "a value of the E96 series (1 % resistors), as its three significant digits",
      {
@@ -56,6 +58,7 @@ const TableSchema schemas[] = {
          {"basis", "", text},
      }},
 };
+// clang-format on
 
 } // namespace
 

@@ -106,6 +106,8 @@ TEST_P(BadFiles, AreRefusedNamingTheLineAndColumn) {
 
 const std::string row = "0.5 mm,grade1,0.5,0.544,IEC\n";
 
+// One bad file a row: its name, the file, its content and the message.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Tables, BadFiles,
     ::testing::Values(
@@ -163,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ": line 2: no column \"d [mm]\", which a wire table needs"},
         BadFile{"json_not_an_object", "w.jsonl", "[1, 2]\n", ": line 1: not a JSON object with the row's cells"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(TableFiles, AFileThatCannotBeOpenedIsNamed) {
     const fs::path file = folder() / "none.csv";
