@@ -45,8 +45,9 @@ void DesignSession::setText(FieldId field, std::string_view text) {
     computed_[field] = true;
 }
 
-const Stop* DesignSession::addStop(std::string_view action, const ChainOutcome& outcome) {
-    for (FieldId id : outcome.written)
+const Stop* DesignSession::addStop(std::string_view action, ChainOutcome outcome) {
+    written_ = std::move(outcome.written);
+    for (FieldId id : written_)
         computed_[id] = true;
     if (!outcome.stop)
         return nullptr;
@@ -58,9 +59,11 @@ const Stop* DesignSession::press(const Action& action) {
     switch (action.kind) {
     case Action::Kind::setText:
         setText(action.field, action.text);
+        written_.assign(1, action.field);
         return nullptr;
     case Action::Kind::clear:
         clearPage(*page_, *texts_);
+        written_ = page_->clearIds();
         for (FieldId id : page_->clearIds())
             computed_[id] = false;
         return nullptr;
@@ -84,6 +87,7 @@ const Stop* DesignSession::press(std::string_view word) {
 const Stop* DesignSession::build(const CoreShape& core, std::span<const WireSize> wires,
                                  const BuildSettings& settings) {
     sheet_ = BuildPlan::of(*page_).build(*texts_, symbol_, core, wires, settings);
+    written_.clear();
     if (!sheet_->stop)
         return nullptr;
     stops_.push_back(*sheet_->stop);

@@ -56,6 +56,8 @@ class DesignSession {
     FieldTexts& texts() { return *texts_; }
     const FieldTexts& texts() const { return *texts_; }
     DecimalSymbol symbol() const { return symbol_; }
+    // The symbol the next actions read and write with, as when the regional settings change.
+    void setSymbol(DecimalSymbol symbol) { symbol_ = symbol; }
 
     // Whether the steps that the actions run are explained (explanations()); off at first.
     bool explaining() const { return explaining_; }
@@ -81,6 +83,8 @@ class DesignSession {
     // Marks a result as computed or not, as a saved design's list of computed results says.
     void setComputed(FieldId field, bool computed) { computed_[field] = computed; }
 
+    // The results that the last action wrote, in order.
+    const std::vector<FieldId>& written() const { return written_; }
     // The stops of the actions, in order.
     const std::vector<Stop>& stops() const { return stops_; }
     // When explaining: every step that the actions ran, in order.
@@ -100,7 +104,7 @@ class DesignSession {
     void restart();
 
   private:
-    const Stop* addStop(std::string_view action, const ChainOutcome& outcome);
+    const Stop* addStop(std::string_view action, ChainOutcome outcome);
 
     const PageSpec* page_;
     std::unique_ptr<FieldArray> own_; // the texts, unless kept elsewhere
@@ -108,6 +112,7 @@ class DesignSession {
     DecimalSymbol symbol_;
     bool explaining_ = false;
     std::vector<bool> computed_;
+    std::vector<FieldId> written_;
     std::vector<Stop> stops_;
     std::vector<StepExplanation> explanations_;
     std::optional<BuildSheet> sheet_;

@@ -60,8 +60,8 @@ QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent, int l
 
 CalculatorForm::CalculatorForm(const FormLayout& layout, QWidget* parent, Language language)
     : QWidget(parent, parent ? Qt::Widget : Qt::FramelessWindowHint), layout_(layout), page_(layout.page()),
-      language_(language), stale_(page_.fields.size(), false), computed_(page_.fields.size(), false),
-      symbol_(symbolSource_()), staleReasons_(page_.fields.size()), unreadable_(page_.fields.size()),
+      language_(language), stale_(page_.fields.size(), false),
+      symbol_(symbolSource_()), session_(page_, symbol_, *this), staleReasons_(page_.fields.size()), unreadable_(page_.fields.size()),
       marks_(page_.fields.size(), nullptr) {
     setObjectName(qs(layout.formClass));
     setFont(toQFont(layout.formFont));
@@ -135,7 +135,7 @@ void CalculatorForm::buildRows() {
         // Typing is a write too: it ends a stale mark.
         connect(edit, &QLineEdit::textEdited, this, [this, id] {
             setStale(id, false);
-            computed_[id] = true;
+            session_.setComputed(id, true);
         });
         // Any change of a text, typed or written, ends the marks that depend on it.
         connect(edit, &QLineEdit::textChanged, this, [this, id] { textChangedIn(id); });
@@ -263,7 +263,7 @@ void CalculatorForm::setStale(FieldId id, bool stale, const QString& reason) {
 }
 
 std::vector<FiredCheck> CalculatorForm::firedChecks() const {
-    return runChecks(page_, *this, symbol_, checkOptions_, [this](FieldId id) { return isComputed(id); });
+    return session_.checks(checkOptions_);
 }
 
 void CalculatorForm::markChecks() {
@@ -277,10 +277,10 @@ std::optional<CheckLevel> CalculatorForm::markLevel(FieldId id) const {
     return levelOn(marked_, page_.field(id).name);
 }
 
-void CalculatorForm::markUnreadable(const ChainStop& stop) {
-    if (stop.reason != StopReason::unreadable || !stop.operand)
+void CalculatorForm::markUnreadable(const Stop& stop) {
+    if (stop.reason != StopReason::unreadable || stop.operand.empty())
         return;
-    const FieldId id = *stop.operand;
+    const FieldId id = page_.id(stop.operand);
     const std::string hint =
         unreadableTextHint(shortened(edits_[id]->text()).toStdString(), symbol_, language_);
     unreadable_[id] = QString::fromStdString(hint);
@@ -364,9 +364,7 @@ void CalculatorForm::updateToolTip(FieldId id) {
 }
 
 void CalculatorForm::clear() {
-    clearPage(page_, *this);
-    for (FieldId id : page_.clearIds())
-        computed_[id] = false;
+    session_.press(Action{Action::Kind::clear});
 }
 
 void CalculatorForm::runChainOf(std::string_view button) {
@@ -376,16 +374,15 @@ void CalculatorForm::runChainOf(std::string_view button) {
     for (const ResolvedChain& chain : page_.resolvedChains()) {
         if (chain.chain().action != pressed->action)
             continue;
-        const ChainOutcome outcome = chain.run(*this, symbol_);
-        for (FieldId id : outcome.written)
-            computed_[id] = true;
-        if (outcome.stop) {
+        if (const Stop* stop = session_.press(Action{Action::Kind::chain, 0, {}, &chain})) {
             // The texts stay as they are; only their look says that this click did not write them.
-            const QString reason = shortened(QString::fromStdString(outcome.stop->message));
+            const QString reason = shortened(QString::fromStdString(stop->message));
+            const std::vector<FieldId>& written = session_.written();
+            const FieldId stoppedAt = page_.id(stop->field);
             for (FieldId id : chain.results())
-                if (std::find(outcome.written.begin(), outcome.written.end(), id) == outcome.written.end())
-                    setStale(id, true, id == outcome.stop->field ? reason : QString());
-            markUnreadable(*outcome.stop);
+                if (std::find(written.begin(), written.end(), id) == written.end())
+                    setStale(id, true, id == stoppedAt ? reason : QString());
+            markUnreadable(*stop);
         }
         markChecks();
         return;
@@ -395,8 +392,10 @@ void CalculatorForm::runChainOf(std::string_view button) {
 void CalculatorForm::changeEvent(QEvent* event) {
     // Windows and macOS announce changed regional settings this way; Qt then reports the new
     // symbol. The texts already shown stay as they are.
-    if (event->type() == QEvent::LocaleChange)
+    if (event->type() == QEvent::LocaleChange) {
         symbol_ = symbolSource_();
+        session_.setSymbol(symbol_);
+    }
     QWidget::changeEvent(event);
 }
 

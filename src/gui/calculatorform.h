@@ -5,6 +5,7 @@
 #include "decimalsymbol.h"
 #include "formlayout.h"
 #include "page.h"
+#include "session.h"
 
 #include <QWidget>
 
@@ -55,9 +56,12 @@ class CalculatorForm : public QWidget, public FieldTexts {
 
     // Whether a field holds a value of the design: an input, or a result that a chain wrote or the
     // user typed since the start or the last clear.
-    bool isComputed(FieldId id) const { return page_.field(id).kind == FieldKind::input || computed_[id]; }
+    bool isComputed(FieldId id) const { return session_.computed(id); }
     // Says whether a result holds a value of the design, for texts that come from elsewhere (a file).
-    void setComputed(FieldId id, bool computed) { computed_[id] = computed; }
+    void setComputed(FieldId id, bool computed) { session_.setComputed(id, computed); }
+
+    // The session of the page's texts: what its buttons computed and where they stopped.
+    DesignSession& session() { return session_; }
 
     // The values the page's checks compare with: each check parameter at its default until the
     // user sets it.
@@ -81,7 +85,7 @@ class CalculatorForm : public QWidget, public FieldTexts {
     // Marks the box whose text stopped a calculation as unreadable (a stop of another reason
     // marks nothing): its tooltip says what is wrong and what a number looks like here. The
     // mark goes when the box's text changes.
-    void markUnreadable(const ChainStop& stop);
+    void markUnreadable(const Stop& stop);
     bool isUnreadable(FieldId id) const { return !unreadable_[id].isEmpty(); }
 
     // The decimal symbol of the user's regional settings, as Qt reports it.
@@ -128,9 +132,9 @@ class CalculatorForm : public QWidget, public FieldTexts {
     std::vector<QLineEdit*> edits_;
     std::vector<QPushButton*> buttons_;
     std::vector<bool> stale_;
-    std::vector<bool> computed_;
     DecimalSymbolSource symbolSource_ = &systemDecimalSymbol;
     DecimalSymbol symbol_;
+    DesignSession session_; // over the edit boxes' texts
     CheckOptions checkOptions_;
     std::vector<QString> staleReasons_;
     std::vector<QString> unreadable_; // the hint for a box whose text stopped a calculation

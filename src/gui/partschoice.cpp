@@ -44,11 +44,11 @@ bool PartsChoice::choose() {
         before.push_back({id, form_.field(id)->text(), form_.isComputed(id)});
     }
     writing_ = true;
-    const ChainOutcome outcome = chooseParts(page, form_, form_.decimalSymbol());
+    const Stop* stop = form_.session().press(Action{Action::Kind::choose});
     writing_ = false;
-    if (const auto& stop = outcome.stop) {
+    if (stop) {
         form_.markUnreadable(*stop);
-        const std::string sentence = sessionStop(page, chooseWord, *stop).sentence();
+        const std::string sentence = stop->sentence();
         auto* box = new QMessageBox(QMessageBox::Warning, textIn(texts::chooseParts, form_.language()),
                                     QString::fromStdString(sentence), QMessageBox::Ok, &form_);
         box->setObjectName(QStringLiteral("chooseStop"));
@@ -58,10 +58,8 @@ bool PartsChoice::choose() {
         return false;
     }
     replaced_.clear();
-    for (FieldId id : outcome.written) {
+    for (FieldId id : form_.session().written())
         replaced_.push_back(before[id]);
-        form_.setComputed(id, true);
-    }
     typedSince_.assign(typedSince_.size(), false);
     form_.markChecks();
     emit undoAvailable(canUndo());
