@@ -7,8 +7,12 @@
 namespace varnesk {
 
 Stop sessionStop(const PageSpec& page, std::string_view action, const ChainStop& stop) {
-    return Stop{action, page.field(stop.field).name, stop.reason, stop.message,
-                stop.operand ? page.field(*stop.operand).name : std::string_view(), stop.text};
+    return Stop{action,
+                page.field(stop.field).name,
+                stop.reason,
+                stop.message,
+                stop.operand ? page.field(*stop.operand).name : std::string_view(),
+                stop.text};
 }
 
 std::vector<std::string_view> actionWords(const PageSpec& page) {
@@ -68,9 +72,9 @@ const Stop* DesignSession::press(const Action& action) {
             computed_[id] = false;
         return nullptr;
     case Action::Kind::chain:
-        return addStop(action.chain->chain().action, explaining_
-                                                         ? runExplained(*action.chain, *texts_, symbol_, explanations_)
-                                                         : action.chain->run(*texts_, symbol_));
+        return addStop(action.chain->chain().action,
+                       explaining_ ? runExplained(*action.chain, *texts_, symbol_, explanations_)
+                                   : action.chain->run(*texts_, symbol_));
     case Action::Kind::choose:
         return addStop(chooseWord, chooseParts(*page_, *texts_, symbol_));
     }
@@ -80,7 +84,8 @@ const Stop* DesignSession::press(const Action& action) {
 const Stop* DesignSession::press(std::string_view word) {
     const std::optional<Action> action = findAction(*page_, word);
     if (!action)
-        throw std::invalid_argument("page " + std::string(page_->key) + " has no action '" + std::string(word) + "'");
+        throw std::invalid_argument("page " + std::string(page_->key) + " has no action '" +
+                                    std::string(word) + "'");
     return press(*action);
 }
 
@@ -104,8 +109,8 @@ std::vector<FiredCheck> DesignSession::checks(const CheckOptions& options) const
 
 void DesignSession::findFiring(const CheckOptions& options, std::vector<const CheckSpec*>& firing,
                                std::vector<double>& scratch) const {
-    findFiringChecks(*page_, *texts_, symbol_, options, [this](FieldId id) { return computed_[id]; }, firing,
-                     scratch);
+    findFiringChecks(
+        *page_, *texts_, symbol_, options, [this](FieldId id) { return computed_[id]; }, firing, scratch);
 }
 
 void DesignSession::restart() {

@@ -12,9 +12,9 @@
 namespace varnesk::testing {
 
 struct SessionCase {
-    std::string_view page; // "psr" or "ssr"
-    std::vector<std::string> items; // NAME=TEXT types a text; a word presses its button
-    std::vector<std::string> stops; // the sentences of the stops, in order
+    std::string_view page;                     // "psr" or "ssr"
+    std::vector<std::string> items;            // NAME=TEXT types a text; a word presses its button
+    std::vector<std::string> stops;            // the sentences of the stops, in order
     std::vector<std::string_view> computed;    // results that count as computed afterwards
     std::vector<std::string_view> notComputed; // results that do not
 };
@@ -22,17 +22,30 @@ struct SessionCase {
 inline const std::vector<SessionCase>& sessionCases() {
     static const std::vector<SessionCase> cases{
         {"psr", {"design"}, {}, {"n", "Lp", "Rup"}, {"zRup", "zIpeak"}},
-        {"psr", {"Vo=abc", "design"},
-         {"design stopped at n: the text 'abc' of Vo is not a valid floating point value"}, {}, {"n", "Lp"}},
+        {"psr",
+         {"Vo=abc", "design"},
+         {"design stopped at n: the text 'abc' of Vo is not a valid floating point value"},
+         {},
+         {"n", "Lp"}},
         // A clear forgets the design's results; verifying the cleared page divides zero by zero.
-        {"psr", {"design", "clear", "verify"}, {"verify stopped at zRup: zero divided by zero"}, {}, {"n", "zRup"}},
+        {"psr",
+         {"design", "clear", "verify"},
+         {"verify stopped at zRup: zero divided by zero"},
+         {},
+         {"n", "zRup"}},
         // The results before the stopping step stay computed; a later chain still runs.
-        {"psr", {"design", "choose", "Vo=1e999", "verify", "Vo=5", "verify"},
+        {"psr",
+         {"design", "choose", "Vo=1e999", "verify", "Vo=5", "verify"},
          {"verify stopped at zRup: the text '1e999' of Vo is not a valid floating point value"},
-         {"n", "zn", "zRup", "zIpeak"}, {}},
+         {"n", "zn", "zRup", "zIpeak"},
+         {}},
         // A result typed counts as computed until a clear.
         {"psr", {"clear", "Lp=5"}, {}, {"Lp"}, {"n", "Np"}},
-        {"ssr", {"choose"}, {"choose stopped at zLp: no inductance can be chosen from Lp"}, {}, {"zn", "zIpeak"}},
+        {"ssr",
+         {"choose"},
+         {"choose stopped at zLp: no inductance can be chosen from Lp"},
+         {},
+         {"zn", "zIpeak"}},
         {"ssr", {"design", "choose", "verify", "clear"}, {}, {}, {"Np", "Lp", "zn"}},
         {"ssr", {"Vo=0", "design", "choose", "verify"}, {}, {"Np", "zn", "zKrf"}, {}},
     };
