@@ -34,8 +34,16 @@ class Texts final : public FieldTexts {
 // The 5 V 2 A charger of the README.
 Texts charger() {
     Texts t(ssrPage());
-    for (const auto& [name, text] : {std::pair{"Vo", "5"}, {"Io", "2"}, {"Iocp", "2.5"}, {"Vovp", "6"}, {"Vf", "0.45"},
-                                     {"ef", "82"}, {"Vor", "90"}, {"f", "65"}, {"Bmax", "3000"}, {"Krf", "0.6"}})
+    for (const auto& [name, text] : {std::pair{"Vo", "5"},
+                                     {"Io", "2"},
+                                     {"Iocp", "2.5"},
+                                     {"Vovp", "6"},
+                                     {"Vf", "0.45"},
+                                     {"ef", "82"},
+                                     {"Vor", "90"},
+                                     {"f", "65"},
+                                     {"Bmax", "3000"},
+                                     {"Krf", "0.6"}})
         t.set(name, text);
     return t;
 }
@@ -95,9 +103,8 @@ BENCHMARK(BM_BuildWithLosses)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // core loss and each winding's Dowell sum over 100 harmonics in every round.
 void BM_LossEstimate(benchmark::State& state) {
     const losses::Material& m = *findMaterial(programBuildCatalogues().materials, "N87");
-    const losses::WindingGeometry geometry[3] = {{83, 44.9, 1, 0.224, 38, 3, 10.2},
-                                                 {5, 44.9, 3, 0.56, 5, 1, 10.2},
-                                                 {13, 44.9, 1, 0.1, 81, 1, 10.2}};
+    const losses::WindingGeometry geometry[3] = {
+        {83, 44.9, 1, 0.224, 38, 3, 10.2}, {5, 44.9, 3, 0.56, 5, 1, 10.2}, {13, 44.9, 1, 0.1, 81, 1, 10.2}};
     int rounds = 0;
     for (auto _ : state) {
         const losses::Harmonics currents[3] = {

@@ -1,8 +1,8 @@
 #include "batch.h"
 
 #include "csvreader.h"
-#include "fieldnames.h"
 #include "designoutput.h"
+#include "fieldnames.h"
 #include "suggest.h"
 
 #include <poll.h>
@@ -53,7 +53,8 @@ std::vector<FieldId> readHeader(const PageSpec& page, const CsvRow* header, cons
         const auto field = findFieldOrAlias(page, name);
         if (!field)
             throw CsvError(header->line, "unknown column '" + name + "': page " + std::string(page.key) +
-                                             " has no such field" + didYouMean(name, fieldNamesAndAliases(page)));
+                                             " has no such field" +
+                                             didYouMean(name, fieldNamesAndAliases(page)));
         if (options.builds() && *field == page.id("Ae"))
             throw CsvError(header->line, "column 'Ae' sets the field that --core types the core's Ae into");
         if (seen[*field])

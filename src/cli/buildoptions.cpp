@@ -25,8 +25,9 @@ void addBuildOptions(CLI::App& app, BuildRequest& request) {
         ->type_name("CLASS");
     app.add_option("--material", request.material,
                    "The core's ferrite, by its name in the material catalogue (default: N87); its loss fit "
-                   "gives the core loss (" + std::string(coreLossBasis) + "); winding loss: " +
-                       std::string(windingLossBasis) + "; temperature: " + std::string(thermalBasis))
+                   "gives the core loss (" +
+                       std::string(coreLossBasis) + "); winding loss: " + std::string(windingLossBasis) +
+                       "; temperature: " + std::string(thermalBasis))
         ->type_name("NAME");
     const auto parameters = buildParameters();
     request.parameterTexts.resize(parameters.size());
@@ -34,7 +35,8 @@ void addBuildOptions(CLI::App& app, BuildRequest& request) {
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         const BuildParameter& p = parameters[i];
         app.add_option(std::string(p.option), request.parameterTexts[i],
-                       std::string(p.meaning) + " (default: " + writeNumber(defaults.*p.value, DecimalSymbol()) +
+                       std::string(p.meaning) +
+                           " (default: " + writeNumber(defaults.*p.value, DecimalSymbol()) +
                            (p.unit.empty() ? "" : " " + std::string(p.unit)) + ")")
             ->type_name(p.unit.empty() ? "N" : std::string(p.unit));
     }
@@ -49,7 +51,8 @@ void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbo
     if (app.count("--insulation") > 0) {
         const auto insulation = insulationFromName(request.insulationText);
         if (!insulation)
-            throw UsageError("bad --insulation '" + validUtf8(request.insulationText) + "': give margin or tiw");
+            throw UsageError("bad --insulation '" + validUtf8(request.insulationText) +
+                             "': give margin or tiw");
         request.settings.insulation = *insulation;
     }
     if (app.count("--enamel") > 0) {
@@ -61,7 +64,8 @@ void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbo
             std::string list;
             for (const std::string& c : classes)
                 list += (list.empty() ? "" : ", ") + c;
-            throw UsageError("bad --enamel '" + validUtf8(request.enamel) + "': the wire catalogue has " + list);
+            throw UsageError("bad --enamel '" + validUtf8(request.enamel) + "': the wire catalogue has " +
+                             list);
         }
         request.settings.enamel = request.enamel;
     }
@@ -72,7 +76,8 @@ void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbo
             for (const losses::Material& each : catalogues.materials)
                 names.push_back(each.name);
             throw UsageError("no material '" + validUtf8(request.material) +
-                             "' in the material catalogue (--materials lists it)" + didYouMean(request.material, names));
+                             "' in the material catalogue (--materials lists it)" +
+                             didYouMean(request.material, names));
         }
         request.settings.material = m->name;
     }

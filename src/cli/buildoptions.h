@@ -13,7 +13,7 @@ namespace varnesk::cli {
 
 // What the command line asks of the build sheet.
 struct BuildRequest {
-    std::string core;     // --core NAME, "auto", or empty
+    std::string core; // --core NAME, "auto", or empty
     bool listCores = false;
     bool listWires = false;
     bool listMaterials = false;

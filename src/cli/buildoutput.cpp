@@ -1,7 +1,7 @@
 #include "buildoutput.h"
 
-#include "numbertext.h"
 #include "designoutput.h"
+#include "numbertext.h"
 #include "utf8text.h"
 
 namespace varnesk::cli {
@@ -29,53 +29,62 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
     const CoreShape& c = *sheet.core;
     std::string out = "\nBuild:\n";
     std::vector<std::vector<std::string>> lines;
-    lines.push_back({"  core", printable(c.name) + " (Ae " + text(c.Ae, symbol) + " mm², Ve " + text(c.Ve, symbol) +
-                                   " mm³; bobbin " + text(c.breadth, symbol) + " × " + text(c.height, symbol) +
-                                   " mm, mean turn " + text(c.meanTurn, symbol) + " mm)"});
-    lines.push_back({"  insulation",
-                     sheet.insulation == Insulation::tiw
-                         ? "tiw: triple-insulated secondary, no margins; enamelled wire " + printable(settings.enamel)
-                         : "margin: " + text(settings.margin, symbol) +
-                               " mm margin tape at each side; enamelled wire " + printable(settings.enamel)});
+    lines.push_back({"  core", printable(c.name) + " (Ae " + text(c.Ae, symbol) + " mm², Ve " +
+                                   text(c.Ve, symbol) + " mm³; bobbin " + text(c.breadth, symbol) + " × " +
+                                   text(c.height, symbol) + " mm, mean turn " + text(c.meanTurn, symbol) +
+                                   " mm)"});
+    lines.push_back(
+        {"  insulation",
+         sheet.insulation == Insulation::tiw
+             ? "tiw: triple-insulated secondary, no margins; enamelled wire " + printable(settings.enamel)
+             : "margin: " + text(settings.margin, symbol) + " mm margin tape at each side; enamelled wire " +
+                   printable(settings.enamel)});
     lines.push_back({"  bus voltage", text(sheet.busVoltage, symbol) + " V at the lowest input"});
     lines.push_back({"  skin depth", text(sheet.skinDepth, symbol) + " mm (copper at 100 °C)"});
-    lines.push_back({"  capacitor", text(sheet.capacitorRipple, symbol) + " A RMS ripple current in the output capacitor"});
+    lines.push_back({"  capacitor",
+                     text(sheet.capacitorRipple, symbol) + " A RMS ripple current in the output capacitor"});
     out += alignedTable(lines);
     std::vector<std::vector<std::string>> rows{{"  winding", "turns", "peak A", "RMS A", "wire", "bare mm",
                                                 "overall mm", "A/mm²", "turns/layer", "layers", "height mm"}};
     for (const WindingBuild& w : sheet.windings)
-        rows.push_back({"  " + std::string(w.name), text(w.turns, symbol), text(w.peak, symbol), text(w.rms, symbol),
-                        wireName(w), text(w.bare, symbol), text(w.overall, symbol), text(w.density, symbol),
-                        text(w.turnsPerLayer, symbol), text(w.layers, symbol), text(w.height, symbol)});
+        rows.push_back({"  " + std::string(w.name), text(w.turns, symbol), text(w.peak, symbol),
+                        text(w.rms, symbol), wireName(w), text(w.bare, symbol), text(w.overall, symbol),
+                        text(w.density, symbol), text(w.turnsPerLayer, symbol), text(w.layers, symbol),
+                        text(w.height, symbol)});
     out += alignedTable(rows);
     const BuildFit& f = sheet.fit;
-    out += "  fit: breadth " + text(f.breadthUsed, symbol) + " of " + text(f.breadth, symbol) + " mm, height " +
-           text(f.heightUsed, symbol) + " of " + text(f.height, symbol) + " mm, copper fill " + text(f.fill, symbol) +
+    out += "  fit: breadth " + text(f.breadthUsed, symbol) + " of " + text(f.breadth, symbol) +
+           " mm, height " + text(f.heightUsed, symbol) + " of " + text(f.height, symbol) +
+           " mm, copper fill " + text(f.fill, symbol) +
            (f.fits ? ": the windings fit\n" : ": the windings do not fit\n");
     if (sheet.losses && sheet.losses->material) {
         const BuildLosses& l = *sheet.losses;
         std::vector<std::vector<std::string>> loss;
         loss.push_back({"  material", printable(l.material->name) + " (" + printable(l.material->maker) +
-                                          "; saturation " + text(l.material->bsat100, symbol) + " T at 100 °C)"});
-        loss.push_back({"  flux", text(l.deltaB, symbol) + " T peak to peak, " + text(l.peakFlux, symbol) + " T peak"});
+                                          "; saturation " + text(l.material->bsat100, symbol) +
+                                          " T at 100 °C)"});
+        loss.push_back(
+            {"  flux", text(l.deltaB, symbol) + " T peak to peak, " + text(l.peakFlux, symbol) + " T peak"});
         loss.push_back({"  core loss", text(l.core, symbol) + " W"});
         for (std::size_t k = 0; k < sheet.windings.size(); ++k)
-            loss.push_back({"  " + std::string(sheet.windings[k].name) + " loss",
-                            text(l.windings[k], symbol) + " W"});
+            loss.push_back(
+                {"  " + std::string(sheet.windings[k].name) + " loss", text(l.windings[k], symbol) + " W"});
         loss.push_back({"  total loss", text(l.total, symbol) + " W, " + text(l.share, symbol) +
                                             " % of the output power " + text(l.outputPower, symbol) + " W"});
         loss.push_back({"  thermal resistance", text(l.rth, symbol) + " K/W"});
-        loss.push_back({"  temperature", "ambient " + text(l.ambient, symbol) + " °C, rise " + text(l.rise, symbol) +
-                                             " K, hot spot " + text(l.hotSpot, symbol) + " °C after " +
-                                             std::to_string(l.rounds) + (l.rounds == 1 ? " round" : " rounds") +
-                                             (l.runaway ? ": thermal runaway" : "")});
+        loss.push_back(
+            {"  temperature", "ambient " + text(l.ambient, symbol) + " °C, rise " + text(l.rise, symbol) +
+                                  " K, hot spot " + text(l.hotSpot, symbol) + " °C after " +
+                                  std::to_string(l.rounds) + (l.rounds == 1 ? " round" : " rounds") +
+                                  (l.runaway ? ": thermal runaway" : "")});
         loss.push_back({"  core loss by", std::string(coreLossBasis)});
         loss.push_back({"  winding loss by", std::string(windingLossBasis)});
         loss.push_back({"  temperature by", std::string(thermalBasis)});
         out += alignedTable(loss);
     }
     if (sheet.stop)
-        out += "  stopped at " + std::string(sheet.stop->field) + ": " + printable(sheet.stop->message) + "\n";
+        out +=
+            "  stopped at " + std::string(sheet.stop->field) + ": " + printable(sheet.stop->message) + "\n";
     return out;
 }
 
@@ -129,17 +138,12 @@ nlohmann::ordered_json buildJson(const BuildSheet& sheet, const BuildSettings& s
                          {"deltaB", l.deltaB},
                          {"peakFlux", l.peakFlux},
                          {"basis", {{"core", coreLossBasis}, {"windings", windingLossBasis}}}};
-        out["temperature"] = {{"ambient", l.ambient},
-                              {"rise", l.rise},
-                              {"hotSpot", l.hotSpot},
-                              {"rounds", l.rounds},
-                              {"runaway", l.runaway},
-                              {"thermalResistance", l.rth},
+        out["temperature"] = {{"ambient", l.ambient}, {"rise", l.rise},       {"hotSpot", l.hotSpot},
+                              {"rounds", l.rounds},   {"runaway", l.runaway}, {"thermalResistance", l.rth},
                               {"basis", thermalBasis}};
     }
     if (sheet.stop)
-        out["stop"] = {{"field", sheet.stop->field},
-                       {"reason", sheet.stop->message}};
+        out["stop"] = {{"field", sheet.stop->field}, {"reason", sheet.stop->message}};
     return out;
 }
 
@@ -147,7 +151,8 @@ std::string candidatesSection(const CoreSearch& search) {
     std::string out = "\nCores tried (smallest Ve first):\n";
     std::vector<std::vector<std::string>> rows;
     for (const CoreCandidate& c : search.tried)
-        rows.push_back({"  " + printable(c.core->name), c.passed() ? "passes" : printable(joined(c.reasons, "; "))});
+        rows.push_back(
+            {"  " + printable(c.core->name), c.passed() ? "passes" : printable(joined(c.reasons, "; "))});
     out += alignedTable(rows);
     if (!search.chosen)
         out += "  no core of the catalogue passes\n";
@@ -157,27 +162,37 @@ std::string candidatesSection(const CoreSearch& search) {
 nlohmann::ordered_json candidatesJson(const CoreSearch& search) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const CoreCandidate& c : search.tried)
-        list.push_back({{"core", c.core->name}, {"Ve", c.core->Ve}, {"passed", c.passed()}, {"reasons", c.reasons}});
+        list.push_back(
+            {{"core", c.core->name}, {"Ve", c.core->Ve}, {"passed", c.passed()}, {"reasons", c.reasons}});
     return list;
 }
 
 std::string coreTable(std::span<const CoreShape> cores, DecimalSymbol symbol) {
-    std::vector<std::vector<std::string>> rows{{"core", "Ae mm²", "le mm", "Ve mm³", "Amin mm²", "AL nH", "material",
-                                                "breadth mm", "height mm", "MLT mm", "aliases"}};
+    std::vector<std::vector<std::string>> rows{{"core", "Ae mm²", "le mm", "Ve mm³", "Amin mm²", "AL nH",
+                                                "material", "breadth mm", "height mm", "MLT mm", "aliases"}};
     for (const CoreShape* c : coresBySize(cores))
         rows.push_back({printable(c->name), text(c->Ae, symbol), text(c->le, symbol), text(c->Ve, symbol),
-                        text(c->Amin, symbol), text(c->AL, symbol), printable(c->material), text(c->breadth, symbol),
-                        text(c->height, symbol), text(c->meanTurn, symbol), printable(joined(c->aliases, ", "))});
+                        text(c->Amin, symbol), text(c->AL, symbol), printable(c->material),
+                        text(c->breadth, symbol), text(c->height, symbol), text(c->meanTurn, symbol),
+                        printable(joined(c->aliases, ", "))});
     return alignedTable(rows);
 }
 
 nlohmann::ordered_json coreListJson(std::span<const CoreShape> cores) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const CoreShape* c : coresBySize(cores))
-        list.push_back({{"core", c->name},     {"aliases", c->aliases}, {"Ae", c->Ae},
-                        {"le", c->le},         {"Ve", c->Ve},           {"Amin", c->Amin},
-                        {"AL", c->AL},         {"material", c->material}, {"breadth", c->breadth},
-                        {"height", c->height}, {"MLT", c->meanTurn},    {"basis", c->basis}});
+        list.push_back({{"core", c->name},
+                        {"aliases", c->aliases},
+                        {"Ae", c->Ae},
+                        {"le", c->le},
+                        {"Ve", c->Ve},
+                        {"Amin", c->Amin},
+                        {"AL", c->AL},
+                        {"material", c->material},
+                        {"breadth", c->breadth},
+                        {"height", c->height},
+                        {"MLT", c->meanTurn},
+                        {"basis", c->basis}});
     return list;
 }
 
@@ -194,23 +209,37 @@ std::string materialTable(std::span<const losses::Material> materials, DecimalSy
 nlohmann::ordered_json materialListJson(std::span<const losses::Material> materials) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const losses::Material& m : materials)
-        list.push_back({{"material", m.name}, {"maker", m.maker}, {"k", m.k}, {"alpha", m.alpha}, {"beta", m.beta},
-                        {"ct2", m.ct2}, {"ct1", m.ct1}, {"ct0", m.ct0}, {"fmin", m.fMinHz}, {"fmax", m.fMaxHz},
-                        {"Bsat100", m.bsat100}, {"basis", m.basis}});
+        list.push_back({{"material", m.name},
+                        {"maker", m.maker},
+                        {"k", m.k},
+                        {"alpha", m.alpha},
+                        {"beta", m.beta},
+                        {"ct2", m.ct2},
+                        {"ct1", m.ct1},
+                        {"ct0", m.ct0},
+                        {"fmin", m.fMinHz},
+                        {"fmax", m.fMaxHz},
+                        {"Bsat100", m.bsat100},
+                        {"basis", m.basis}});
     return list;
 }
 
 std::string wireTable(std::span<const WireSize> wires, DecimalSymbol symbol) {
     std::vector<std::vector<std::string>> rows{{"wire", "insulation", "d mm", "od mm"}};
     for (const WireSize& w : wires)
-        rows.push_back({printable(w.name), printable(w.insulation), text(w.bare, symbol), text(w.overall, symbol)});
+        rows.push_back(
+            {printable(w.name), printable(w.insulation), text(w.bare, symbol), text(w.overall, symbol)});
     return alignedTable(rows);
 }
 
 nlohmann::ordered_json wireListJson(std::span<const WireSize> wires) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const WireSize& w : wires)
-        list.push_back({{"wire", w.name}, {"insulation", w.insulation}, {"d", w.bare}, {"od", w.overall}, {"basis", w.basis}});
+        list.push_back({{"wire", w.name},
+                        {"insulation", w.insulation},
+                        {"d", w.bare},
+                        {"od", w.overall},
+                        {"basis", w.basis}});
     return list;
 }
 

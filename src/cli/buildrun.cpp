@@ -20,8 +20,8 @@ SingleItems parseSingleItems(const PageSpec& page, const std::vector<std::string
 }
 
 DesignRun runDesign(const PageSpec& page, DecimalSymbol symbol, const CheckOptions& checks, bool explain,
-                    const SingleItems& items, const SavedDesign* start, const CoreShape* core, const BuildRequest& request,
-                    const BuildCatalogues& catalogues) {
+                    const SingleItems& items, const SavedDesign* start, const CoreShape* core,
+                    const BuildRequest& request, const BuildCatalogues& catalogues) {
     auto texts = std::make_unique<FieldArray>(page);
     if (start)
         applyDesign(*start, *texts);

@@ -27,10 +27,11 @@ struct SingleItems {
 // Parses the items; `build` at most once. Throws UsageError.
 SingleItems parseSingleItems(const PageSpec& page, const std::vector<std::string>& items);
 
-// Runs the items from the page's defaults (or the saved design `start`), the core's Ae typed into Ae first when a core is given.
+// Runs the items from the page's defaults (or the saved design `start`), the core's Ae typed into Ae first
+// when a core is given.
 DesignRun runDesign(const PageSpec& page, DecimalSymbol symbol, const CheckOptions& checks, bool explain,
-                    const SingleItems& items, const SavedDesign* start, const CoreShape* core, const BuildRequest& request,
-                    const BuildCatalogues& catalogues);
+                    const SingleItems& items, const SavedDesign* start, const CoreShape* core,
+                    const BuildRequest& request, const BuildCatalogues& catalogues);
 
 // Why a design run fails on its core: its stops and the checks of level warning or error.
 std::vector<std::string> failures(const DesignRun& run);

@@ -1,8 +1,8 @@
 #include "fieldlist.h"
 
+#include "designoutput.h"
 #include "fieldnames.h"
 #include "numbertext.h"
-#include "designoutput.h"
 
 #include <vector>
 

@@ -44,11 +44,12 @@ std::string wrapped(std::string_view text, std::string_view indent, std::size_t 
 
 // The check parameters from their declaration: option, default, meaning and basis.
 std::string checkParameterHelp() {
-    std::string out = "Check parameters:\n" +
-                      wrapped("The numbers that the checks compare with, each set by its option and read with the "
-                              "decimal symbol as a field's text is; the checks' messages cite the values in use, "
-                              "and the report lists them.",
-                              "  ");
+    std::string out =
+        "Check parameters:\n" +
+        wrapped("The numbers that the checks compare with, each set by its option and read with the "
+                "decimal symbol as a field's text is; the checks' messages cite the values in use, "
+                "and the report lists them.",
+                "  ");
     for (const CheckParameter& p : checkParameters()) {
         const std::string unit = p.unit.empty() ? std::string() : " " + std::string(p.unit);
         out += "\n  --" + std::string(p.option) + "=" + optionValueName(p) + " (default " +

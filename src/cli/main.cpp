@@ -94,8 +94,8 @@ SavedDesign openDesign(const PageSpec& page, const std::string& path, DecimalSym
     try {
         SavedDesign design = openDesignFile(path, symbol);
         if (design.page != &page)
-            throw UsageError(validUtf8(path) + " holds a design of the page " + std::string(design.page->key) +
-                             ", not " + std::string(page.key));
+            throw UsageError(validUtf8(path) + " holds a design of the page " +
+                             std::string(design.page->key) + ", not " + std::string(page.key));
         return design;
     } catch (const DesignFileError& e) {
         throw UsageError(validUtf8(e.what()));
@@ -168,7 +168,8 @@ int run(int argc, char** argv) {
     for (std::size_t i = 0; i < checkParameters().size(); ++i) {
         const CheckParameter& p = checkParameters()[i];
         app.add_option("--" + std::string(p.option), parameterTexts[i],
-                       std::string(p.meaning) + " (default: " + writeNumber(p.defaultValue, DecimalSymbol()) + ")")
+                       std::string(p.meaning) + " (default: " + writeNumber(p.defaultValue, DecimalSymbol()) +
+                           ")")
             ->type_name(optionValueName(p));
     }
     app.add_option("--open", openPath,
@@ -221,8 +222,8 @@ int run(int argc, char** argv) {
             single.start = openDesign(page, openPath, symbol);
         }
         const bool buildAsked = std::ranges::find(items, std::string(buildWord)) != items.end();
-        const bool catalogueAsked = build.listCores || build.listWires || build.listMaterials || !build.core.empty() ||
-                                    !build.material.empty() || buildAsked;
+        const bool catalogueAsked = build.listCores || build.listWires || build.listMaterials ||
+                                    !build.core.empty() || !build.material.empty() || buildAsked;
         static const BuildCatalogues none;
         const BuildCatalogues& parts = catalogueAsked ? programBuildCatalogues() : none;
         finishBuildOptions(app, build, symbol, parts);
@@ -232,9 +233,11 @@ int run(int argc, char** argv) {
             if (build.listCores && build.listWires)
                 throw UsageError("--cores and --wires list one catalogue each: give one");
             if (!items.empty() || batch || !sweeps.empty() || listFields)
-                throw UsageError(build.listMaterials
-                                     ? "--materials lists a catalogue and takes no ITEM, --fields, --batch or --sweep"
-                                     : "--cores and --wires list a catalogue and take no ITEM, --fields, --batch or --sweep");
+                throw UsageError(
+                    build.listMaterials
+                        ? "--materials lists a catalogue and takes no ITEM, --fields, --batch or --sweep"
+                        : "--cores and --wires list a catalogue and take no ITEM, --fields, --batch or "
+                          "--sweep");
             if (json)
                 writeStandardOutput(dumpJson(build.listCores   ? coreListJson(parts.cores)
                                              : build.listWires ? wireListJson(parts.wires)
@@ -250,7 +253,8 @@ int run(int argc, char** argv) {
         if (!build.core.empty())
             for (const std::string& item : items)
                 if (item.starts_with("Ae="))
-                    throw UsageError("--core types the core's Ae into the field Ae: give --core or Ae=, not both");
+                    throw UsageError(
+                        "--core types the core's Ae into the field Ae: give --core or Ae=, not both");
         if (buildAsked && build.core.empty())
             throw UsageError("build needs a core: give --core NAME (--cores lists them) or --core auto");
         // Tables missing from the data folder load as empty ones, and a search over no core finds none.
@@ -276,8 +280,9 @@ int run(int argc, char** argv) {
             if (options.builds())
                 for (const std::string& sweep : sweeps)
                     if (sweep.starts_with("Ae="))
-                        throw UsageError("--core types the core's Ae into the field Ae: give --core or a sweep "
-                                         "of Ae, not both");
+                        throw UsageError(
+                            "--core types the core's Ae into the field Ae: give --core or a sweep "
+                            "of Ae, not both");
             splitItems(page, items, options);
             return batch ? runBatch(page, options)
                          : runSweep(page, parseSweeps(page, sweeps, options), options);

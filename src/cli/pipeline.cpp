@@ -2,9 +2,9 @@
 
 #include "buildrun.h"
 #include "coresearch.h"
+#include "designoutput.h"
 #include "numbertext.h"
 #include "progress.h"
-#include "designoutput.h"
 #include "rowwriter.h"
 #include "usageerror.h"
 #include "utf8text.h"
@@ -36,9 +36,10 @@ class Worker {
   public:
     Worker(const PageSpec& page, const RunOptions& options, const FieldArray& base,
            const std::vector<FieldId>& typed)
-        : page_(page), options_(options), base_(base), texts_(std::make_unique<FieldArray>(page)), start_(page),
-          session_(page, options.symbol, *texts_), typed_(typed), writer_(page, options.symbol, options.json, options.delimiter, options.checks,
-                                 options.builds() ? &options.buildSettings : nullptr) {
+        : page_(page), options_(options), base_(base), texts_(std::make_unique<FieldArray>(page)),
+          start_(page), session_(page, options.symbol, *texts_), typed_(typed),
+          writer_(page, options.symbol, options.json, options.delimiter, options.checks,
+                  options.builds() ? &options.buildSettings : nullptr) {
         for (const Action& a : options.sets)
             if (a.kind == Action::Kind::setText)
                 typed_.push_back(a.field);
@@ -64,7 +65,8 @@ class Worker {
                 session_.press(actions[i]);
         }
         session_.findFiring(options_.checks, firing_, values_);
-        serious_ = std::ranges::any_of(firing_, [](const CheckSpec* c) { return c->level != CheckLevel::note; });
+        serious_ =
+            std::ranges::any_of(firing_, [](const CheckSpec* c) { return c->level != CheckLevel::note; });
         if (const BuildSheet* sheet = session_.sheet())
             serious_ = serious_ || std::ranges::any_of(sheet->checks, [](const FiredCheck& f) {
                            return f.level != CheckLevel::note;

@@ -13,10 +13,9 @@ void writeReportFile(const std::string& path, const PageSpec& page, const FieldT
     reportStops.reserve(stops.size());
     for (const Stop& s : stops)
         reportStops.push_back({s.action, s.field, s.messageNamingOperand()});
-    report::writeFileAtomically(
-        path, report::designReport(report::DesignRecord{page, texts, symbol, options, explanations,
-                                                        std::move(reportStops), checks, language, build.sheet,
-                                                        build.settings}));
+    report::writeFileAtomically(path, report::designReport(report::DesignRecord{
+                                          page, texts, symbol, options, explanations, std::move(reportStops),
+                                          checks, language, build.sheet, build.settings}));
 }
 
 } // namespace varnesk::cli

@@ -1,9 +1,9 @@
 #include "rowwriter.h"
 
-#include "checkoutput.h"
 #include "buildoutput.h"
-#include "numbertext.h"
+#include "checkoutput.h"
 #include "designoutput.h"
+#include "numbertext.h"
 
 namespace varnesk::cli {
 
@@ -34,8 +34,8 @@ std::string RowWriter::header() const {
     out += csv_.delimiter();
     out += "checks";
     if (build_)
-        for (const char* column :
-             {"core", "fits", "heightUsed", "fill", "primary", "secondary", "auxiliary", "totalLoss", "hotSpot"}) {
+        for (const char* column : {"core", "fits", "heightUsed", "fill", "primary", "secondary", "auxiliary",
+                                   "totalLoss", "hotSpot"}) {
             out += csv_.delimiter();
             out += column;
         }

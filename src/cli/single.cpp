@@ -10,8 +10,8 @@
 
 namespace varnesk::cli {
 
-int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& options, const SingleItems& items,
-              const BuildRequest& build, const BuildCatalogues& catalogues) {
+int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& options,
+              const SingleItems& items, const BuildRequest& build, const BuildCatalogues& catalogues) {
     const bool explain = options.explain || !options.report.empty();
     const SavedDesign* start = options.start ? &*options.start : nullptr;
     std::optional<CoreSearch> search;
@@ -19,7 +19,8 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
     if (build.autoCore()) {
         // Each core from the smallest up, the whole run on each; the first that passes is kept.
         search = searchCores(catalogues.cores, [&](const CoreShape& core) {
-            DesignRun run = runDesign(page, symbol, options.checks, explain, items, start, &core, build, catalogues);
+            DesignRun run =
+                runDesign(page, symbol, options.checks, explain, items, start, &core, build, catalogues);
             std::vector<std::string> reasons = failures(run);
             kept.emplace(std::move(run));
             return reasons;
@@ -66,8 +67,8 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
     if (search && !search->chosen)
         std::cerr << "varnesk-cli: no core of the catalogue passes; the largest tried is shown\n";
     if (!options.report.empty())
-        writeReportFile(options.report, page, *run.texts, symbol, options.checks, run.session.explanations(), run.session.stops(),
-                        run.fired, options.language,
+        writeReportFile(options.report, page, *run.texts, symbol, options.checks, run.session.explanations(),
+                        run.session.stops(), run.fired, options.language,
                         sheet ? ReportBuild{sheet, &build.settings} : ReportBuild{});
     if (!run.session.stops().empty())
         return 3;

@@ -14,7 +14,7 @@ struct SingleOptions {
     bool explain = false;
     bool strict = false;
     CheckOptions checks;
-    std::string report; // --report FILE
+    std::string report;               // --report FILE
     std::optional<SavedDesign> start; // --open FILE: the texts to start from, in place of the defaults
 };
 
@@ -23,7 +23,7 @@ struct SingleOptions {
 // tried, the build, the explanations (if asked) and the checks; each stop on standard error; the
 // report file (if asked). Returns the exit status: 3 when a calculation stopped, 4 when no core
 // passes or, under strict, a warning or error check fired, otherwise 0.
-int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& options, const SingleItems& items,
-              const BuildRequest& build, const BuildCatalogues& catalogues);
+int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& options,
+              const SingleItems& items, const BuildRequest& build, const BuildCatalogues& catalogues);
 
 } // namespace varnesk::cli

@@ -32,11 +32,12 @@ BobbinPicture bobbinPicture(const BuildSheet& sheet) {
         for (double layer = 0; layer < w.layers; ++layer) {
             const double inLayer = std::min(perLayer, turns - layer * perLayer);
             if (p.strandsLeftOut) {
-                p.bands[k].push_back({BobbinPicture::Part::window, fit.margin, y, inLayer * w.strands * w.overall,
-                                      w.overall});
+                p.bands[k].push_back(
+                    {BobbinPicture::Part::window, fit.margin, y, inLayer * w.strands * w.overall, w.overall});
             } else {
                 for (double t = 0; t < inLayer * w.strands; ++t)
-                    p.strands.push_back({k, fit.margin + (t + 0.5) * w.overall, y + w.overall / 2, w.overall / 2});
+                    p.strands.push_back(
+                        {k, fit.margin + (t + 0.5) * w.overall, y + w.overall / 2, w.overall / 2});
             }
             y += w.overall;
         }

@@ -51,8 +51,8 @@ BuildCatalogues buildCatalogues(const Catalogue& catalogue, std::span<const Wire
         }
     if (const Table* wires = catalogue.table("wire"))
         for (const TableRow& r : wires->rows())
-            c.wires.push_back({r.key(), r.text("insulation"), r.number("d").value_or(0), r.number("od").value_or(0),
-                               r.text("basis")});
+            c.wires.push_back({r.key(), r.text("insulation"), r.number("d").value_or(0),
+                               r.number("od").value_or(0), r.text("basis")});
     c.wires.insert(c.wires.end(), masWires.begin(), masWires.end());
     if (const Table* materials = catalogue.table("material"))
         for (const TableRow& r : materials->rows()) {

@@ -80,7 +80,9 @@ class SheetTexts final : public FieldTexts {
   public:
     explicit SheetTexts(std::size_t size) : texts_(size) {}
     std::string text(FieldId field) const override { return texts_[field]; }
-    std::string_view textView(FieldId field, std::string& /*scratch*/) const override { return texts_[field]; }
+    std::string_view textView(FieldId field, std::string& /*scratch*/) const override {
+        return texts_[field];
+    }
     void setText(FieldId field, std::string_view text) override { texts_[field].assign(text); }
 
   private:
@@ -104,13 +106,15 @@ constexpr WindingNames windingNames[3] = {
 
 // The steps after the currents: skin depth and the diameters the windings need.
 void addWireSteps(std::vector<Step>& steps, std::string_view frequency) {
-    steps.push_back(step("rho", {"Tw"}, []<class X>(X Tw) { return 0.00000001724 * (1 + 0.00393 * (Tw - 20)); }));
+    steps.push_back(
+        step("rho", {"Tw"}, []<class X>(X Tw) { return 0.00000001724 * (1 + 0.00393 * (Tw - 20)); }));
     // f in kHz, the skin depth in mm; μ0 = 4π × 1e-7 H/m.
     steps.push_back(step("delta", {"rho", frequency}, []<class X>(X rho, X f) {
         return sqrt(rho / (pi * f * 1000 * 0.00000125663706)) * 1000;
     }));
     for (const WindingNames& w : windingNames)
-        steps.push_back(step(w.needed, {w.rms, "J"}, []<class X>(X I, X J) { return sqrt(4 * I / (pi * J)); }));
+        steps.push_back(
+            step(w.needed, {w.rms, "J"}, []<class X>(X I, X J) { return sqrt(4 * I / (pi * J)); }));
 }
 
 // The steps after the wires are chosen: density, layers, build height and fill.
@@ -119,14 +123,17 @@ std::vector<Step> fitSteps() {
     for (const WindingNames& w : windingNames)
         steps.push_back(step(w.density, {w.rms, w.strands, w.bare},
                              []<class X>(X I, X k, X d) { return I / (k * pi * d * d / 4); }));
-    steps.push_back(step("Bu", {"breadth", "margin"}, []<class X>(X breadth, X margin) { return breadth - 2 * margin; }));
+    steps.push_back(
+        step("Bu", {"breadth", "margin"}, []<class X>(X breadth, X margin) { return breadth - 2 * margin; }));
     // Every winding's turns per layer before any layers, so that all are known where one is zero.
     for (const WindingNames& w : windingNames)
         steps.push_back(step(w.perLayer, {"Bu", w.strands, w.overall},
                              []<class X>(X Bu, X k, X od) { return floor(Bu / (k * od)); }));
     for (const WindingNames& w : windingNames) {
-        steps.push_back(step(w.layers, {w.turns, w.perLayer}, []<class X>(X N, X tpl) { return ceil(N / tpl); }));
-        steps.push_back(step(w.height, {w.layers, w.overall}, []<class X>(X layers, X od) { return layers * od; }));
+        steps.push_back(
+            step(w.layers, {w.turns, w.perLayer}, []<class X>(X N, X tpl) { return ceil(N / tpl); }));
+        steps.push_back(
+            step(w.height, {w.layers, w.overall}, []<class X>(X layers, X od) { return layers * od; }));
         steps.push_back(step(w.width, {w.turns, w.perLayer, w.strands, w.overall},
                              []<class X>(X N, X tpl, X k, X od) { return min(N, tpl) * k * od; }));
     }
@@ -134,13 +141,15 @@ std::vector<Step> fitSteps() {
                          []<class X>(X layers, X thickness) { return layers * thickness; }));
     steps.push_back(step("H", {"hP", "hS", "hA", "tape"},
                          []<class X>(X hP, X hS, X hA, X tape) { return hP + hS + hA + 3 * tape; }));
-    steps.push_back(step("Wused", {"wP", "wS", "wA", "margin"},
-                         []<class X>(X wP, X wS, X wA, X margin) { return max(wP, max(wS, wA)) + 2 * margin; }));
-    steps.push_back(step("fill", {"zNp", "kP", "dP", "zNs", "kS", "dS", "zNf", "kA", "dA", "breadth", "height"},
-                         []<class X>(X Np, X kP, X dP, X Ns, X kS, X dS, X Nf, X kA, X dA, X breadth, X height) {
-                             return X(pi) / 4 * (Np * kP * dP * dP + Ns * kS * dS * dS + Nf * kA * dA * dA) /
-                                    (breadth * height);
-                         }));
+    steps.push_back(step("Wused", {"wP", "wS", "wA", "margin"}, []<class X>(X wP, X wS, X wA, X margin) {
+        return max(wP, max(wS, wA)) + 2 * margin;
+    }));
+    steps.push_back(
+        step("fill", {"zNp", "kP", "dP", "zNs", "kS", "dS", "zNf", "kA", "dA", "breadth", "height"},
+             []<class X>(X Np, X kP, X dP, X Ns, X kS, X dS, X Nf, X kA, X dA, X breadth, X height) {
+                 return X(pi) / 4 * (Np * kP * dP * dP + Ns * kS * dS * dS + Nf * kA * dA * dA) /
+                        (breadth * height);
+             }));
     return steps;
 }
 
@@ -150,12 +159,14 @@ std::vector<Step> psrCurrents() {
         step("Ipk", {"zIpeak"}, []<class X>(X zIpeak) { return zIpeak; }),
         step("Nps", {"zNp", "zNs"}, []<class X>(X zNp, X zNs) { return zNp / zNs; }),
         // f in kHz times L in mH needs no factor.
-        step("D", {"zf", "zLp", "Ipk", "Vbus"}, []<class X>(X zf, X zLp, X Ipk, X Vbus) { return zf * zLp * Ipk / Vbus; }),
+        step("D", {"zf", "zLp", "Ipk", "Vbus"},
+             []<class X>(X zf, X zLp, X Ipk, X Vbus) { return zf * zLp * Ipk / Vbus; }),
         step("Iprms", {"Ipk", "D"}, []<class X>(X Ipk, X D) { return Ipk * sqrt(D / 3); }),
         step("Isp", {"Nps", "Ipk"}, []<class X>(X Nps, X Ipk) { return Nps * Ipk; }),
         step("Ds", {"zIo", "Isp"}, []<class X>(X zIo, X Isp) { return 2 * zIo / Isp; }),
         step("Isrms", {"Isp", "Ds"}, []<class X>(X Isp, X Ds) { return Isp * sqrt(Ds / 3); }),
-        step("Icrms", {"Isrms", "zIo"}, []<class X>(X Isrms, X zIo) { return sqrt(Isrms * Isrms - zIo * zIo); }),
+        step("Icrms", {"Isrms", "zIo"},
+             []<class X>(X Isrms, X zIo) { return sqrt(Isrms * Isrms - zIo * zIo); }),
         step("Iarms", {"Icc"}, []<class X>(X Icc) { return Icc / 1000; }),
     };
     addWireSteps(s, "zf");
@@ -168,7 +179,8 @@ std::vector<Step> ssrCurrents() {
         step("Ipk", {"zIpeak"}, []<class X>(X zIpeak) { return zIpeak; }),
         step("D", {"zDmax"}, []<class X>(X zDmax) { return zDmax; }),
         step("Nps", {"zNp", "zNs"}, []<class X>(X zNp, X zNs) { return zNp / zNs; }),
-        step("dI", {"Vbus", "D", "zLp", "f"}, []<class X>(X Vbus, X D, X zLp, X f) { return Vbus * D / (zLp * f); }),
+        step("dI", {"Vbus", "D", "zLp", "f"},
+             []<class X>(X Vbus, X D, X zLp, X f) { return Vbus * D / (zLp * f); }),
         step("Iv", {"Ipk", "dI"}, []<class X>(X Ipk, X dI) { return max(0, Ipk - dI); }),
         step("Iprms", {"D", "Ipk", "Iv"},
              []<class X>(X D, X Ipk, X Iv) { return sqrt(D * (Ipk * Ipk + Ipk * Iv + Iv * Iv) / 3); }),
@@ -176,12 +188,14 @@ std::vector<Step> ssrCurrents() {
         step("Isv", {"Nps", "Iv"}, []<class X>(X Nps, X Iv) { return Nps * Iv; }),
         // 1 while a valley current flows (continuous mode), 0 when it is zero.
         step("ccm", {"Iv", "Ipk"}, []<class X>(X Iv, X Ipk) { return min(1, ceil(Iv / Ipk)); }),
-        step("Ds", {"ccm", "D", "Io", "Isp"}, []<class X>(X ccm, X D, X Io, X Isp) {
-            return ccm * (1 - D) + (1 - ccm) * min(1 - D, 2 * Io / Isp);
-        }),
+        step("Ds", {"ccm", "D", "Io", "Isp"},
+             []<class X>(X ccm, X D, X Io, X Isp) {
+                 return ccm * (1 - D) + (1 - ccm) * min(1 - D, 2 * Io / Isp);
+             }),
         step("Isrms", {"Ds", "Isp", "Isv"},
              []<class X>(X Ds, X Isp, X Isv) { return sqrt(Ds * (Isp * Isp + Isp * Isv + Isv * Isv) / 3); }),
-        step("Icrms", {"Isrms", "Io"}, []<class X>(X Isrms, X Io) { return sqrt(max(0, Isrms * Isrms - Io * Io)); }),
+        step("Icrms", {"Isrms", "Io"},
+             []<class X>(X Isrms, X Io) { return sqrt(max(0, Isrms * Isrms - Io * Io)); }),
         step("Iarms", {"Icc"}, []<class X>(X Icc) { return Icc / 1000; }),
     };
     addWireSteps(s, "f");
@@ -192,7 +206,8 @@ std::vector<CheckSpec> buildChecks(bool primarySideRegulation) {
     std::vector<CheckSpec> c;
     if (primarySideRegulation)
         c.push_back(check(
-            "build-continuous", CheckLevel::error, {"D", "Ds"}, {}, []<class X>(X D, X Ds) { return D + Ds > 1; },
+            "build-continuous", CheckLevel::error, {"D", "Ds"}, {},
+            []<class X>(X D, X Ds) { return D + Ds > 1; },
             "D + Ds is {D} + {Ds}, above 1: at the lowest input voltage the converter runs in continuous "
             "mode, which primary-side regulation cannot sense",
             "leave time to demagnetise: a lower inductance or frequency shortens the on-time, a higher "
@@ -207,7 +222,8 @@ std::vector<CheckSpec> buildChecks(bool primarySideRegulation) {
         "thinner strands",
         "a layer holds whole turns between the margins"));
     c.push_back(check(
-        "winding-fit", CheckLevel::error, {"H", "height"}, {}, []<class X>(X H, X height) { return H > height; },
+        "winding-fit", CheckLevel::error, {"H", "height"}, {},
+        []<class X>(X H, X height) { return H > height; },
         "the windings and tape build {H} mm high on a bobbin of {height} mm winding height: they do not fit",
         "a larger core, fewer turns by a higher flux limit (Bmax), or triple-insulated wire instead of "
         "margins (--insulation tiw)",
@@ -258,7 +274,8 @@ std::vector<CheckSpec> buildChecks(bool primarySideRegulation) {
         "read the core loss off the maker's curves at this frequency, or pick a material fitted there",
         "a Steinmetz fit holds over the frequency range of the data it was fitted to"));
     c.push_back(check(
-        "core-saturation", CheckLevel::error, {"Bpk", "Bsat"}, {}, []<class X>(X Bpk, X Bsat) { return Bpk > Bsat; },
+        "core-saturation", CheckLevel::error, {"Bpk", "Bsat"}, {},
+        []<class X>(X Bpk, X Bsat) { return Bpk > Bsat; },
         "the peak flux density {Bpk} T is above the material's saturation flux density {Bsat} T at 100 °C",
         "a lower flux limit (Bmax), a larger core, or more turns",
         "the maker's saturation flux density at 100 °C, the temperature a loaded transformer reaches"));
@@ -277,19 +294,20 @@ std::vector<Step> lossSteps(bool psr) {
     if (psr)
         s.push_back(step("dB", {"Bpk"}, []<class X>(X Bpk) { return Bpk; }));
     else
-        s.push_back(step("dB", {"Bpk", "Ipk", "Iv"}, []<class X>(X Bpk, X Ipk, X Iv) { return Bpk * (Ipk - Iv) / Ipk; }));
+        s.push_back(step("dB", {"Bpk", "Ipk", "Iv"},
+                         []<class X>(X Bpk, X Ipk, X Iv) { return Bpk * (Ipk - Iv) / Ipk; }));
     s.push_back(step("Ia", {"alpha"}, []<class X>(X alpha) {
         return 2 * sqrt(X(pi)) * tgamma((alpha + 1) / 2) / tgamma(alpha / 2 + 1);
     }));
     s.push_back(step("ki", {"k", "alpha", "beta", "Ia"}, []<class X>(X k, X alpha, X beta, X Ia) {
         return k / (pow(X(2 * pi), alpha - 1) * pow(X(2), beta - alpha) * Ia);
     }));
-    s.push_back(step("kT", {"ct2", "ct1", "ct0", "Tl"}, []<class X>(X ct2, X ct1, X ct0, X T) {
-        return ct2 * T * T - ct1 * T + ct0;
-    }));
+    s.push_back(step("kT", {"ct2", "ct1", "ct0", "Tl"},
+                     []<class X>(X ct2, X ct1, X ct0, X T) { return ct2 * T * T - ct1 * T + ct0; }));
     s.push_back(step("Pv", {"ki", "dB", "beta", "fHz", "alpha", "D", "Ds", "kT"},
                      []<class X>(X ki, X dB, X beta, X f, X alpha, X D, X Ds, X kT) {
-                         return ki * pow(dB, beta) * pow(f, alpha) * (pow(D, 1 - alpha) + pow(Ds, 1 - alpha)) * kT;
+                         return ki * pow(dB, beta) * pow(f, alpha) *
+                                (pow(D, 1 - alpha) + pow(Ds, 1 - alpha)) * kT;
                      }));
     // mm³ to m³.
     s.push_back(step("Pcore", {"Pv", "Ve"}, []<class X>(X Pv, X Ve) { return Pv * (Ve * 0.000000001); }));
@@ -302,9 +320,10 @@ std::vector<Step> lossSteps(bool psr) {
                          }));
         s.push_back(step(w.porosity, {w.perLayer, w.strands, w.bare, "Bu"},
                          []<class X>(X tpl, X k, X d, X Bu) { return tpl * k * d / Bu; }));
-        s.push_back(step(w.penetration, {w.bare, "rhoT", "fHz", w.porosity}, []<class X>(X d, X rho, X f, X eta) {
-            return pow(X(pi / 4), X(0.75)) * (d * 0.001 / sqrt(rho / (X(pi) * f * mu0))) * sqrt(eta);
-        }));
+        s.push_back(
+            step(w.penetration, {w.bare, "rhoT", "fHz", w.porosity}, []<class X>(X d, X rho, X f, X eta) {
+                return pow(X(pi / 4), X(0.75)) * (d * 0.001 / sqrt(rho / (X(pi) * f * mu0))) * sqrt(eta);
+            }));
         s.push_back(step(w.dowell, {w.penetration, w.layers}, []<class X>(X dl, X m) {
             return dl * ((sinh(2 * dl) + sin(2 * dl)) / (cosh(2 * dl) - cos(2 * dl)) +
                          2 * (m * m - 1) / 3 * ((sinh(dl) - sin(dl)) / (cosh(dl) + cos(dl))));
@@ -329,8 +348,9 @@ BuildLosses settleLosses(bool psr, const CoreShape& core, const BuildSettings& s
                          std::vector<std::pair<std::string_view, double>>& shown) {
     BuildLosses l;
     l.ambient = settings.ambient;
-    l.material = findMaterial(settings.materials.empty() ? std::span<const losses::Material>(programBuildCatalogues().materials)
-                                                         : settings.materials,
+    l.material = findMaterial(settings.materials.empty()
+                                  ? std::span<const losses::Material>(programBuildCatalogues().materials)
+                                  : settings.materials,
                               settings.material);
     if (!l.material)
         return l;
@@ -354,7 +374,7 @@ BuildLosses settleLosses(bool psr, const CoreShape& core, const BuildSettings& s
     losses::WindingGeometry geometry[3];
     for (std::size_t k = 0; k < 3; ++k) {
         const WindingNames& n = windingNames[k];
-        geometry[k] = {read(n.turns), core.meanTurn, read(n.strands), read(n.bare),
+        geometry[k] = {read(n.turns),    core.meanTurn,  read(n.strands), read(n.bare),
                        read(n.perLayer), read(n.layers), read("Bu")};
     }
     l.rth = losses::thermalResistance(core.Ve);
@@ -362,8 +382,8 @@ BuildLosses settleLosses(bool psr, const CoreShape& core, const BuildSettings& s
         losses::LossAt at;
         at.core = losses::coreLossDensity(m, l.deltaB, fHz, D, Ds, celsius) * veM3;
         for (std::size_t k = 0; k < 3; ++k)
-            at.windings.push_back(geometry[k].turns > 0 ? losses::windingLoss(geometry[k], currents[k], fHz, celsius)
-                                                        : 0.0);
+            at.windings.push_back(
+                geometry[k].turns > 0 ? losses::windingLoss(geometry[k], currents[k], fHz, celsius) : 0.0);
         return at;
     });
     l.core = t.coreLoss;
@@ -415,9 +435,10 @@ BuildPlan makeBuildPlan(const PageSpec& page) {
     s.title = "Build";
     // The page's fields the sheet reads, copied from the page.
     const std::vector<std::string_view> read =
-        psr ? std::vector<std::string_view>{"ACVmin", "zIpeak", "zNp", "zNs", "zNf", "zLp", "zf", "zIo", "zBm", "Vo"}
-            : std::vector<std::string_view>{"Vacmin", "zIpeak", "zDmax", "zNp", "zNs", "zNf", "zLp", "f", "Io",
-                                            "zBmax", "Vo"};
+        psr ? std::vector<std::string_view>{"ACVmin", "zIpeak", "zNp", "zNs", "zNf",
+                                            "zLp",    "zf",     "zIo", "zBm", "Vo"}
+            : std::vector<std::string_view>{"Vacmin", "zIpeak", "zDmax", "zNp",   "zNs", "zNf",
+                                            "zLp",    "f",      "Io",    "zBmax", "Vo"};
     for (std::string_view name : read) {
         FieldSpec f = page.field(page.id(name));
         f.kind = FieldKind::input;
@@ -568,7 +589,9 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
     std::vector<bool> written(s.fields.size(), false);
     for (std::size_t i = 0; i < pageFields_; ++i)
         texts.setText(static_cast<FieldId>(i), page.text(page_->id(s.fields[i].name)));
-    auto set = [&](std::string_view name, double value) { texts.setText(s.id(name), writeNumber(value, symbol)); };
+    auto set = [&](std::string_view name, double value) {
+        texts.setText(s.id(name), writeNumber(value, symbol));
+    };
     for (const BuildParameter& p : buildParameters())
         set(p.name, settings.*p.value);
     if (settings.insulation == Insulation::tiw)
@@ -583,8 +606,12 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
         for (FieldId id : o.written)
             written[id] = true;
         if (o.stop)
-            out.stop = Stop{buildWord, s.fields[o.stop->field].name, o.stop->reason, o.stop->message,
-                            o.stop->operand ? s.fields[*o.stop->operand].name : std::string_view(), o.stop->text};
+            out.stop = Stop{buildWord,
+                            s.fields[o.stop->field].name,
+                            o.stop->reason,
+                            o.stop->message,
+                            o.stop->operand ? s.fields[*o.stop->operand].name : std::string_view(),
+                            o.stop->text};
         return o.completed();
     };
     auto read = [&](std::string_view name) {
@@ -598,13 +625,14 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
         for (std::size_t k = 0; k < 3 && !out.stop; ++k) {
             const WindingNames& w = windingNames[k];
             const bool triple = k == 1 && settings.insulation == Insulation::tiw;
-            const auto choice = chooseWire(triple ? tiw : enamel, read(w.needed), 2 * read("delta"), read(w.rms),
-                                           settings.currentDensity);
+            const auto choice = chooseWire(triple ? tiw : enamel, read(w.needed), 2 * read("delta"),
+                                           read(w.rms), settings.currentDensity);
             if (!choice) {
-                out.stop = Stop{buildWord, w.bare, StopReason::otherFailure,
-                                "no wire of class " +
-                                    std::string(triple ? tripleInsulated : std::string_view(settings.enamel)) +
-                                    " in the wire catalogue carries the " + std::string(w.name) + "'s current"};
+                out.stop =
+                    Stop{buildWord, w.bare, StopReason::otherFailure,
+                         "no wire of class " +
+                             std::string(triple ? tripleInsulated : std::string_view(settings.enamel)) +
+                             " in the wire catalogue carries the " + std::string(w.name) + "'s current"};
                 break;
             }
             out.windings[k].wire = choice->wire;
@@ -679,7 +707,8 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
     const double Isp = read("Isp");
     const double Isv = psr ? 0.0 : read("Isv");
     const double Ia = read("Iarms");
-    const Waveform shapes[3] = {{0, out.onTime, Iv, Ipk}, {out.onTime, out.secondaryTime, Isp, Isv}, {0, 1, Ia, Ia}};
+    const Waveform shapes[3] = {
+        {0, out.onTime, Iv, Ipk}, {out.onTime, out.secondaryTime, Isp, Isv}, {0, 1, Ia, Ia}};
     const double peaks[3] = {Ipk, Isp, Ia};
     const double valleys[3] = {Iv, Isv, Ia};
     for (std::size_t k = 0; k < 3; ++k) {

@@ -74,7 +74,7 @@ struct WindingBuild {
     double bare = 0;    // mm
     double overall = 0; // mm
     int strands = 0;
-    double density = 0;       // A/mm² in the copper chosen
+    double density = 0; // A/mm² in the copper chosen
     double turnsPerLayer = 0;
     double layers = 0;
     double height = 0;   // mm of build height
@@ -84,28 +84,28 @@ struct WindingBuild {
 
 // How the windings fit the bobbin.
 struct BuildFit {
-    double margin = 0;       // mm at each side
-    double usable = 0;       // mm of breadth between the margins
-    double breadthUsed = 0;  // mm, widest layer plus both margins
-    double breadth = 0;      // mm, the bobbin's winding breadth
-    double heightUsed = 0;   // mm, windings and tape
-    double height = 0;       // mm, the bobbin's winding height
-    double fill = 0;         // copper cross-section over the winding area
+    double margin = 0;      // mm at each side
+    double usable = 0;      // mm of breadth between the margins
+    double breadthUsed = 0; // mm, widest layer plus both margins
+    double breadth = 0;     // mm, the bobbin's winding breadth
+    double heightUsed = 0;  // mm, windings and tape
+    double height = 0;      // mm, the bobbin's winding height
+    double fill = 0;        // copper cross-section over the winding area
     bool fits = false;
 };
 
 // What the transformer loses and how hot it runs, at the settled hot spot.
 struct BuildLosses {
     const losses::Material* material = nullptr; // null: the material is not in the catalogue
-    double deltaB = 0;      // T, peak-to-peak swing of the flux
-    double peakFlux = 0;    // T, the highest flux density
-    double core = 0;        // W
-    std::array<double, 3> windings{}; // W: primary, secondary, auxiliary
-    double total = 0;       // W
-    double rth = 0;         // K/W, estimated thermal resistance
-    double ambient = 0;     // °C
-    double rise = 0;        // K
-    double hotSpot = 0;     // °C
+    double deltaB = 0;                          // T, peak-to-peak swing of the flux
+    double peakFlux = 0;                        // T, the highest flux density
+    double core = 0;                            // W
+    std::array<double, 3> windings{};           // W: primary, secondary, auxiliary
+    double total = 0;                           // W
+    double rth = 0;                             // K/W, estimated thermal resistance
+    double ambient = 0;                         // °C
+    double rise = 0;                            // K
+    double hotSpot = 0;                         // °C
     int rounds = 0;
     bool runaway = false;
     double outputPower = 0; // W
@@ -132,17 +132,17 @@ inline constexpr std::string_view buildWord = "build";
 struct BuildSheet {
     const CoreShape* core = nullptr;
     Insulation insulation = Insulation::margin;
-    double busVoltage = 0;    // V at the lowest input
-    double frequency = 0;     // kHz
-    double skinDepth = 0;     // mm, copper at 100 °C
-    double onTime = 0;        // D, fraction of the period
-    double secondaryTime = 0; // Ds
-    double capacitorRipple = 0; // A RMS in the output capacitor
+    double busVoltage = 0;                // V at the lowest input
+    double frequency = 0;                 // kHz
+    double skinDepth = 0;                 // mm, copper at 100 °C
+    double onTime = 0;                    // D, fraction of the period
+    double secondaryTime = 0;             // Ds
+    double capacitorRipple = 0;           // A RMS in the output capacitor
     std::array<WindingBuild, 3> windings; // primary, secondary, auxiliary
     BuildFit fit;
-    std::optional<BuildLosses> losses; // once the windings are known
-    bool complete = false; // every step ran
-    std::optional<Stop> stop; // a step's, or the wire rule's: the quantity it was computing
+    std::optional<BuildLosses> losses;         // once the windings are known
+    bool complete = false;                     // every step ran
+    std::optional<Stop> stop;                  // a step's, or the wire rule's: the quantity it was computing
     std::vector<StepExplanation> explanations; // every step run, in order
     std::vector<FiredCheck> checks;
     std::vector<std::pair<std::string_view, std::string>> texts; // every quantity: name, text

@@ -209,7 +209,8 @@ struct ChainOutcome {
 };
 
 // The words for a reason: "unreadable text", "division by zero", "zero divided by zero",
-// "overflow", "argument outside the function's domain", "failure". A stop's message names an unreadable text itself.
+// "overflow", "argument outside the function's domain", "failure". A stop's message names an unreadable text
+// itself.
 std::string_view reasonName(StopReason reason);
 
 // "the text '5V' of Vo is not a valid floating point value": an unreadable text named with the

@@ -19,7 +19,7 @@ struct CheckParameter {
     std::string_view option; // "switch-rating": the command line's --switch-rating
     std::string_view unit;   // "V", "Gs", "%", "kΩ", or empty
     double defaultValue = 0;
-    std::string_view meaning;        // "The switching transistor's voltage rating that the checks compare with"
+    std::string_view meaning; // "The switching transistor's voltage rating that the checks compare with"
     std::string_view chineseMeaning; // the same, as the window says it in Chinese
     std::string_view basis;          // why the default is where it is
     std::string_view ask;            // what a refused value should have been: "the rating in volts"

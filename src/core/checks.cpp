@@ -162,7 +162,8 @@ std::string unitAfter(std::string_view unit) {
 }
 } // namespace
 
-CheckSpec positive(std::string_view id, std::string_view field, std::string_view quantity, std::string_view unit) {
+CheckSpec positive(std::string_view id, std::string_view field, std::string_view quantity,
+                   std::string_view unit) {
     return check(
         id, CheckLevel::error, {field}, {}, []<class X>(X value) { return value <= 0; },
         join({"the ", quantity, " ", field, " is {", field, "}", unitAfter(unit), ": it must be above zero"}),
@@ -174,8 +175,8 @@ CheckSpec ordered(std::string_view id, std::string_view lowest, std::string_view
                   std::string_view quantity, std::string_view unit) {
     return check(
         id, CheckLevel::error, {lowest, highest}, {}, []<class X>(X low, X high) { return low > high; },
-        join({"the lowest ", quantity, " ", lowest, " = {", lowest, "}", unitAfter(unit), " is above the highest ",
-              highest, " = {", highest, "}", unitAfter(unit)}),
+        join({"the lowest ", quantity, " ", lowest, " = {", lowest, "}", unitAfter(unit),
+              " is above the highest ", highest, " = {", highest, "}", unitAfter(unit)}),
         join({"give the range lowest first: ", lowest, " at or below ", highest}),
         "plausibility: the lowest value of a range is not above its highest");
 }
@@ -199,7 +200,8 @@ CheckSpec forwardDrop(std::string_view id, std::string_view field) {
 CheckSpec chosenTurns(std::string_view id, std::string_view field, std::string_view winding) {
     return check(
         id, CheckLevel::error, {field}, {}, []<class X>(X turns) { return turns < 1; },
-        join({"the chosen ", winding, " turns ", field, " are {", field, "}: a winding has at least one turn"}),
+        join({"the chosen ", winding, " turns ", field, " are {", field,
+              "}: a winding has at least one turn"}),
         "enter whole turns, at least 1, or let choose fill the chosen parts",
         "plausibility: a winding has whole turns, at least one");
 }
@@ -236,11 +238,14 @@ CheckSpec switchStress(std::string_view id, std::string_view field, std::string_
         []<class X>(X plateau, X switchShare, X switchRating) {
             return plateau > switchShare / 100 * switchRating && plateau <= switchRating;
         },
-        join({field, ", ", what, ", is {", field, "} V, above {switchShare} % of the switch's {switchRating} V rating"}),
+        join({field, ", ", what, ", is {", field,
+              "} V, above {switchShare} % of the switch's {switchRating} V rating"}),
         "the leakage-inductance spike comes on top of this plateau: lower the reflected voltage, or "
         "choose a switch with a higher rating (--switch-rating)",
-        join({"engineering practice: keep the plateau at or below switchShare (80 %) of the switch's drain-source "
-              "rating, leaving the rest for the leakage spike and ringing; a warning up to the rating, beyond it ",
+        join({"engineering practice: keep the plateau at or below switchShare (80 %) of the switch's "
+              "drain-source "
+              "rating, leaving the rest for the leakage spike and ringing; a warning up to the rating, "
+              "beyond it ",
               overRating}));
 }
 
@@ -249,9 +254,11 @@ CheckSpec switchOverRating(std::string_view id, std::string_view field, std::str
         id, CheckLevel::error, {field}, {"switchRating"},
         []<class X>(X plateau, X switchRating) { return plateau > switchRating; },
         join({field, ", ", what, ", is {", field, "} V, above the switch's {switchRating} V rating itself"}),
-        "the switch breaks down on every cycle, the leakage spike coming on top: lower the reflected voltage, or "
+        "the switch breaks down on every cycle, the leakage spike coming on top: lower the reflected "
+        "voltage, or "
         "choose a switch with a higher rating (--switch-rating)",
-        "levels by consequence: a plateau above the switch's drain-source rating breaks the switch down whatever "
+        "levels by consequence: a plateau above the switch's drain-source rating breaks the switch down "
+        "whatever "
         "the spike, an error");
 }
 
@@ -265,8 +272,7 @@ CheckSpec saturated(std::string_view id, std::string_view field, std::string_vie
         []<class X>(X flux, X saturation, X saturationMargin) {
             return flux > saturation * (1 + saturationMargin / 100);
         },
-        join({field, ", ", what, ", is {", field, aboveHotSaturation}),
-        std::move(advice),
+        join({field, ", ", what, ", is {", field, aboveHotSaturation}), std::move(advice),
         "levels by consequence: power ferrites saturate near 490 to 510 mT at 25 °C, saturationMargin (25 %) "
         "above their value at 100 °C; beyond that the core saturates at any temperature, an error");
 }

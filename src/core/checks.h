@@ -24,7 +24,6 @@ enum class CheckLevel {
 };
 std::string_view levelName(CheckLevel level); // "note", "warning", "error"
 
-
 // The printed form of a check's condition, recorded like a formula: the same lambda, called with
 // doubles, decides; called with Symbol, it records this.
 class ConditionText {
@@ -108,7 +107,8 @@ CheckSpec check(std::string_view id, CheckLevel level, std::vector<std::string_v
 namespace checks {
 // Error: a requirement or a chosen part at or below zero: "the output current Io is -2 A: it
 // must be above zero". `unit` may be empty.
-CheckSpec positive(std::string_view id, std::string_view field, std::string_view quantity, std::string_view unit);
+CheckSpec positive(std::string_view id, std::string_view field, std::string_view quantity,
+                   std::string_view unit);
 // Error: the lowest value of a range above its highest.
 CheckSpec ordered(std::string_view id, std::string_view lowest, std::string_view highest,
                   std::string_view quantity, std::string_view unit);

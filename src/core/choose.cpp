@@ -54,7 +54,8 @@ double seriesValue(int mantissa, int exponent) {
 class Neighbourhood {
   public:
     explicit Neighbourhood(double value)
-        : mantissas_(e96Mantissas()), perDecade_(static_cast<int>(mantissas_.size())), first_(static_cast<int>(std::floor(std::log10(value))) - 1) {
+        : mantissas_(e96Mantissas()), perDecade_(static_cast<int>(mantissas_.size())),
+          first_(static_cast<int>(std::floor(std::log10(value))) - 1) {
         if (first_ >= firstKept && first_ + 2 <= lastKept)
             kept_ = kept().data() + static_cast<std::ptrdiff_t>(first_ - firstKept) * perDecade_;
     }
@@ -63,7 +64,8 @@ class Neighbourhood {
 
     double operator[](int i) const {
         return kept_ ? kept_[i]
-                     : seriesValue(mantissas_[static_cast<std::size_t>(i % perDecade_)], first_ + i / perDecade_);
+                     : seriesValue(mantissas_[static_cast<std::size_t>(i % perDecade_)],
+                                   first_ + i / perDecade_);
     }
     // The first position whose value is at or above `v` (above it, with `strictly`); size if none.
     int firstAtOrAbove(double v, bool strictly = false) const {
@@ -167,7 +169,8 @@ double PartsChooser::read(std::string_view name) {
     const ReadResult r = fields_.readText(id, symbol_, scratch);
     if (r.status != ReadStatus::ok) {
         const std::string_view text = fields_.textView(id, scratch);
-        throw ChoiceStop{ChainStop{0, id, StopReason::unreadable, invalidNumberMessage(text), id, std::string(text)}};
+        throw ChoiceStop{
+            ChainStop{0, id, StopReason::unreadable, invalidNumberMessage(text), id, std::string(text)}};
     }
     return r.value;
 }
@@ -198,11 +201,13 @@ double PartsChooser::chooseInductance() {
     return zLp;
 }
 
-void PartsChooser::chooseTurns(const parts::TurnsFound& found, std::string_view flux, std::string_view limit) {
+void PartsChooser::chooseTurns(const parts::TurnsFound& found, std::string_view flux,
+                               std::string_view limit) {
     if (!found.turns)
-        fail("zNs", found.reached ? parts::noFittingTurns(found, flux, limit)
-                                  : "no whole turns below a million meet the primary turns Np and the flux limit " +
-                                        std::string(limit));
+        fail("zNs", found.reached
+                        ? parts::noFittingTurns(found, flux, limit)
+                        : "no whole turns below a million meet the primary turns Np and the flux limit " +
+                              std::string(limit));
     const auto [zNp, zNs] = *found.turns;
     choose("zNp", zNp);
     choose("zNs", zNs);
@@ -236,7 +241,8 @@ PartsChooser::Computed PartsChooser::compute(std::string_view action, std::strin
 double PartsChooser::computeFor(std::string_view part, std::string_view action, std::string_view field) {
     const Computed c = compute(action, field);
     if (c.stop)
-        fail(part, std::string(field) + " cannot be computed for these parts: " + stopMessage(page_, *c.stop));
+        fail(part,
+             std::string(field) + " cannot be computed for these parts: " + stopMessage(page_, *c.stop));
     return c.value;
 }
 

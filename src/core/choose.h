@@ -153,5 +153,4 @@ ChainOutcome chooseParts(const PageSpec& page, FieldTexts& fields, DecimalSymbol
 // The word that presses the choice of parts; its stops name it.
 inline constexpr std::string_view chooseWord = "choose";
 
-
 } // namespace varnesk

@@ -34,8 +34,9 @@ std::string checkReason(const FiredCheck& fired) {
     return std::string(fired.id) + " (" + std::string(levelName(fired.level)) + "): " + fired.message;
 }
 
-CoreTrial designOnCore(const PageSpec& page, const FieldTexts& start, DecimalSymbol symbol, const CoreShape& core,
-                       std::span<const WireSize> wires, const BuildSettings& settings, const CheckOptions& options) {
+CoreTrial designOnCore(const PageSpec& page, const FieldTexts& start, DecimalSymbol symbol,
+                       const CoreShape& core, std::span<const WireSize> wires, const BuildSettings& settings,
+                       const CheckOptions& options) {
     CoreTrial trial;
     TextCopy texts(page, start);
     texts.setText(page.id("Ae"), writeNumber(core.Ae, symbol));
@@ -44,13 +45,14 @@ CoreTrial designOnCore(const PageSpec& page, const FieldTexts& start, DecimalSym
         for (FieldId id : o.written)
             computed[id] = true;
         if (o.stop)
-            trial.reasons.push_back(std::string(action) + " stopped at " + std::string(page.field(o.stop->field).name) +
-                                    ": " + o.stop->message);
+            trial.reasons.push_back(std::string(action) + " stopped at " +
+                                    std::string(page.field(o.stop->field).name) + ": " + o.stop->message);
     };
     note("design", page.chain("design")->run(texts, symbol));
     note("choose", chooseParts(page, texts, symbol));
     note("verify", page.chain("verify")->run(texts, symbol));
-    for (const FiredCheck& f : runChecks(page, texts, symbol, options, [&](FieldId id) { return computed[id]; }))
+    for (const FiredCheck& f :
+         runChecks(page, texts, symbol, options, [&](FieldId id) { return computed[id]; }))
         if (f.level != CheckLevel::note)
             trial.reasons.push_back(checkReason(f));
     if (trial.reasons.empty()) {

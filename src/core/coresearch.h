@@ -20,7 +20,7 @@ struct CoreCandidate {
 };
 
 struct CoreSearch {
-    std::vector<CoreCandidate> tried; // from the smallest Ve up, the chosen one last
+    std::vector<CoreCandidate> tried;  // from the smallest Ve up, the chosen one last
     const CoreShape* chosen = nullptr; // null when none passed
 };
 
@@ -32,7 +32,6 @@ std::vector<const CoreShape*> coresBySize(std::span<const CoreShape> cores);
 CoreSearch searchCores(std::span<const CoreShape> cores,
                        const std::function<std::vector<std::string>(const CoreShape&)>& attempt);
 
-
 // What a design came to on one core.
 struct CoreTrial {
     std::vector<std::string> reasons; // why it fails; empty when it passes
@@ -43,8 +42,9 @@ struct CoreTrial {
 // Types the core's Ae into the page's Ae field of a copy of `start`, presses design, choose and
 // verify, and builds on the core. It fails where a calculation stops or a check of level
 // warning or error fires, on the page or the build.
-CoreTrial designOnCore(const PageSpec& page, const FieldTexts& start, DecimalSymbol symbol, const CoreShape& core,
-                       std::span<const WireSize> wires, const BuildSettings& settings, const CheckOptions& options);
+CoreTrial designOnCore(const PageSpec& page, const FieldTexts& start, DecimalSymbol symbol,
+                       const CoreShape& core, std::span<const WireSize> wires, const BuildSettings& settings,
+                       const CheckOptions& options);
 
 // Types `text` into the page's field `field` of a copy of `start`, presses design, choose and
 // verify, and builds on the core whatever the checks say, as a trade-off plot needs it; nothing

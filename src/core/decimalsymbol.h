@@ -7,7 +7,7 @@ namespace varnesk {
 // The one character that separates a number's integer digits from its fraction, taken from
 // the user's regional settings. Held with its UTF-8 form so texts can be scanned bytewise.
 class DecimalSymbol {
-public:
+  public:
     constexpr DecimalSymbol() : DecimalSymbol(U'.') {}
     constexpr explicit DecimalSymbol(char32_t codePoint) : codePoint_(codePoint) {
         if (codePoint < 0x80) {
@@ -41,7 +41,7 @@ public:
     // valid UTF-8 (a regional setting that cannot be read).
     static DecimalSymbol fromText(std::string_view text);
 
-private:
+  private:
     char32_t codePoint_;
     char utf8_[4] = {};
     std::size_t size_ = 0;

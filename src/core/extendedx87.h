@@ -22,7 +22,7 @@ namespace varnesk {
 // from the operands and the result, never from the floating-point environment: a compiler
 // may move arithmetic across a status-flag test.
 class X87Extended {
-public:
+  public:
     constexpr X87Extended() = default;
     constexpr X87Extended(double value) : v_(value) {} // exact: every double is an extended value
     static X87Extended fromUnsigned(std::uint64_t value) { return fromRaw(static_cast<long double>(value)); }
@@ -72,7 +72,7 @@ public:
         return x;
     }
 
-private:
+  private:
     static X87Extended checked(long double r) {
         // Operands are always finite, so an infinite result can only be an overflow.
         if (std::isinf(r))

@@ -17,7 +17,9 @@ class FieldArray final : public FieldTexts {
         : FieldTexts(true), texts_(page.fields.size()), readings_(page.fields.size()) {}
 
     std::string text(FieldId field) const override { return texts_[field]; }
-    std::string_view textView(FieldId field, std::string& /*scratch*/) const override { return texts_[field]; }
+    std::string_view textView(FieldId field, std::string& /*scratch*/) const override {
+        return texts_[field];
+    }
     void setText(FieldId field, std::string_view text) override {
         texts_[field].assign(text);
         readings_[field].known = false;

@@ -92,7 +92,8 @@ struct Printer {
         const int p = precedence(n.kind);
         if (n.kind == FormulaNode::Kind::power) {
             // Read as written: (a ^ b) ^ c and (-2) ^ c keep their brackets.
-            const bool negativeBase = n.left->kind == FormulaNode::Kind::constant && std::signbit(n.left->constant);
+            const bool negativeBase =
+                n.left->kind == FormulaNode::Kind::constant && std::signbit(n.left->constant);
             printOperand(*n.left, precedence(n.left->kind) <= p || negativeBase);
         } else {
             printOperand(*n.left, precedence(n.left->kind) < p);

@@ -17,9 +17,9 @@ namespace varnesk {
 struct FormulaNode {
     enum class Kind { operand, constant, add, subtract, multiply, divide, function, power };
     Kind kind = Kind::constant;
-    std::size_t operand = 0; // Kind::operand: position in the step's operand list
-    double constant = 0.0;   // Kind::constant: the double the formula uses
-    MathFunction function = MathFunction::sqrt; // Kind::function: applied to `left` (and `right`)
+    std::size_t operand = 0;                        // Kind::operand: position in the step's operand list
+    double constant = 0.0;                          // Kind::constant: the double the formula uses
+    MathFunction function = MathFunction::sqrt;     // Kind::function: applied to `left` (and `right`)
     std::shared_ptr<const FormulaNode> left, right; // Kind::power: left ^ right
 };
 

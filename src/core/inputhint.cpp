@@ -35,7 +35,8 @@ std::string unreadableTextHint(std::string_view text, DecimalSymbol symbol, Lang
     const std::string_view s = symbol.utf8();
     if (r.status == ReadStatus::outOfRange) {
         const std::string largest = writeNumber(std::numeric_limits<double>::max(), symbol);
-        return english ? joined({"'", text, "' is beyond the range of numbers here: none is larger than ", largest})
+        return english ? joined({"'", text, "' is beyond the range of numbers here: none is larger than ",
+                                 largest})
                        : joined({"'", text, "' 超出了数字的范围：最大为 ", largest});
     }
     const std::string numbers = examples(symbol, language);
@@ -43,9 +44,10 @@ std::string unreadableTextHint(std::string_view text, DecimalSymbol symbol, Lang
         return english ? joined({"The box holds no number: type one, such as ", numbers,
                                  " (the decimal symbol is '", s, "')"})
                        : joined({"此框中没有数字：请输入数字，例如 ", numbers, "（小数点是 '", s, "'）"});
-    return english ? joined({"'", text, "' is not a number here: the decimal symbol is '", s,
-                             "' (a number looks like ", numbers, ")"})
-                   : joined({"'", text, "' 在这里不是数字：小数点是 '", s, "'（数字的写法如 ", numbers, "）"});
+    return english
+               ? joined({"'", text, "' is not a number here: the decimal symbol is '", s,
+                         "' (a number looks like ", numbers, ")"})
+               : joined({"'", text, "' 在这里不是数字：小数点是 '", s, "'（数字的写法如 ", numbers, "）"});
 }
 
 } // namespace varnesk

@@ -29,7 +29,8 @@ double cosinePowerIntegral(double alpha) {
 }
 
 double igseCoefficient(const Material& m) {
-    return m.k / (std::pow(2 * pi, m.alpha - 1) * std::pow(2.0, m.beta - m.alpha) * cosinePowerIntegral(m.alpha));
+    return m.k /
+           (std::pow(2 * pi, m.alpha - 1) * std::pow(2.0, m.beta - m.alpha) * cosinePowerIntegral(m.alpha));
 }
 
 double coreLossDensity(const Material& m, double deltaB, double fHz, double D, double Ds, double celsius) {
@@ -89,7 +90,8 @@ Harmonics fourierSeries(const Waveform& w, int count) {
             const double omega = 2 * pi * static_cast<double>(h);
             const std::complex<double> e0 = std::exp(-j * omega * t0);
             const std::complex<double> e1 = std::exp(-j * omega * t1);
-            c[h - 1] += a * j * (e1 - e0) / omega + slope * (width * e1 * j / omega + (e1 - e0) / (omega * omega));
+            c[h - 1] +=
+                a * j * (e1 - e0) / omega + slope * (width * e1 * j / omega + (e1 - e0) / (omega * omega));
         }
     }
     for (std::size_t h = 0; h < c.size(); ++h)
@@ -121,7 +123,8 @@ double penetrationRatio(const WindingGeometry& g, double fHz, double celsius) {
     return std::pow(pi / 4, 0.75) * (g.bareMm * 1e-3 / skinDepth(fHz, celsius)) * std::sqrt(porosity);
 }
 
-double harmonicSum(const WindingGeometry& g, const Harmonics& current, double fHz, double celsius, double start) {
+double harmonicSum(const WindingGeometry& g, const Harmonics& current, double fHz, double celsius,
+                   double start) {
     double sum = start;
     for (std::size_t h = 1; h <= current.rms.size(); ++h) {
         const double ih = current.rms[h - 1];

@@ -79,7 +79,7 @@ struct WindingGeometry {
     double turns = 0;
     double meanTurnMm = 0; // mean length of a turn
     double strands = 1;
-    double bareMm = 0;     // bare copper diameter of a strand
+    double bareMm = 0; // bare copper diameter of a strand
     double turnsPerLayer = 0;
     double layers = 1;
     double usableBreadthMm = 0;
@@ -105,7 +105,7 @@ double windingLoss(const WindingGeometry& g, const Harmonics& current, double fH
 double thermalResistance(double veMm3);
 
 struct TemperatureLimits {
-    double settle = 0.01;  // K: rounds stop when the hot spot moves by less
+    double settle = 0.01; // K: rounds stop when the hot spot moves by less
     int maxRounds = 100;
     double runawayCelsius = 1000; // beyond this the rise is taken as running away
 };

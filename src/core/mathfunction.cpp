@@ -64,7 +64,8 @@ ExtendedBits computeFunction(MathFunction function, ExtendedBits x, ExtendedBits
     // MPFR rounds correctly within the narrowed exponent range; subnormalising then rounds a tiny
     // result once more, to the fewer bits that the extended format keeps there.
     const Entry& e = entry(function);
-    int ternary = e.unary ? e.unary(r.get(), a.get(), MPFR_RNDN) : e.binary(r.get(), a.get(), b.get(), MPFR_RNDN);
+    int ternary =
+        e.unary ? e.unary(r.get(), a.get(), MPFR_RNDN) : e.binary(r.get(), a.get(), b.get(), MPFR_RNDN);
     ternary = mpfr_check_range(r.get(), ternary, MPFR_RNDN);
     mpfr_subnormalize(r.get(), ternary, MPFR_RNDN);
     // The operands are finite: NaN is an argument outside the domain, an infinity either a pole

@@ -388,7 +388,9 @@ NumberText formatNumber(double value, DecimalSymbol symbol) {
     return out;
 }
 
-std::string writeNumber(double value, DecimalSymbol symbol) { return std::string(formatNumber(value, symbol).view()); }
+std::string writeNumber(double value, DecimalSymbol symbol) {
+    return std::string(formatNumber(value, symbol).view());
+}
 
 std::string localizeDefaultText(std::string_view text, DecimalSymbol symbol) {
     std::string out;

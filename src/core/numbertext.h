@@ -50,10 +50,10 @@ std::string writeNumber(double value, DecimalSymbol symbol);
 
 // The same text in a buffer of its own, for callers that copy it on anyway.
 class NumberText {
-public:
+  public:
     std::string_view view() const { return {data_, size_}; }
 
-private:
+  private:
     friend NumberText formatNumber(double value, DecimalSymbol symbol);
     void append(char c) { data_[size_++] = c; }
     void append(const char* s, std::size_t n) {

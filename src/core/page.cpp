@@ -41,14 +41,16 @@ void PageSpec::finish() {
         resolved_.emplace_back(*this, c);
         for (FieldId r : resolved_.back().results())
             if (fields[r].kind == FieldKind::input)
-                throw pageFault(*this, std::string(c.action) + " writes the input field " + std::string(fields[r].name));
+                throw pageFault(*this, std::string(c.action) + " writes the input field " +
+                                           std::string(fields[r].name));
     }
     std::unordered_set<std::string_view> checkIds;
     for (CheckSpec& c : checks) {
         if (!checkIds.insert(c.id).second)
             throw pageFault(*this, "check " + std::string(c.id) + " twice");
         if (!c.fires)
-            throw pageFault(*this, "check " + std::string(c.id) + " names other operands than its condition takes");
+            throw pageFault(*this,
+                            "check " + std::string(c.id) + " names other operands than its condition takes");
         c.fieldIds.clear();
         for (std::string_view name : c.fields)
             c.fieldIds.push_back(id(name));
@@ -56,7 +58,8 @@ void PageSpec::finish() {
         for (std::string_view name : c.parameters) {
             const auto parameter = findCheckParameter(name);
             if (!parameter)
-                throw pageFault(*this, "check " + std::string(c.id) + " names no check parameter " + std::string(name));
+                throw pageFault(*this, "check " + std::string(c.id) + " names no check parameter " +
+                                           std::string(name));
             c.parameterIds.push_back(*parameter);
         }
         for (const std::string& text : {c.message, c.advice})

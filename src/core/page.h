@@ -52,15 +52,15 @@ inline std::string_view captionIn(const FieldSpec& f, Language l) {
 // window and the tests run its chains and judge its checks over it. How its form is drawn is
 // the page's form layout (formlayout.h), which only the window reads.
 class PageSpec {
-public:
-    std::string_view key;        // "psr", "ssr"
-    std::string_view title;      // tab caption, "PSR"
-    std::vector<FieldSpec> fields; // in panel order: Panel1, Panel2, Panel4 left, Panel4 right
+  public:
+    std::string_view key;                    // "psr", "ssr"
+    std::string_view title;                  // tab caption, "PSR"
+    std::vector<FieldSpec> fields;           // in panel order: Panel1, Panel2, Panel4 left, Panel4 right
     std::vector<std::string_view> clearList; // written "0" by the clear button, in this order
-    std::vector<Chain> chains;   // the design chain, then the verification chain
-    std::vector<CheckSpec> checks; // judged on the final texts; they write nothing
-    PartsRule chooseParts = nullptr; // fills the verification panel's parts from the design
-    ReportPlan report;             // what the design report plots
+    std::vector<Chain> chains;               // the design chain, then the verification chain
+    std::vector<CheckSpec> checks;           // judged on the final texts; they write nothing
+    PartsRule chooseParts = nullptr;         // fills the verification panel's parts from the design
+    ReportPlan report;                       // what the design report plots
 
     // Checks the model (unique names, every name it uses exists, each chain writes only result
     // fields) and resolves its chains; throws std::logic_error on a fault.
@@ -75,7 +75,7 @@ public:
     const std::vector<ResolvedChain>& resolvedChains() const { return resolved_; }
     const std::vector<FieldId>& clearIds() const { return clearIds_; }
 
-private:
+  private:
     std::vector<ResolvedChain> resolved_;
     std::vector<FieldId> clearIds_;
 };

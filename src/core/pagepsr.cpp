@@ -35,7 +35,8 @@ constexpr auto upperDividerResistor = []<class X>(X Vo, X Vf, X Nf, X Vref, X Ns
 // - zRdown: the E96 value nearest to Rdown.
 void choosePsrParts(PartsChooser& c) {
     // Every text the rule reads, so that an unreadable one stops it naming its field.
-    for (const char* name : {"n", "Np", "Lp", "Rdown", "Vo", "Vf", "Vcc", "Io", "Vthoc", "Kt", "C", "Ae", "Bm"})
+    for (const char* name :
+         {"n", "Np", "Lp", "Rdown", "Vo", "Vf", "Vcc", "Io", "Vthoc", "Kt", "C", "Ae", "Bm"})
         c.read(name);
     const double Bm = c.read("Bm");
     const double zLp = c.chooseInductance();
@@ -345,9 +346,14 @@ PageSpec makePsr() {
     p.chooseParts = choosePsrParts;
 
     // The range printed in the caption of Vor, the default range of its checks.
-    p.report.sweep = {"Vor", checkParameter("vorLowest").defaultValue, checkParameter("vorHighest").defaultValue, 0,
-                      41, vorCaption,
-                      {"Ipeak", "Np", "Vmosds"}, "Vmosds"};
+    p.report.sweep = {"Vor",
+                      checkParameter("vorLowest").defaultValue,
+                      checkParameter("vorHighest").defaultValue,
+                      0,
+                      41,
+                      vorCaption,
+                      {"Ipeak", "Np", "Vmosds"},
+                      "Vmosds"};
     p.report.flux = {{"Bm", "designed"}, {"zBm", "verified"}};
     p.report.fluxLimits = {{"fluxLimit", "bm-limit", "flux limit"}};
     p.report.deviations = {{"n", "zn", "turns ratio"},

@@ -46,8 +46,8 @@ constexpr auto fluxAtCurrentLimit = []<class X>(X Lp, X Vth_oc, X Rs, X Np, X Ae
 // - zRdown and zRup: the E96 values nearest to Rdown and Rup.
 void chooseSsrParts(PartsChooser& c) {
     // Every text the rule reads, so that an unreadable one stops it naming its field.
-    for (const char* name : {"n", "Np", "Lp", "Rdown", "Rup", "Vo", "Vf", "Vcc", "Io", "Iocp", "Vacmin", "f", "ef",
-                             "Vth_oc", "Ae", "Bmax"})
+    for (const char* name : {"n", "Np", "Lp", "Rdown", "Rup", "Vo", "Vf", "Vcc", "Io", "Iocp", "Vacmin", "f",
+                             "ef", "Vth_oc", "Ae", "Bmax"})
         c.read(name);
     const double Vth_oc = c.read("Vth_oc");
     const double Bmax = c.read("Bmax");
@@ -393,15 +393,22 @@ PageSpec makeSsr() {
 
     // Vor has no range in its caption: the sweep spans as much as the usual range of reflected
     // voltages.
-    p.report.sweep = {"Vor", 0, 0, 40, 41,
-                      "40 V centred on this design's own Vor, as wide as the 60–100 V range commonly advised for "
-                      "the reflected voltage",
-                      {"Ipeak", "Np", "Vmosds"}, "Vmosds"};
+    p.report.sweep = {
+        "Vor",
+        0,
+        0,
+        40,
+        41,
+        "40 V centred on this design's own Vor, as wide as the 60–100 V range commonly advised for "
+        "the reflected voltage",
+        {"Ipeak", "Np", "Vmosds"},
+        "Vmosds"};
     p.report.flux = {{"Bmax", "designed"},
                      {"Bmocp", "at the over-current point"},
                      {"zBmax", "verified"},
                      {"zBmocp", "verified, at the over-current point"}};
-    p.report.fluxLimits = {{"fluxLimit", "bmax-limit", "flux limit"}, {"saturation", "bmocp-saturation", "saturation"}};
+    p.report.fluxLimits = {{"fluxLimit", "bmax-limit", "flux limit"},
+                           {"saturation", "bmocp-saturation", "saturation"}};
     // The verification keeps f and gives the ripple factor instead of a frequency.
     p.report.deviations = {{"n", "zn", "turns ratio"},
                            {"Ipeak", "zIpeak", "peak primary current"},

@@ -66,9 +66,10 @@ std::string position(const std::string& file, long line, std::size_t column, con
 
 } // namespace
 
-TableError::TableError(std::string file, long line, std::size_t column, std::string header, const std::string& what)
-    : std::runtime_error(position(file, line, column, header) + ": " + what), file_(std::move(file)), line_(line),
-      column_(column), header_(std::move(header)) {}
+TableError::TableError(std::string file, long line, std::size_t column, std::string header,
+                       const std::string& what)
+    : std::runtime_error(position(file, line, column, header) + ": " + what), file_(std::move(file)),
+      line_(line), column_(column), header_(std::move(header)) {}
 
 namespace {
 
@@ -129,7 +130,8 @@ class TableReader {
   public:
     explicit TableReader(std::string file) : file_(std::move(file)) {}
 
-    [[noreturn]] void fail(long line, std::size_t column, const std::string& header, const std::string& what) const {
+    [[noreturn]] void fail(long line, std::size_t column, const std::string& header,
+                           const std::string& what) const {
         throw TableError(file_, line, column, header, what);
     }
     [[noreturn]] void fail(long line, const std::string& what) const { fail(line, 0, {}, what); }
@@ -142,7 +144,8 @@ class TableReader {
             std::string keys;
             for (const TableSchema& s : tableSchemas())
                 keys.append(keys.empty() ? "" : ", ").append(s.key().name);
-            fail(line, column, cell, "'" + cell + "' names no kind of table: the first column is one of " + keys);
+            fail(line, column, cell,
+                 "'" + cell + "' names no kind of table: the first column is one of " + keys);
         }
         table_.emplace(*schema);
         table_->headerLine_ = line;
@@ -152,7 +155,8 @@ class TableReader {
     const TableSchema& schema() const { return table_->schema(); }
 
     // The schema's column for a header cell; `seen` keeps a column from being named twice.
-    std::size_t column(long line, std::size_t column, const std::string& cell, std::vector<std::size_t>& seen) const {
+    std::size_t column(long line, std::size_t column, const std::string& cell,
+                       std::vector<std::size_t>& seen) const {
         const auto [name, unit] = splitHeader(cell);
         const auto i = schema().find(name);
         if (!i)
@@ -170,8 +174,8 @@ class TableReader {
     void checkRequired(long line, const std::vector<std::size_t>& seen) const {
         for (std::size_t i = 0; i < seen.size(); ++i)
             if (seen[i] == 0 && schema().columns[i].required)
-                fail(line, "no column \"" + schema().headerCell(i) + "\", which a " + std::string(schema().kind) +
-                               " table needs");
+                fail(line, "no column \"" + schema().headerCell(i) + "\", which a " +
+                               std::string(schema().kind) + " table needs");
     }
 
     TableRow& startRow(long line) {
@@ -185,7 +189,8 @@ class TableReader {
     }
 
     // A cell as written: a number in '.' notation for a numeric column, any text for a text one.
-    void cell(std::size_t i, std::string_view text, long line, std::size_t column, const std::string& header) {
+    void cell(std::size_t i, std::string_view text, long line, std::size_t column,
+              const std::string& header) {
         if (schema().columns[i].type == CellType::text) {
             row_.texts_[i] = std::string(text);
             return;
@@ -323,7 +328,8 @@ std::size_t invalidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         utf8proc_int32_t c = 0;
-        const utf8proc_ssize_t n = utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(text.size() - i), &c);
+        const utf8proc_ssize_t n =
+            utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(text.size() - i), &c);
         if (n <= 0)
             return i;
         i += static_cast<std::size_t>(n);
@@ -407,7 +413,8 @@ class CsvRecords {
   private:
     static void onCell(void* data, std::size_t size, void* self) {
         auto* r = static_cast<CsvRecords*>(self);
-        r->current_.push_back({data ? std::string(static_cast<const char*>(data), size) : std::string(), r->line_});
+        r->current_.push_back(
+            {data ? std::string(static_cast<const char*>(data), size) : std::string(), r->line_});
     }
     static void onRecordEnd(int /*terminator*/, void* self) {
         auto* r = static_cast<CsvRecords*>(self);
@@ -432,8 +439,9 @@ Table readCsv(std::string_view text, const std::string& name) {
         if (headerLine == 0)
             headerLine = number;
         if (!csv.feed(line, number))
-            reader.fail(number, "misplaced quote: a quoted cell must end right before a comma or line break, and "
-                                "an unquoted cell may hold no quote");
+            reader.fail(number,
+                        "misplaced quote: a quoted cell must end right before a comma or line break, and "
+                        "an unquoted cell may hold no quote");
     }
     if (!csv.finish())
         reader.fail(number, "a quoted cell is still open at the end of the file");
@@ -515,12 +523,13 @@ Table readJsonLines(std::string_view text, const std::string& name) {
                 reader.cell(i, value.get<std::string>(), number, 0, key);
             else
                 reader.fail(number, 0, key,
-                            value.dump() + (numeric ? " is not a number" : " is not a text: give it in quotes"));
+                            value.dump() +
+                                (numeric ? " is not a number" : " is not a text: give it in quotes"));
         }
         reader.checkRequired(number, seen);
         reader.endRow([&](std::size_t i) {
             return std::pair<std::size_t, std::string>{0, headers[i].empty() ? reader.schema().headerCell(i)
-                                                                              : headers[i]};
+                                                                             : headers[i]};
         });
     }
     return reader.finish(number + 1);

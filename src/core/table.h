@@ -30,10 +30,10 @@ struct TableColumn {
 // A kind of table. Its first column holds the row's key and names the kind in a file's header;
 // a text column "aliases" holds further keys, separated by ';'.
 struct TableSchema {
-    std::string_view kind;     // "e96", "core", "wire", "material"
-    std::string_view file;     // the installed table, in the data folder
-    bool userRows = true;      // whether a user's file may add rows
-    std::string_view meaning;  // what a row is, for messages and help
+    std::string_view kind;    // "e96", "core", "wire", "material"
+    std::string_view file;    // the installed table, in the data folder
+    bool userRows = true;     // whether a user's file may add rows
+    std::string_view meaning; // what a row is, for messages and help
     std::vector<TableColumn> columns;
 
     const TableColumn& key() const { return columns.front(); }

@@ -18,7 +18,9 @@ class TextCopy final : public FieldTexts {
             texts_.push_back(from.text(static_cast<FieldId>(i)));
     }
     std::string text(FieldId field) const override { return texts_[field]; }
-    std::string_view textView(FieldId field, std::string& /*scratch*/) const override { return texts_[field]; }
+    std::string_view textView(FieldId field, std::string& /*scratch*/) const override {
+        return texts_[field];
+    }
     void setText(FieldId field, std::string_view text) override { texts_[field].assign(text); }
     std::vector<std::string> take() { return std::move(texts_); }
 

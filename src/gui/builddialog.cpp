@@ -31,7 +31,8 @@ QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-const QColor windingColours[3] = {QColor(0xc8, 0x55, 0x3d), QColor(0x2f, 0x6f, 0xb0), QColor(0x4f, 0x9a, 0x3a)};
+const QColor windingColours[3] = {QColor(0xc8, 0x55, 0x3d), QColor(0x2f, 0x6f, 0xb0),
+                                  QColor(0x4f, 0x9a, 0x3a)};
 
 } // namespace
 
@@ -55,10 +56,12 @@ void BobbinView::paintEvent(QPaintEvent*) {
         return;
     p.setRenderHint(QPainter::Antialiasing);
     const double margin = 12;
-    const double scale = std::min((width() - 2 * margin) / picture.breadth, (height() - 2 * margin) / picture.height);
+    const double scale =
+        std::min((width() - 2 * margin) / picture.breadth, (height() - 2 * margin) / picture.height);
     const double bottom = margin + picture.height * scale;
     auto box = [&](const BobbinPicture::Box& b) {
-        return QRectF(margin + b.x * scale, bottom - (b.y + b.height) * scale, b.width * scale, b.height * scale);
+        return QRectF(margin + b.x * scale, bottom - (b.y + b.height) * scale, b.width * scale,
+                      b.height * scale);
     };
     for (const BobbinPicture::Box& b : picture.boxes) {
         switch (b.part) {
@@ -132,7 +135,8 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     insulation_ = new QComboBox(settingsBox);
     insulation_->setObjectName(QStringLiteral("insulation"));
     insulation_->addItem(tr2("margin tape, enamelled wire", "挡墙胶带，漆包线"), QStringLiteral("margin"));
-    insulation_->addItem(tr2("triple-insulated secondary, no margins", "次级三层绝缘线，无挡墙"), QStringLiteral("tiw"));
+    insulation_->addItem(tr2("triple-insulated secondary, no margins", "次级三层绝缘线，无挡墙"),
+                         QStringLiteral("tiw"));
     form2->addRow(tr2("Insulation", "绝缘"), insulation_);
     enamel_ = new QComboBox(settingsBox);
     enamel_->setObjectName(QStringLiteral("enamel"));
@@ -159,7 +163,8 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
         edit->setObjectName(QStringLiteral("parameter_") + qs(p.name));
         edit->setToolTip(qs(p.meaning) + QStringLiteral("\n") + qs(p.basis));
         parameters_.push_back(edit);
-        form2->addRow(qs(p.name) + (p.unit.empty() ? QString() : QStringLiteral(" (") + qs(p.unit) + QStringLiteral(")")),
+        form2->addRow(qs(p.name) + (p.unit.empty() ? QString()
+                                                   : QStringLiteral(" (") + qs(p.unit) + QStringLiteral(")")),
                       edit);
         connect(edit, &QLineEdit::editingFinished, this, &BuildDialog::rebuild);
     }
@@ -178,11 +183,12 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     right->addWidget(summary_);
     windings_ = new QTableWidget(3, 9, this);
     windings_->setObjectName(QStringLiteral("windingTable"));
-    windings_->setHorizontalHeaderLabels({tr2("Turns", "圈数"), tr2("Peak A", "峰值A"), tr2("RMS A", "有效值A"),
-                                          tr2("Wire", "线材"), tr2("A/mm²", "A/mm²"), tr2("Turns/layer", "每层圈数"),
-                                          tr2("Layers", "层数"), tr2("Height mm", "高度mm"),
-                                          tr2("Bare/overall mm", "裸径/外径mm")});
-    windings_->setVerticalHeaderLabels({tr2("primary", "初级"), tr2("secondary", "次级"), tr2("auxiliary", "辅助")});
+    windings_->setHorizontalHeaderLabels({tr2("Turns", "圈数"), tr2("Peak A", "峰值A"),
+                                          tr2("RMS A", "有效值A"), tr2("Wire", "线材"), tr2("A/mm²", "A/mm²"),
+                                          tr2("Turns/layer", "每层圈数"), tr2("Layers", "层数"),
+                                          tr2("Height mm", "高度mm"), tr2("Bare/overall mm", "裸径/外径mm")});
+    windings_->setVerticalHeaderLabels(
+        {tr2("primary", "初级"), tr2("secondary", "次级"), tr2("auxiliary", "辅助")});
     windings_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     windings_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     windings_->setMinimumHeight(130);
@@ -226,8 +232,9 @@ void BuildDialog::fillCores() {
             aliases += QStringLiteral(" ") + qs(a);
         if (!filter.isEmpty() && !(qs(c->name) + aliases).contains(filter, Qt::CaseInsensitive))
             continue;
-        auto* item = new QListWidgetItem(qs(c->name) + QStringLiteral("   Ae ") +
-                                         qs(writeNumber(c->Ae, form_.decimalSymbol())) + QStringLiteral(" mm²"));
+        auto* item =
+            new QListWidgetItem(qs(c->name) + QStringLiteral("   Ae ") +
+                                qs(writeNumber(c->Ae, form_.decimalSymbol())) + QStringLiteral(" mm²"));
         item->setData(Qt::UserRole, qs(c->name));
         coreList_->addItem(item);
         if (c->name == picked)
@@ -252,7 +259,8 @@ void BuildDialog::pickCore(std::string_view name) {
 
 BuildSettings BuildDialog::settings() const {
     BuildSettings s;
-    s.insulation = insulation_->currentData().toString() == QStringLiteral("tiw") ? Insulation::tiw : Insulation::margin;
+    s.insulation =
+        insulation_->currentData().toString() == QStringLiteral("tiw") ? Insulation::tiw : Insulation::margin;
     s.enamel = enamel_->currentData().toString().toStdString();
     if (material_->count() > 0)
         s.material = material_->currentData().toString().toStdString();
@@ -280,7 +288,8 @@ void BuildDialog::rebuild() {
         return;
     }
     if (onCopy_->isChecked()) {
-        CoreTrial trial = designOnCore(form_.page(), form_, form_.decimalSymbol(), *c, wires_, settings(), CheckOptions{});
+        CoreTrial trial =
+            designOnCore(form_.page(), form_, form_.decimalSymbol(), *c, wires_, settings(), CheckOptions{});
         reasons_ = std::move(trial.reasons);
         // A design that fails before the build has no sheet; the page's parts are built instead.
         if (trial.sheet.core)
@@ -318,14 +327,15 @@ void BuildDialog::showSheet() {
         const std::string pageAe = form_.text(form_.page().id("Ae"));
         if (parseNumber(pageAe, symbol).value != c.Ae)
             text += tr2("The page's Ae is ", "页面的Ae为 ") + qs(pageAe) +
-                    tr2(" mm²: its turns were designed for another core.\n", " mm²：其圈数是按另一磁芯设计的。\n");
+                    tr2(" mm²: its turns were designed for another core.\n",
+                        " mm²：其圈数是按另一磁芯设计的。\n");
         if (!form_.isComputed(form_.page().id("zIpeak")))
             text += tr2("The page's verification has not run: the build winds the verified parts.\n",
                         "页面尚未验证：绕制按验证后的选定参数计算。\n");
     }
     text += QStringLiteral("Vbus ") + num(s.busVoltage) + QStringLiteral(" V, δ ") + num(s.skinDepth) +
-            QStringLiteral(" mm, ") + tr2("output-capacitor ripple ", "输出电容纹波电流 ") + num(s.capacitorRipple) +
-            QStringLiteral(" A\n");
+            QStringLiteral(" mm, ") + tr2("output-capacitor ripple ", "输出电容纹波电流 ") +
+            num(s.capacitorRipple) + QStringLiteral(" A\n");
     const BuildFit& f = s.fit;
     text += tr2("Breadth ", "宽度 ") + num(f.breadthUsed) + QStringLiteral(" / ") + num(f.breadth) +
             tr2(" mm, height ", " mm，高度 ") + num(f.heightUsed) + QStringLiteral(" / ") + num(f.height) +
@@ -333,14 +343,16 @@ void BuildDialog::showSheet() {
             (f.fits ? tr2("the windings fit", "绕得下") : tr2("the windings do not fit", "绕不下"));
     if (s.losses && s.losses->material) {
         const BuildLosses& l = *s.losses;
-        text += QStringLiteral("\n") + tr2("Losses: core ", "损耗：磁芯 ") + num(l.core) + tr2(" W, windings ", " W，绕组 ") +
-                num(l.windings[0]) + QStringLiteral(" + ") + num(l.windings[1]) + QStringLiteral(" + ") +
-                num(l.windings[2]) + tr2(" W, total ", " W，合计 ") + num(l.total) + QStringLiteral(" W (") + num(l.share) +
+        text += QStringLiteral("\n") + tr2("Losses: core ", "损耗：磁芯 ") + num(l.core) +
+                tr2(" W, windings ", " W，绕组 ") + num(l.windings[0]) + QStringLiteral(" + ") +
+                num(l.windings[1]) + QStringLiteral(" + ") + num(l.windings[2]) +
+                tr2(" W, total ", " W，合计 ") + num(l.total) + QStringLiteral(" W (") + num(l.share) +
                 tr2(" % of the output)\n", " % 输出功率）\n") + tr2("Temperature: ambient ", "温度：环境 ") +
-                num(l.ambient) + tr2(" °C, rise ", " °C，温升 ") + num(l.rise) + tr2(" K, hot spot ", " K，热点 ") +
-                num(l.hotSpot) + QStringLiteral(" °C") +
+                num(l.ambient) + tr2(" °C, rise ", " °C，温升 ") + num(l.rise) +
+                tr2(" K, hot spot ", " K，热点 ") + num(l.hotSpot) + QStringLiteral(" °C") +
                 (l.runaway ? tr2(": thermal runaway", "：热失控") : QString()) +
-                tr2(" (estimate: Rth = 53 × Ve^(−0.54) K/W, still air)", "（估算：Rth = 53 × Ve^(−0.54) K/W，静止空气）");
+                tr2(" (estimate: Rth = 53 × Ve^(−0.54) K/W, still air)",
+                    "（估算：Rth = 53 × Ve^(−0.54) K/W，静止空气）");
     }
     if (s.stop)
         text += QStringLiteral("\n") + tr2("The build stopped at ", "计算停止于 ") + qs(s.stop->field) +
@@ -348,15 +360,16 @@ void BuildDialog::showSheet() {
     summary_->setText(text);
     for (int k = 0; k < 3; ++k) {
         const WindingBuild& w = s.windings[k];
-        const QString cells[] = {num(w.turns),
-                                 num(w.peak),
-                                 num(w.rms),
-                                 w.wire ? QString::number(w.strands) + QStringLiteral(" × ") + qs(w.wire->name) : QString(),
-                                 num(w.density),
-                                 num(w.turnsPerLayer),
-                                 num(w.layers),
-                                 num(w.height),
-                                 w.wire ? num(w.bare) + QStringLiteral(" / ") + num(w.overall) : QString()};
+        const QString cells[] = {
+            num(w.turns),
+            num(w.peak),
+            num(w.rms),
+            w.wire ? QString::number(w.strands) + QStringLiteral(" × ") + qs(w.wire->name) : QString(),
+            num(w.density),
+            num(w.turnsPerLayer),
+            num(w.layers),
+            num(w.height),
+            w.wire ? num(w.bare) + QStringLiteral(" / ") + num(w.overall) : QString()};
         const double full[] = {w.turns, w.peak, w.rms, 0, w.density, w.turnsPerLayer, w.layers, w.height, 0};
         for (int col = 0; col < 9; ++col) {
             auto* item = new QTableWidgetItem(cells[col]);
@@ -368,9 +381,10 @@ void BuildDialog::showSheet() {
     }
     QString fired;
     for (const FiredCheck& f2 : s.checks)
-        fired += qs(levelName(f2.level)) + QStringLiteral(" ") + qs(f2.id) + QStringLiteral(": ") + qs(f2.message) +
-                 QStringLiteral("\n    ") + qs(f2.advice) + QStringLiteral("\n");
-    checks_->setText(fired.isEmpty() ? tr2("No check of the build fires.", "绕制检查全部通过。") : fired.trimmed());
+        fired += qs(levelName(f2.level)) + QStringLiteral(" ") + qs(f2.id) + QStringLiteral(": ") +
+                 qs(f2.message) + QStringLiteral("\n    ") + qs(f2.advice) + QStringLiteral("\n");
+    checks_->setText(fired.isEmpty() ? tr2("No check of the build fires.", "绕制检查全部通过。")
+                                     : fired.trimmed());
 }
 
 void BuildDialog::findSmallestCore() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "buildsheet.h"
 #include "buildcatalogue.h"
+#include "buildsheet.h"
 #include "coresearch.h"
 
 #include <QDialog>

@@ -60,8 +60,8 @@ QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent, int l
 
 CalculatorForm::CalculatorForm(const FormLayout& layout, QWidget* parent, Language language)
     : QWidget(parent, parent ? Qt::Widget : Qt::FramelessWindowHint), layout_(layout), page_(layout.page()),
-      language_(language), stale_(page_.fields.size(), false),
-      symbol_(symbolSource_()), session_(page_, symbol_, *this), staleReasons_(page_.fields.size()), unreadable_(page_.fields.size()),
+      language_(language), stale_(page_.fields.size(), false), symbol_(symbolSource_()),
+      session_(page_, symbol_, *this), staleReasons_(page_.fields.size()), unreadable_(page_.fields.size()),
       marks_(page_.fields.size(), nullptr) {
     setObjectName(qs(layout.formClass));
     setFont(toQFont(layout.formFont));
@@ -147,7 +147,8 @@ void CalculatorForm::buildRows() {
         }
         if (!desc.superscript.empty()) {
             const FieldPlacement& at = layout_.placement(id);
-            QLabel* sup = makeLabel(qs(desc.superscript), font, parent, at.superscriptLeft, at.superscriptTop);
+            QLabel* sup =
+                makeLabel(qs(desc.superscript), font, parent, at.superscriptLeft, at.superscriptTop);
             sup->setObjectName(name + QStringLiteral("_superscript"));
         }
     }
@@ -346,10 +347,11 @@ void CalculatorForm::updateToolTip(FieldId id) {
     for (const FiredCheck& c : marked_) {
         if (std::find(c.fields.begin(), c.fields.end(), name) == c.fields.end())
             continue;
-        parts << textIn(texts::level(c.level), language_) + QStringLiteral(" ") + qs(c.id) + QStringLiteral(": ") +
-                     qs(c.message) + QStringLiteral("\n") + textIn(texts::advice, language_) +
-                     QStringLiteral(": ") + qs(c.advice) + QStringLiteral("\n") +
-                     textIn(texts::basis, language_) + QStringLiteral(": ") + qs(c.check->basis);
+        parts << textIn(texts::level(c.level), language_) + QStringLiteral(" ") + qs(c.id) +
+                     QStringLiteral(": ") + qs(c.message) + QStringLiteral("\n") +
+                     textIn(texts::advice, language_) + QStringLiteral(": ") + qs(c.advice) +
+                     QStringLiteral("\n") + textIn(texts::basis, language_) + QStringLiteral(": ") +
+                     qs(c.check->basis);
     }
     if (parts.isEmpty()) {
         edits_[id]->setToolTip(staleReasons_[id]);

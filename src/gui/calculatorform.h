@@ -139,7 +139,7 @@ class CalculatorForm : public QWidget, public FieldTexts {
     std::vector<QString> staleReasons_;
     std::vector<QString> unreadable_; // the hint for a box whose text stopped a calculation
     std::vector<FiredCheck> marked_;
-    std::vector<FieldMark*> marks_;  // made when a field is first marked
+    std::vector<FieldMark*> marks_; // made when a field is first marked
 };
 
 } // namespace varnesk

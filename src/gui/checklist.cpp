@@ -35,8 +35,9 @@ CheckList::CheckList(CalculatorForm& form) : QDialog(form.window()), form_(form)
 
     table_ = new QTableWidget(0, 4, this);
     table_->setObjectName(QStringLiteral("checkTable"));
-    table_->setHorizontalHeaderLabels({textIn(texts::levelColumn, language), textIn(texts::checkColumn, language),
-                                       textIn(texts::fieldsColumn, language), textIn(texts::messageColumn, language)});
+    table_->setHorizontalHeaderLabels(
+        {textIn(texts::levelColumn, language), textIn(texts::checkColumn, language),
+         textIn(texts::fieldsColumn, language), textIn(texts::messageColumn, language)});
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -87,7 +88,8 @@ void CheckList::fill() {
     table_->setRowCount(static_cast<int>(fired.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
         const FiredCheck& c = fired[static_cast<std::size_t>(row)];
-        auto* level = new QTableWidgetItem(levelIcon(c.level), textIn(texts::level(c.level), form_.language()));
+        auto* level =
+            new QTableWidgetItem(levelIcon(c.level), textIn(texts::level(c.level), form_.language()));
         level->setForeground(levelColour(c.level));
         table_->setItem(row, 0, level);
         table_->setItem(row, 1, new QTableWidgetItem(qs(c.id)));
@@ -107,7 +109,8 @@ void CheckList::fill() {
 
 void CheckList::focusRow(int row) {
     const std::vector<FiredCheck>& fired = form_.markedChecks();
-    if (row < 0 || static_cast<std::size_t>(row) >= fired.size() || fired[static_cast<std::size_t>(row)].fields.empty())
+    if (row < 0 || static_cast<std::size_t>(row) >= fired.size() ||
+        fired[static_cast<std::size_t>(row)].fields.empty())
         return;
     if (const auto id = form_.page().find(fired[static_cast<std::size_t>(row)].fields.front()))
         focusField(form_, *id);

@@ -40,16 +40,17 @@ QString checkParametersEntry(Language language) {
     return inLanguage(language, "检查参数…", "Check parameters…");
 }
 
-CheckParametersDialog::CheckParametersDialog(const CheckOptions& options, DecimalSymbol symbol, Language language,
-                                             QWidget* parent)
+CheckParametersDialog::CheckParametersDialog(const CheckOptions& options, DecimalSymbol symbol,
+                                             Language language, QWidget* parent)
     : QDialog(parent), options_(options), symbol_(symbol), language_(language) {
     setObjectName(QStringLiteral("checkParametersDialog"));
     setWindowTitle(inLanguage(language, "检查参数", "Check parameters"));
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(inLanguage(language, "检查所比较的数值；检查的消息引用所用的值。",
-                                        "The numbers that the checks compare with; the checks' messages cite the "
-                                        "values in use."),
-                             this);
+    auto* intro =
+        new QLabel(inLanguage(language, "检查所比较的数值；检查的消息引用所用的值。",
+                              "The numbers that the checks compare with; the checks' messages cite the "
+                              "values in use."),
+                   this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
@@ -59,8 +60,7 @@ CheckParametersDialog::CheckParametersDialog(const CheckOptions& options, Decima
         const CheckParameter& p = parameters[i];
         const int row = static_cast<int>(i);
         const QString basis = qs(p.basis);
-        auto* meaning =
-            new QLabel(qs(language == Language::english ? p.meaning : p.chineseMeaning), this);
+        auto* meaning = new QLabel(qs(language == Language::english ? p.meaning : p.chineseMeaning), this);
         meaning->setTextFormat(Qt::PlainText);
         meaning->setToolTip(basis);
         auto* edit = new QLineEdit(qs(writeNumber(options.value(i), symbol)), this);
@@ -82,8 +82,8 @@ CheckParametersDialog::CheckParametersDialog(const CheckOptions& options, Decima
     problem_->hide();
     layout->addWidget(problem_);
 
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
+    auto* buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
     buttons->button(QDialogButtonBox::Ok)->setText(inLanguage(language, "确定", "OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(inLanguage(language, "取消", "Cancel"));
     QPushButton* defaults = buttons->button(QDialogButtonBox::RestoreDefaults);

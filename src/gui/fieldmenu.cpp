@@ -142,8 +142,8 @@ QString explanationText(const CalculatorForm& form, FieldId id) {
         out += QStringLiteral("    = ") + qs(e.formulaWithTexts(FormulaStyle::table)) + QStringLiteral("\n");
         const ResolvedChain::Evaluation v = chain.evaluate(*step, form, form.decimalSymbol());
         if (v.stop)
-            out += QStringLiteral("Cannot be computed now: ") +
-                   shortened(qs(stopMessage(page, *v.stop))) + QStringLiteral("\n");
+            out += QStringLiteral("Cannot be computed now: ") + shortened(qs(stopMessage(page, *v.stop))) +
+                   QStringLiteral("\n");
         else
             out += QStringLiteral("    = ") + qs(writeNumber(v.value, form.decimalSymbol())) + unit +
                    QStringLiteral("\n");
@@ -182,9 +182,11 @@ bool loadCatalogue(CalculatorForm& form) {
 }
 
 void showCheckParameters(CalculatorForm& form) {
-    auto* dialog = new CheckParametersDialog(form.checkOptions(), form.decimalSymbol(), form.language(), &form);
+    auto* dialog =
+        new CheckParametersDialog(form.checkOptions(), form.decimalSymbol(), form.language(), &form);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::accepted, &form, [&form, dialog] { form.setCheckOptions(dialog->options()); });
+    QObject::connect(dialog, &QDialog::accepted, &form,
+                     [&form, dialog] { form.setCheckOptions(dialog->options()); });
     dialog->open();
 }
 

@@ -24,14 +24,16 @@ PartsChoice::PartsChoice(CalculatorForm& form)
         connect(edit, &QLineEdit::textChanged, this, [this, id] {
             if (writing_)
                 return;
-            if (std::any_of(replaced_.begin(), replaced_.end(), [id](const Replaced& r) { return r.field == id; }))
+            if (std::any_of(replaced_.begin(), replaced_.end(),
+                            [id](const Replaced& r) { return r.field == id; }))
                 forget();
         });
     }
 }
 
 PartsChoice* PartsChoice::of(CalculatorForm& form) {
-    if (auto* choice = form.findChild<PartsChoice*>(QStringLiteral("partsChoice"), Qt::FindDirectChildrenOnly))
+    if (auto* choice =
+            form.findChild<PartsChoice*>(QStringLiteral("partsChoice"), Qt::FindDirectChildrenOnly))
         return choice;
     return new PartsChoice(form);
 }

@@ -109,7 +109,8 @@ std::string bobbinSvg(const BuildSheet& sheet, DecimalSymbol symbol) {
     keyY += 16;
     if (fit.margin > 0) {
         svg.rect(keyLeft, keyY - 8, 10, 10, "margin");
-        svg.text(keyLeft + 16, keyY, "margin " + label(fit.margin, symbol) + " mm", Svg::Anchor::start, "small");
+        svg.text(keyLeft + 16, keyY, "margin " + label(fit.margin, symbol) + " mm", Svg::Anchor::start,
+                 "small");
         keyY += 16;
     }
     if (!fit.fits) {
@@ -125,19 +126,20 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
                          DecimalSymbol symbol, std::string_view figures) {
     const CoreShape& core = *sheet.core;
     std::string out = "<section id=\"build\">\n<h2>Transformer build</h2>\n";
-    out += "<p class=\"meta\">Core " + escaped(core.name) + " (" + escaped(core.basis) + "). Insulation: " +
-           std::string(sheet.insulation == Insulation::tiw
-                           ? "triple-insulated secondary, no margins"
-                           : "margin tape at each side of the winding breadth") +
-           "; enamelled wire of class " + escaped(settings.enamel) + ".</p>\n";
+    out +=
+        "<p class=\"meta\">Core " + escaped(core.name) + " (" + escaped(core.basis) + "). Insulation: " +
+        std::string(sheet.insulation == Insulation::tiw ? "triple-insulated secondary, no margins"
+                                                        : "margin tape at each side of the winding breadth") +
+        "; enamelled wire of class " + escaped(settings.enamel) + ".</p>\n";
 
     out += "<table class=\"build\">\n<tr><th>Core and bobbin</th><th>Value</th><th>Basis</th></tr>\n";
-    out += row({"Ae, le, Ve", "<span class=\"num\">" + text(core.Ae, symbol) + " mm², " + text(core.le, symbol) +
-                                  " mm, " + text(core.Ve, symbol) + " mm³</span>",
+    out += row({"Ae, le, Ve",
+                "<span class=\"num\">" + text(core.Ae, symbol) + " mm², " + text(core.le, symbol) + " mm, " +
+                    text(core.Ve, symbol) + " mm³</span>",
                 escaped(core.basis)});
     out += row({"bobbin breadth × height, mean turn",
-                "<span class=\"num\">" + text(core.breadth, symbol) + " × " + text(core.height, symbol) + " mm, " +
-                    text(core.meanTurn, symbol) + " mm</span>",
+                "<span class=\"num\">" + text(core.breadth, symbol) + " × " + text(core.height, symbol) +
+                    " mm, " + text(core.meanTurn, symbol) + " mm</span>",
                 "the core's standard bobbin"});
     for (const BuildParameter& p : buildParameters())
         out += row({escaped(p.name) + " <span class=\"meaning\">" + escaped(p.meaning) + "</span>",
@@ -151,8 +153,8 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
     for (int k = 0; k < 3; ++k) {
         const WindingBuild& w = sheet.windings[k];
         auto num = [&](double v) { return "<span class=\"num\">" + label(v, symbol) + "</span>"; };
-        out += row({"<span class=\"key " + std::string(windingClass[k]) + "\"></span>" + std::string(w.name) + " (" +
-                        std::string(w.turnsField) + ")",
+        out += row({"<span class=\"key " + std::string(windingClass[k]) + "\"></span>" + std::string(w.name) +
+                        " (" + std::string(w.turnsField) + ")",
                     num(w.turns), num(w.peak), num(w.rms), wireText(w),
                     w.wire ? num(w.bare) + " / " + num(w.overall) : "–", num(w.density), num(w.turnsPerLayer),
                     num(w.layers), num(w.height)});
@@ -160,13 +162,14 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
     out += "</table>\n";
     const BuildFit& fit = sheet.fit;
     out += "<p>Numbers to four significant digits; the build formulas below give every text in full. Bus "
-           "voltage at the lowest input " + label(sheet.busVoltage, symbol) + " V; skin depth at 100 °C " +
-           label(sheet.skinDepth, symbol) + " mm; output-capacitor ripple current " +
-           label(sheet.capacitorRipple, symbol) + " A RMS.</p>\n";
+           "voltage at the lowest input " +
+           label(sheet.busVoltage, symbol) + " V; skin depth at 100 °C " + label(sheet.skinDepth, symbol) +
+           " mm; output-capacitor ripple current " + label(sheet.capacitorRipple, symbol) + " A RMS.</p>\n";
     out += "<p>Fit: breadth " + label(fit.breadthUsed, symbol) + " of " + label(fit.breadth, symbol) +
            " mm, height " + label(fit.heightUsed, symbol) + " of " + label(fit.height, symbol) +
            " mm, copper fill factor " + label(fit.fill, symbol) + ": " +
-           (fit.fits ? "<strong>the windings fit</strong>" : "<strong class=\"stop\">the windings do not fit</strong>") +
+           (fit.fits ? "<strong>the windings fit</strong>"
+                     : "<strong class=\"stop\">the windings do not fit</strong>") +
            ".</p>\n";
     if (sheet.losses && sheet.losses->material) {
         const BuildLosses& l = *sheet.losses;
@@ -177,13 +180,15 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
                "<th>Basis</th></tr>\n";
         out += row({"material", escaped(l.material->name) + " (" + escaped(l.material->maker) + ")",
                     escaped(l.material->basis)});
-        out += row({"flux swing, peak", num(l.deltaB, "T") + ", " + num(l.peakFlux, "T"),
-                    "the page's flux density; saturation " + text(l.material->bsat100, symbol) + " T at 100 °C"});
+        out += row(
+            {"flux swing, peak", num(l.deltaB, "T") + ", " + num(l.peakFlux, "T"),
+             "the page's flux density; saturation " + text(l.material->bsat100, symbol) + " T at 100 °C"});
         out += row({"core loss", num(l.core, "W"), escaped(coreLossBasis)});
         for (std::size_t k = 0; k < sheet.windings.size(); ++k)
             out += row({std::string(sheet.windings[k].name) + " loss", num(l.windings[k], "W"),
                         escaped(windingLossBasis)});
-        out += row({"total loss", num(l.total, "W") + ", " + num(l.share, "%") + " of " + num(l.outputPower, "W"),
+        out += row({"total loss",
+                    num(l.total, "W") + ", " + num(l.share, "%") + " of " + num(l.outputPower, "W"),
                     "the sum, and its share of the output power"});
         out += row({"thermal resistance", num(l.rth, "K/W"), escaped(thermalBasis)});
         out += row({"ambient, rise, hot spot",
@@ -196,12 +201,14 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
         out += "<p class=\"stop\">The build stopped at " + escaped(sheet.stop->field) + ": " +
                escaped(sheet.stop->message) + "</p>\n";
     if (const std::string drawing = bobbinSvg(sheet, symbol); !drawing.empty())
-        out += "<figure class=\"wide\" id=\"figure-bobbin\">\n" + drawing +
-               "<figcaption>4. The bobbin window in cross-section, to scale: from the tube outwards the primary, "
-               "secondary and auxiliary windings, each layer its turns side by side (the strands of a turn next "
-               "to each other), tape over each winding" +
-               std::string(fit.margin > 0 ? ", margin tape at both sides" : "") +
-               (fit.fits ? "" : "; red: what lies beyond the winding height") + ".</figcaption>\n</figure>\n";
+        out +=
+            "<figure class=\"wide\" id=\"figure-bobbin\">\n" + drawing +
+            "<figcaption>4. The bobbin window in cross-section, to scale: from the tube outwards the "
+            "primary, "
+            "secondary and auxiliary windings, each layer its turns side by side (the strands of a turn next "
+            "to each other), tape over each winding" +
+            std::string(fit.margin > 0 ? ", margin tape at both sides" : "") +
+            (fit.fits ? "" : "; red: what lies beyond the winding height") + ".</figcaption>\n</figure>\n";
     out += figures;
 
     out += "<h3>Build formulas</h3>\n<table class=\"build\">\n<tr><th>Quantity</th><th>Formula</th>"

@@ -28,7 +28,7 @@ struct DesignRecord {
     std::vector<ReportStop> stops;
     std::vector<FiredCheck> checks;
     Language language = Language::chinese; // of the captions, as the page shows them
-    const BuildSheet* build = nullptr;          // the transformer built, if it was
+    const BuildSheet* build = nullptr;     // the transformer built, if it was
     const BuildSettings* buildSettings = nullptr;
 };
 

@@ -20,7 +20,6 @@ std::string unitHtml(const FieldSpec& f) {
     return out;
 }
 
-
 constexpr std::string_view styleSheet = R"css(
 :root { color-scheme: light; }
 body { font-family: "DejaVu Sans", "Noto Sans", "Noto Sans CJK SC", Arial, sans-serif; font-size: 14px;
@@ -85,7 +84,6 @@ svg .frame { fill: none; stroke: #bbb; stroke-width: .6; }
   .plots { gap: 2px 10px; }
 }
 )css";
-
 
 void requirements(std::string& out, const DesignRecord& r) {
     out += "<section id=\"requirements\">\n<h2>Requirements</h2>\n<table class=\"fixed "
@@ -217,7 +215,6 @@ void checksAndStops(std::string& out, const DesignRecord& r) {
     out += "</section>\n";
 }
 
-
 } // namespace
 
 std::string_view versionText() {
@@ -257,6 +254,5 @@ std::string designReport(const DesignRecord& r) {
     out += "</body>\n</html>\n";
     return out;
 }
-
 
 } // namespace varnesk::report

@@ -24,7 +24,6 @@ std::string unitPlain(const FieldSpec& f) {
     return out;
 }
 
-
 // Whether a field holds a value of this design: an input, or a result that a step wrote.
 class ValueSource {
   public:
@@ -50,7 +49,6 @@ class ValueSource {
     const DesignRecord& r_;
     std::set<FieldId> written_;
 };
-
 
 // A label cut at a word to fit about `characters` characters, "…" marking the cut.
 std::string clipped(std::string_view text, std::size_t characters) {
@@ -163,7 +161,6 @@ std::string sweepPlot(const DesignRecord& r, const Sweep& sweep) {
     return fig;
 }
 
-
 std::string fluxPlot(const DesignRecord& r, const ValueSource& values) {
     const PageSpec& page = r.page;
     struct Bar {
@@ -218,7 +215,6 @@ std::string fluxPlot(const DesignRecord& r, const ValueSource& values) {
     fig += ". A value not yet computed is left out.</figcaption>\n</figure>\n";
     return fig;
 }
-
 
 std::string deviationPlot(const DesignRecord& r, const ValueSource& values) {
     const PageSpec& page = r.page;
@@ -275,7 +271,6 @@ std::string deviationPlot(const DesignRecord& r, const ValueSource& values) {
            "ones: (chosen − designed) ÷ designed.</figcaption>\n</figure>\n";
     return fig;
 }
-
 
 } // namespace
 
@@ -347,12 +342,14 @@ std::string lossFigure(const DesignRecord& r, const Sweep& sweep) {
         svg.text(x, bottom + 14, shortNumber(t, r.symbol), Svg::Anchor::middle, "small");
     }
     svg.line(left, bottom, right, bottom, "axis");
-    svg.text((left + right) / 2, bottom + 28, std::string(plan.field) + " (" + xUnit + ")", Svg::Anchor::middle);
+    svg.text((left + right) / 2, bottom + 28, std::string(plan.field) + " (" + xUnit + ")",
+             Svg::Anchor::middle);
     if (sweep.own) {
         const double x = xAxis.map(*sweep.own, left, right);
         svg.line(x, top, x, bottom, "ownline");
     }
-    static constexpr std::string_view classes[3] = {"series loss-core", "series loss-winding", "series loss-total"};
+    static constexpr std::string_view classes[3] = {"series loss-core", "series loss-winding",
+                                                    "series loss-total"};
     static constexpr std::string_view names[3] = {"core loss", "winding loss", "total loss"};
     for (std::size_t k = 0; k < 3; ++k) {
         std::vector<std::pair<double, double>> run;
@@ -364,7 +361,8 @@ std::string lossFigure(const DesignRecord& r, const Sweep& sweep) {
                 run.clear();
                 continue;
             }
-            run.emplace_back(xAxis.map(points[i]->x, left, right), yAxisRange.map(points[i]->loss[k], bottom, top));
+            run.emplace_back(xAxis.map(points[i]->x, left, right),
+                             yAxisRange.map(points[i]->loss[k], bottom, top));
         }
     }
     bool someDoNotFit = false;
@@ -396,7 +394,8 @@ std::string lossFigure(const DesignRecord& r, const Sweep& sweep) {
 
     const BuildSettings& settings = *r.buildSettings;
     std::string fig = "<figure class=\"wide\" id=\"figure-losses\">\n" + svg.finish();
-    fig += "<figcaption>5. Loss trade-off: at each " + escaped(plan.field) + " of plot 1 the design chain, the "
+    fig += "<figcaption>5. Loss trade-off: at each " + escaped(plan.field) +
+           " of plot 1 the design chain, the "
            "choice of parts and the verification run and the transformer is built on this design's core " +
            escaped(sheet.core->name) + " (material " + escaped(own.material->name) + ", ambient " +
            escaped(shortNumber(settings.ambient, r.symbol)) +

@@ -66,18 +66,26 @@ TEST(BuildCurrents, SecondarySideAcrossTheModeEdge) {
     // Vbus = 108 V, D = 0.5, f = 54 kHz: the ripple is 0.5 A at 2 mH, so a peak of 0.5 A puts the
     // valley exactly at zero and 0.5000001 A just above it.
     const Case cases[] = {
-        {"4", "0.5", true}, {"2", "0.5000001", true}, {"2", "0.5", false}, {"1", "0.5", false}, {"2", "0.4", false},
+        {"4", "0.5", true},  {"2", "0.5000001", true}, {"2", "0.5", false},
+        {"1", "0.5", false}, {"2", "0.4", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.zLp) + " mH, " + c.zIpeak + " A");
         PageTexts page(ssrPage());
-        page.set({{"Vacmin", "90"}, {"zDmax", "0.5"}, {"f", "54"}, {"zLp", c.zLp}, {"zIpeak", c.zIpeak},
-                  {"zNp", "40"}, {"zNs", "4"}, {"zNf", "6"}, {"Io", "2"}});
+        page.set({{"Vacmin", "90"},
+                  {"zDmax", "0.5"},
+                  {"f", "54"},
+                  {"zLp", c.zLp},
+                  {"zIpeak", c.zIpeak},
+                  {"zNp", "40"},
+                  {"zNs", "4"},
+                  {"zNf", "6"},
+                  {"Io", "2"}});
         const BuildSheet sheet = BuildPlan::of(ssrPage()).build(page, dot, wideCore, testWires, {});
         ASSERT_FALSE(sheet.stop) << sheet.stop->message;
 
-        const long double Vbus = 108, D = 0.5, f = 54, L = std::stod(c.zLp), Ipk = std::stod(c.zIpeak), n = 10,
-                          Io = 2;
+        const long double Vbus = 108, D = 0.5, f = 54, L = std::stod(c.zLp), Ipk = std::stod(c.zIpeak),
+                          n = 10, Io = 2;
         const long double dI = Vbus * D / (L * f);
         const long double Iv = std::max(0.0L, Ipk - dI);
         EXPECT_EQ(value(sheet, "ccm"), c.continuous ? 1 : 0);
@@ -104,8 +112,14 @@ TEST(BuildCurrents, PrimarySideAndItsContinuousModeCheck) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zLp);
         PageTexts page(psrPage());
-        page.set({{"ACVmin", "100"}, {"zf", "60"}, {"zLp", c.zLp}, {"zIpeak", "0.5"}, {"zNp", "100"},
-                  {"zNs", "10"}, {"zNf", "15"}, {"zIo", "1"}});
+        page.set({{"ACVmin", "100"},
+                  {"zf", "60"},
+                  {"zLp", c.zLp},
+                  {"zIpeak", "0.5"},
+                  {"zNp", "100"},
+                  {"zNs", "10"},
+                  {"zNf", "15"},
+                  {"zIo", "1"}});
         const BuildSheet sheet = BuildPlan::of(psrPage()).build(page, dot, wideCore, testWires, {});
         ASSERT_FALSE(sheet.stop) << sheet.stop->message;
         const long double Ipk = 0.5, D = 60 * std::stold(c.zLp) * Ipk / 120, Isp = 10 * Ipk, Ds = 2 * 1 / Isp;
@@ -122,8 +136,15 @@ TEST(BuildCurrents, PrimarySideAndItsContinuousModeCheck) {
 // SSR texts whose currents need one strand of the 0.375 mm wire in every winding.
 PageTexts lightSsr(const char* zNp) {
     PageTexts page(ssrPage());
-    page.set({{"Vacmin", "90"}, {"zDmax", "0.5"}, {"f", "54"}, {"zLp", "2"}, {"zIpeak", "0.3"},
-              {"zNp", zNp}, {"zNs", "4"}, {"zNf", "4"}, {"Io", "0.9"}});
+    page.set({{"Vacmin", "90"},
+              {"zDmax", "0.5"},
+              {"f", "54"},
+              {"zLp", "2"},
+              {"zIpeak", "0.3"},
+              {"zNp", zNp},
+              {"zNs", "4"},
+              {"zNf", "4"},
+              {"Io", "0.9"}});
     return page;
 }
 
@@ -187,7 +208,8 @@ TEST(BuildFit, NoWireOfTheClassStopsTheBuild) {
     const PageTexts page = lightSsr("20");
     const BuildSheet sheet = BuildPlan::of(ssrPage()).build(page, dot, wideCore, testWires, settings);
     ASSERT_TRUE(sheet.stop);
-    EXPECT_EQ(sheet.stop->message, "no wire of class grade1 in the wire catalogue carries the primary's current");
+    EXPECT_EQ(sheet.stop->message,
+              "no wire of class grade1 in the wire catalogue carries the primary's current");
     EXPECT_FALSE(sheet.complete);
 }
 
@@ -227,7 +249,8 @@ TEST(BuildLosses, FluxSwingAndTheSettledHotSpot) {
         EXPECT_DOUBLE_EQ(l.peakFlux, 0.25);
         EXPECT_NEAR(l.deltaB, 0.25 * (0.3 - c.valley) / 0.3, 1e-12);
         // The core loss at the settled hot spot, in W from W/m³ and mm³.
-        const double pv = losses::coreLossDensity(*l.material, l.deltaB, 54e3, 0.5, value(sheet, "Ds"), l.hotSpot);
+        const double pv =
+            losses::coreLossDensity(*l.material, l.deltaB, 54e3, 0.5, value(sheet, "Ds"), l.hotSpot);
         EXPECT_NEAR(l.core, pv * 2500e-9, 1e-3 * l.core);
         EXPECT_GT(l.windings[0], 0);
         EXPECT_GT(l.windings[1], 0);
@@ -291,8 +314,17 @@ TEST(BuildLosses, AMaterialTheCatalogueLacksLeavesThemOut) {
 TEST(BuildLosses, ATradeOffPointIsTheDesignBuiltWithThatText) {
     // The charger of the README on EPC 25: pressed by hand, and again with Vor typed anew.
     PageTexts start(ssrPage());
-    start.set({{"Vo", "5"}, {"Io", "2"}, {"Iocp", "2.5"}, {"Vovp", "6"}, {"Vf", "0.45"}, {"ef", "82"},
-               {"Vor", "70"}, {"f", "65"}, {"Bmax", "3000"}, {"Krf", "0.6"}, {"Ae", "46.4"}});
+    start.set({{"Vo", "5"},
+               {"Io", "2"},
+               {"Iocp", "2.5"},
+               {"Vovp", "6"},
+               {"Vf", "0.45"},
+               {"ef", "82"},
+               {"Vor", "70"},
+               {"f", "65"},
+               {"Bmax", "3000"},
+               {"Krf", "0.6"},
+               {"Ae", "46.4"}});
     const CoreShape& core = *findCore(programBuildCatalogues().cores, "EPC 25");
     const auto wires = programBuildCatalogues().wires;
     PageTexts pressed = start;
@@ -301,12 +333,14 @@ TEST(BuildLosses, ATradeOffPointIsTheDesignBuiltWithThatText) {
     ASSERT_FALSE(chooseParts(ssrPage(), pressed, dot).stop);
     ASSERT_FALSE(ssrPage().chain("verify")->run(pressed, dot).stop);
     const BuildSheet direct = BuildPlan::of(ssrPage()).build(pressed, dot, core, wires, {});
-    const std::optional<BuildSheet> again = buildWithText(ssrPage(), start, dot, "Vor", "90", core, wires, {});
+    const std::optional<BuildSheet> again =
+        buildWithText(ssrPage(), start, dot, "Vor", "90", core, wires, {});
     ASSERT_TRUE(again && again->losses && direct.losses);
     EXPECT_EQ(again->texts, direct.texts);
     EXPECT_EQ(again->losses->total, direct.losses->total);
     // Another reflected voltage gives other turns, and so other losses; the start keeps its texts.
-    const std::optional<BuildSheet> higher = buildWithText(ssrPage(), start, dot, "Vor", "110", core, wires, {});
+    const std::optional<BuildSheet> higher =
+        buildWithText(ssrPage(), start, dot, "Vor", "110", core, wires, {});
     ASSERT_TRUE(higher && higher->complete);
     EXPECT_NE(higher->windings[0].turns, direct.windings[0].turns);
     EXPECT_NE(higher->losses->total, direct.losses->total);
@@ -348,7 +382,8 @@ TEST(BuildLosses, TheExplainedFormulasGiveTheEstimatesNumbers) {
         }
         EXPECT_EQ(explained, formulas.size());
         EXPECT_EQ(value(sheet, "Ploss"), std::stod(writeNumber(sheet.losses->total, dot)));
-        EXPECT_NEAR(value(sheet, "Ths"), value(sheet, "Ta") + value(sheet, "Ploss") * value(sheet, "Rth"), 1e-9);
+        EXPECT_NEAR(value(sheet, "Ths"), value(sheet, "Ta") + value(sheet, "Ploss") * value(sheet, "Rth"),
+                    1e-9);
     }
 }
 

@@ -20,10 +20,10 @@ TEST(CoreCatalogue, PublishedEffectiveParameters) {
         const char* core;
         double Ae, le, Ve;
     } published[] = {
-        {"E 16/8/5", 20.1, 37.6, 750},   {"E 25/13/7", 52.5, 57.5, 3020}, {"E 42/21/15", 178, 97.0, 17300},
-        {"EFD 20/10/7", 31.0, 47.0, 1460}, {"RM 8", 64.0, 38.0, 2430},    {"RM 10", 98.0, 44.6, 4370},
-        {"PQ 20/16", 62.0, 37.4, 2310},  {"PQ 26/20", 119, 46.3, 5490},   {"ETD 34", 97.1, 78.6, 7640},
-        {"ETD 39", 125, 92.2, 11500},    {"ETD 49", 211, 114, 24000},
+        {"E 16/8/5", 20.1, 37.6, 750},     {"E 25/13/7", 52.5, 57.5, 3020}, {"E 42/21/15", 178, 97.0, 17300},
+        {"EFD 20/10/7", 31.0, 47.0, 1460}, {"RM 8", 64.0, 38.0, 2430},      {"RM 10", 98.0, 44.6, 4370},
+        {"PQ 20/16", 62.0, 37.4, 2310},    {"PQ 26/20", 119, 46.3, 5490},   {"ETD 34", 97.1, 78.6, 7640},
+        {"ETD 39", 125, 92.2, 11500},      {"ETD 49", 211, 114, 24000},
     };
     for (const auto& p : published) {
         SCOPED_TRACE(p.core);
@@ -57,8 +57,11 @@ TEST(CoreCatalogue, EveryRowIsAPlausibleCoreAndBobbin) {
     for (const char* f : {"E", "EFD", "EPC", "RM", "PQ", "ETD", "EP", "ER"})
         EXPECT_TRUE(families.contains(f)) << f;
     // Aliases as engineers write them.
-    for (const auto& [alias, name] : {std::pair{"EE25", "E 25/13/7"}, {"ETD34", "ETD 34"}, {"pq2620", "PQ 26/20"},
-                                      {"EFD-20", "EFD 20/10/7"}, {"e20/10/6", "E 20/10/6"}})
+    for (const auto& [alias, name] : {std::pair{"EE25", "E 25/13/7"},
+                                      {"ETD34", "ETD 34"},
+                                      {"pq2620", "PQ 26/20"},
+                                      {"EFD-20", "EFD 20/10/7"},
+                                      {"e20/10/6", "E 20/10/6"}})
         EXPECT_EQ(findCore(c.cores, alias), findCore(c.cores, name)) << alias;
     EXPECT_EQ(findCore(c.cores, "E 99/1/1"), nullptr);
 }
@@ -91,8 +94,9 @@ TEST(WireCatalogue, StandardDiametersAndTheAwgFormula) {
         const char* wire;
         double bare, overall;
     } published[] = {
-        {"0.10 mm grade 1", 0.100, 0.117}, {"0.50 mm grade 2", 0.500, 0.566}, {"1.00 mm grade 2", 1.000, 1.093},
-        {"AWG 30 heavy", 0.2546, 0.3023}, {"AWG 18 heavy", 1.0237, 1.1100},
+        {"0.10 mm grade 1", 0.100, 0.117}, {"0.50 mm grade 2", 0.500, 0.566},
+        {"1.00 mm grade 2", 1.000, 1.093}, {"AWG 30 heavy", 0.2546, 0.3023},
+        {"AWG 18 heavy", 1.0237, 1.1100},
     };
     for (const auto& p : published) {
         const auto w = std::ranges::find(c.wires, p.wire, &WireSize::name);
@@ -109,15 +113,17 @@ TEST(MaterialCatalogue, FitsMeetTheMakersPublishedLosses) {
         const char* material;
         double fHz, bT, kWm3;
     } published[] = {
-        {"N87", 100e3, 0.2, 375}, {"N87", 25e3, 0.2, 57},  {"N87", 100e3, 0.1, 80},
-        {"3C90", 100e3, 0.2, 450}, {"3C90", 25e3, 0.2, 80}, {"3C90", 100e3, 0.1, 80},
-        {"N97", 100e3, 0.2, 300}, {"PC40", 100e3, 0.2, 410}, {"PC95", 100e3, 0.2, 290},
+        {"N87", 100e3, 0.2, 375},  {"N87", 25e3, 0.2, 57},    {"N87", 100e3, 0.1, 80},
+        {"3C90", 100e3, 0.2, 450}, {"3C90", 25e3, 0.2, 80},   {"3C90", 100e3, 0.1, 80},
+        {"N97", 100e3, 0.2, 300},  {"PC40", 100e3, 0.2, 410}, {"PC95", 100e3, 0.2, 290},
     };
     for (const auto& p : published) {
-        SCOPED_TRACE(std::string(p.material) + " " + std::to_string(p.fHz) + " Hz " + std::to_string(p.bT) + " T");
+        SCOPED_TRACE(std::string(p.material) + " " + std::to_string(p.fHz) + " Hz " + std::to_string(p.bT) +
+                     " T");
         const losses::Material* m = findMaterial(c.materials, p.material);
         ASSERT_NE(m, nullptr);
-        const double pv = m->k * std::pow(p.fHz, m->alpha) * std::pow(p.bT, m->beta) * losses::temperatureFactor(*m, 100);
+        const double pv =
+            m->k * std::pow(p.fHz, m->alpha) * std::pow(p.bT, m->beta) * losses::temperatureFactor(*m, 100);
         EXPECT_NEAR(pv / 1000, p.kWm3, 0.1 * p.kWm3);
     }
     EXPECT_EQ(findMaterial(c.materials, "n87"), findMaterial(c.materials, "N87"));

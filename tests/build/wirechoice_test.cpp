@@ -16,9 +16,9 @@ double currentFor(double d, double J) {
 }
 
 TEST(WireChoice, FollowsTheSkinDepthRule) {
-    const std::vector<WireSize> sizes{{"0.20", "g", 0.20, 0.239, ""}, {"0.25", "g", 0.25, 0.297, ""},
+    const std::vector<WireSize> sizes{{"0.20", "g", 0.20, 0.239, ""},   {"0.25", "g", 0.25, 0.297, ""},
                                       {"0.315", "g", 0.315, 0.367, ""}, {"0.40", "g", 0.40, 0.459, ""},
-                                      {"0.50", "g", 0.50, 0.566, ""}, {"0.63", "g", 0.63, 0.704, ""}};
+                                      {"0.50", "g", 0.50, 0.566, ""},   {"0.63", "g", 0.63, 0.704, ""}};
     std::vector<const WireSize*> wires;
     for (const WireSize& w : sizes)
         wires.push_back(&w);
@@ -28,9 +28,8 @@ TEST(WireChoice, FollowsTheSkinDepthRule) {
         int strands;
     };
     const Case cases[] = {
-        {0.24, 0.6, "0.25", 1},
-        {0.25, 0.6, "0.25", 1},  // exactly a catalogue size
-        {0.55, 0.6, "0.63", 1},  // the next size up, though thicker than 2δ
+        {0.24, 0.6, "0.25", 1},  {0.25, 0.6, "0.25", 1}, // exactly a catalogue size
+        {0.55, 0.6, "0.63", 1},                          // the next size up, though thicker than 2δ
         {0.70, 0.6, "0.50", 2},  // the thickest within 2δ: 0.49 / 0.25 of the copper, so 2 strands
         {1.00, 0.6, "0.50", 4},  // 1.00 / 0.25 = 4.00 exactly: no fifth strand
         {0.90, 1.0, "0.63", 3},  // within 2δ but above the catalogue: its thickest in parallel

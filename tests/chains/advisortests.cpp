@@ -298,8 +298,8 @@ TEST(Checks, MessagesCarryTheNumbersAsThePageShowsThem) {
 }
 
 // The message a check gives on the page designed and verified at its defaults, with changes.
-std::string messageOf(const PageSpec& page, std::string_view id, const Texts& changes, const CheckOptions& options,
-                      DecimalSymbol symbol = DecimalSymbol()) {
+std::string messageOf(const PageSpec& page, std::string_view id, const Texts& changes,
+                      const CheckOptions& options, DecimalSymbol symbol = DecimalSymbol()) {
     PageTexts t(page, symbol);
     t.press("design", symbol);
     t.press("verify", symbol);
@@ -316,8 +316,9 @@ TEST(Checks, MessagesCiteTheCheckParametersInUse) {
     // At the defaults, the texts the checks have always written.
     EXPECT_EQ(messageOf(psrPage(), "vor-range", {{"Vor", "59.9"}}, defaults),
               "the reflected voltage Vor is 59.9 V, outside 60–100 V");
-    EXPECT_EQ(messageOf(psrPage(), "vmosds-rating", {{"Vmosds", "600"}}, defaults),
-              "Vmosds, the switch's reverse-voltage plateau, is 600 V, above 80 % of the switch's 650 V rating");
+    EXPECT_EQ(
+        messageOf(psrPage(), "vmosds-rating", {{"Vmosds", "600"}}, defaults),
+        "Vmosds, the switch's reverse-voltage plateau, is 600 V, above 80 % of the switch's 650 V rating");
     EXPECT_EQ(messageOf(ssrPage(), "bmocp-saturation", {}, defaults),
               "the flux density at the over-current point Bmocp is 4140.00000000001 Gs, above 3900 Gs");
     EXPECT_EQ(messageOf(psrPage(), "zio-deviation", {{"zIo", "0.42"}}, defaults),
@@ -332,11 +333,13 @@ TEST(Checks, MessagesCiteTheCheckParametersInUse) {
     EXPECT_EQ(messageOf(psrPage(), "vor-range", {{"Vor", "45"}}, changed),
               "the reflected voltage Vor is 45 V, outside 50–100 V");
     EXPECT_EQ(messageOf(psrPage(), "vor-range", {{"Vor", "55"}}, changed), "(vor-range did not fire)");
-    EXPECT_EQ(messageOf(psrPage(), "vmosds-rating", {{"Vmosds", "450"}}, changed, DecimalSymbol::fromText(",")),
-              "Vmosds, the switch's reverse-voltage plateau, is 450 V, above 70 % of the switch's 600,5 V rating");
-    EXPECT_EQ(messageOf(ssrPage(), "bmocp-saturated", {}, changed),
-              "Bmocp, the flux density at the over-current point, is 4140.00000000001 Gs, more than 0 % above the "
-              "4000 Gs at which a hot core saturates: the core saturates even cold");
+    EXPECT_EQ(
+        messageOf(psrPage(), "vmosds-rating", {{"Vmosds", "450"}}, changed, DecimalSymbol::fromText(",")),
+        "Vmosds, the switch's reverse-voltage plateau, is 450 V, above 70 % of the switch's 600,5 V rating");
+    EXPECT_EQ(
+        messageOf(ssrPage(), "bmocp-saturated", {}, changed),
+        "Bmocp, the flux density at the over-current point, is 4140.00000000001 Gs, more than 0 % above the "
+        "4000 Gs at which a hot core saturates: the core saturates even cold");
 }
 
 TEST(CheckParameters, AreDeclaredOnceWithWhatTheyMeanAndEachIsUsed) {

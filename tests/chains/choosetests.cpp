@@ -80,7 +80,8 @@ class PreviousRule {
             throw Stop{part};
         choose(part, parts::e96Nearest(designed));
     }
-    void chooseCommon(std::pair<double, double> turns, double Vcc, double Vo, double Vf, double zLp, double zRs) {
+    void chooseCommon(std::pair<double, double> turns, double Vcc, double Vo, double Vf, double zLp,
+                      double zRs) {
         choose("zNp", turns.first);
         choose("zNs", turns.second);
         choose("zNf", std::max(1.0, std::round(Vcc * turns.second / (Vo + Vf))));
@@ -90,8 +91,8 @@ class PreviousRule {
 
     void psr() {
         const double n = read("n"), Np = read("Np"), Lp = read("Lp"), Rdown = read("Rdown"), Vo = read("Vo"),
-                     Vf = read("Vf"), Vcc = read("Vcc"), Io = read("Io"), Vthoc = read("Vthoc"), Kt = read("Kt"),
-                     C = read("C"), Ae = read("Ae"), Bm = read("Bm");
+                     Vf = read("Vf"), Vcc = read("Vcc"), Io = read("Io"), Vthoc = read("Vthoc"),
+                     Kt = read("Kt"), C = read("C"), Ae = read("Ae"), Bm = read("Bm");
         const double zLp = parts::significant(Lp, 3);
         if (!(zLp > 0))
             throw Stop{"zLp"};
@@ -108,10 +109,10 @@ class PreviousRule {
     }
 
     void ssr() {
-        const double n = read("n"), Np = read("Np"), Lp = read("Lp"), Rdown = read("Rdown"), Rup = read("Rup"),
-                     Vo = read("Vo"), Vf = read("Vf"), Vcc = read("Vcc"), Io = read("Io"), Iocp = read("Iocp"),
-                     Vacmin = read("Vacmin"), f = read("f"), ef = read("ef"), Vth_oc = read("Vth_oc"),
-                     Ae = read("Ae"), Bmax = read("Bmax");
+        const double n = read("n"), Np = read("Np"), Lp = read("Lp"), Rdown = read("Rdown"),
+                     Rup = read("Rup"), Vo = read("Vo"), Vf = read("Vf"), Vcc = read("Vcc"), Io = read("Io"),
+                     Iocp = read("Iocp"), Vacmin = read("Vacmin"), f = read("f"), ef = read("ef"),
+                     Vth_oc = read("Vth_oc"), Ae = read("Ae"), Bmax = read("Bmax");
         const double zLp = parts::significant(Lp, 3);
         if (!(zLp > 0))
             throw Stop{"zLp"};
@@ -201,7 +202,8 @@ TEST(ChoosingParts, GivesThePreviousRulesPartsOnOrdinaryDesigns) {
             ++compared;
             // The search tries a bounded number of counts from the first that reaches Np.
             const auto first = parts::wholeTurns(value("n"), value("Np"));
-            const double beforeNs = before.stoppedAt.empty() ? readNumber(before.parts.at("zNs"), DecimalSymbol()) : 0;
+            const double beforeNs =
+                before.stoppedAt.empty() ? readNumber(before.parts.at("zNs"), DecimalSymbol()) : 0;
             if (first && beforeNs >= first->second + parts::turnCandidates) {
                 EXPECT_EQ(now.stoppedAt, "zNs") << page->key << " round " << round;
                 ++beyond;
@@ -224,7 +226,7 @@ TEST(ChoosingParts, AnswersAtOnceWhereThePreviousRuleWalkedLong) {
     struct Case {
         const char* page;
         Texts inputs;
-        Texts edits; // after the design
+        Texts edits;           // after the design
         const char* stoppedAt; // "" for parts
         bool comparable;       // the previous rule is quick enough to run here
     };
@@ -269,7 +271,8 @@ TEST(ChoosingParts, SaysWhichTurnsItTriedAndWhyTheyFailed) {
     PageTexts bounded = designed(psrPage(), {}, {{"Bm", "-1"}});
     ChainOutcome outcome = chooseParts(psrPage(), bounded, DecimalSymbol());
     ASSERT_TRUE(outcome.stop);
-    EXPECT_EQ(outcome.stop->message, "no whole turns from zNs = 28 to 1027 keep zBm within the flux limit Bm");
+    EXPECT_EQ(outcome.stop->message,
+              "no whole turns from zNs = 28 to 1027 keep zBm within the flux limit Bm");
 
     PageTexts noArea = designed(ssrPage(), {}, {{"Ae", "0"}});
     outcome = chooseParts(ssrPage(), noArea, DecimalSymbol());

@@ -73,11 +73,16 @@ const Fault faults[] = {
     {"button_named_like_a_field", [](PageSpec&, FormLayout& l) { l.buttons[0].name = "a"; }},
     {"button_presses_no_action", [](PageSpec&, FormLayout& l) { l.buttons[0].action = "stop"; }},
     {"chain_without_its_button",
-     [](PageSpec& p, FormLayout&) { p.chains.push_back(Chain{"verify", p.chains[0].steps}); }},
+     [](PageSpec& p, FormLayout&) {
+         p.chains.push_back(Chain{"verify", p.chains[0].steps});
+     }},
     {"focus_order_unknown_control", [](PageSpec&, FormLayout& l) { l.focusOrder.push_back("zz"); }},
     {"field_in_a_column_without_layout",
      [](PageSpec& p, FormLayout&) { p.fields[1].area = Area::panel4Left; }},
-    {"placement_of_unknown_field", [](PageSpec&, FormLayout& l) { l.placements.push_back({"c", 300}); }},
+    {"placement_of_unknown_field",
+     [](PageSpec&, FormLayout& l) {
+         l.placements.push_back({"c", 300});
+     }},
     {"raised_label_without_place", [](PageSpec& p, FormLayout&) { p.fields[0].superscript = "2"; }},
 };
 
@@ -189,9 +194,9 @@ TEST(StepFailures, TheFirstFaultFromTheLeftIsReported) {
 }
 
 TEST(StopReasons, HaveWordsOfTheirOwn) {
-    const StopReason all[] = {StopReason::unreadable, StopReason::divisionByZero,
-                              StopReason::invalidOperation, StopReason::overflow, StopReason::outsideDomain,
-                              StopReason::otherFailure};
+    const StopReason all[] = {StopReason::unreadable,       StopReason::divisionByZero,
+                              StopReason::invalidOperation, StopReason::overflow,
+                              StopReason::outsideDomain,    StopReason::otherFailure};
     std::set<std::string_view> words;
     for (StopReason r : all)
         words.insert(reasonName(r));

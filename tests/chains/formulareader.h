@@ -92,9 +92,9 @@ class FormulaReader {
     }
     long double function(const std::string& name, long double x) {
         const std::map<std::string, long double (*)(long double)> known{
-            {"sqrt", std::sqrt}, {"exp", std::exp},   {"log", std::log}, {"sinh", std::sinh},
-            {"cosh", std::cosh}, {"tanh", std::tanh}, {"sin", std::sin}, {"cos", std::cos},
-            {"tgamma", std::tgamma}};
+            {"sqrt", std::sqrt}, {"exp", std::exp},   {"log", std::log},
+            {"sinh", std::sinh}, {"cosh", std::cosh}, {"tanh", std::tanh},
+            {"sin", std::sin},   {"cos", std::cos},   {"tgamma", std::tgamma}};
         const auto f = known.find(name);
         EXPECT_NE(f, known.end()) << "unknown function '" << name << "' in " << s_;
         return f == known.end() ? 0.0L : f->second(x);

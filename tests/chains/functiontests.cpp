@@ -238,8 +238,8 @@ TEST(FormulaFunctions, RoundToWholeNumbersAndPickTheSmallerOrLarger) {
         {step("r", {"a", "b"}, []<class T>(T a, T b) { return min(a, 1 - b) * 2; }), "min(a, 1 - b) * 2", 0.5,
          0.75, 0.5},
         {step("r", {"a", "b"}, []<class T>(T a, T b) { return max(0, a - b); }), "max(0, a - b)", 1, 3, 0},
-        {step("r", {"a", "b"}, []<class T>(T a, T b) { return max(a, max(b, 2)); }), "max(a, max(b, 2))", 1, 3,
-         3},
+        {step("r", {"a", "b"}, []<class T>(T a, T b) { return max(a, max(b, 2)); }), "max(a, max(b, 2))", 1,
+         3, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plain);

@@ -141,9 +141,10 @@ TEST(CliAdvice, CheckParametersAreOptionsWithTheirDefaultsInTheHelp) {
     ASSERT_EQ(help.status, 0);
     const auto section = help.out.find("\nCheck parameters:\n");
     ASSERT_NE(section, std::string::npos) << help.out;
-    for (const char* line : {"\n  --switch-rating=V (default 650 V)\n", "\n  --switch-share=PERCENT (default 80 %)\n",
-                             "\n  --flux-limit=GS (default 3500 Gs)\n", "\n  --saturation=GS (default 3900 Gs)\n",
-                             "\n  --rdown-lowest=KOHM (default 20 kΩ)\n", "\n  --boundary-band=N (default 0.005)\n"})
+    for (const char* line :
+         {"\n  --switch-rating=V (default 650 V)\n", "\n  --switch-share=PERCENT (default 80 %)\n",
+          "\n  --flux-limit=GS (default 3500 Gs)\n", "\n  --saturation=GS (default 3900 Gs)\n",
+          "\n  --rdown-lowest=KOHM (default 20 kΩ)\n", "\n  --boundary-band=N (default 0.005)\n"})
         EXPECT_NE(help.out.find(line, section), std::string::npos) << line;
 
     struct Case {
@@ -158,11 +159,15 @@ TEST(CliAdvice, CheckParametersAreOptionsWithTheirDefaultsInTheHelp) {
         {{"Bm=4000", "design", "--saturation=3000", "--saturation-margin=0"}, 0, "bm-saturated"},
         {{"design", "--switch-share=70"}, 0, "vmosds-rating"},
         {{"design", "--decimal-symbol=,", "--switch-share=68,9"}, 0, "vmosds-rating"},
-        {{"design", "--switch-share=0"}, 2,
-         "varnesk-cli: bad --switch-share '0': give the share in per cent, a number above 0 and at most 100\n"},
-        {{"design", "--saturation-margin=-1"}, 2,
+        {{"design", "--switch-share=0"},
+         2,
+         "varnesk-cli: bad --switch-share '0': give the share in per cent, a number above 0 and at most "
+         "100\n"},
+        {{"design", "--saturation-margin=-1"},
+         2,
          "varnesk-cli: bad --saturation-margin '-1': give the margin in per cent, a number at least 0\n"},
-        {{"design", "--switch-rating=abc"}, 2,
+        {{"design", "--switch-rating=abc"},
+         2,
          "varnesk-cli: bad --switch-rating 'abc': give the rating in volts, a number above 0\n"},
     };
     for (const Case& c : cases) {

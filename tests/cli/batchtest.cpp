@@ -53,9 +53,10 @@ std::string clearedRow(std::map<std::string, std::string> cells, const std::stri
                        const std::string& checks = "vor-range; c-range; rdown-range") {
     for (std::string_view name : psrPage().clearList)
         cells.insert_or_assign(std::string(name), std::string(1, '0'));
-    const std::string zeroErrors = "acvmin-positive; acvmax-positive; vo-positive; io-positive; efficiency-range; "
-                                   "f-positive; vor-positive; bm-positive; ae-positive; vcc-positive; "
-                                   "vthoc-positive; kt-positive; vref-positive; rdown-positive; vocc-positive; ";
+    const std::string zeroErrors =
+        "acvmin-positive; acvmax-positive; vo-positive; io-positive; efficiency-range; "
+        "f-positive; vor-positive; bm-positive; ae-positive; vcc-positive; "
+        "vthoc-positive; kt-positive; vref-positive; rdown-positive; vocc-positive; ";
     return row(cells, stops, zeroErrors + checks);
 }
 

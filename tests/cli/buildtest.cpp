@@ -18,8 +18,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const std::vector<std::string> charger = {"ssr",      "Vo=5",   "Io=2",  "Iocp=2.5", "Vovp=6",  "Vf=0.45",
-                                          "ef=82",    "Vor=90", "f=65",  "Bmax=3000", "Krf=0.6"};
+const std::vector<std::string> charger = {"ssr",   "Vo=5",   "Io=2", "Iocp=2.5",  "Vovp=6", "Vf=0.45",
+                                          "ef=82", "Vor=90", "f=65", "Bmax=3000", "Krf=0.6"};
 
 std::vector<std::string> with(std::vector<std::string> args, std::initializer_list<std::string> more) {
     args.insert(args.end(), more);
@@ -28,8 +28,8 @@ std::vector<std::string> with(std::vector<std::string> args, std::initializer_li
 
 TEST(CliBuild, AutoPicksTheSmallestCoreThatFitsAndSaysWhySmallerOnesFailed) {
     const std::string report = ::testing::TempDir() + "charger.html";
-    const CliRun run = runCli(with(charger, {"--core", "auto", "design", "choose", "verify", "build", "--json",
-                                             "--report", report}));
+    const CliRun run = runCli(with(
+        charger, {"--core", "auto", "design", "choose", "verify", "build", "--json", "--report", report}));
     ASSERT_EQ(run.status, 0) << run.err;
     const Json json = Json::parse(run.out);
     const Json& build = json["build"];
@@ -59,7 +59,8 @@ TEST(CliBuild, AutoPicksTheSmallestCoreThatFitsAndSaysWhySmallerOnesFailed) {
         EXPECT_GE(w["layers"].get<double>(), 1);
         EXPECT_LE(w["currentDensity"].get<double>(), 5);
     }
-    EXPECT_EQ(json["build"]["windings"][0]["turns"].get<double>(), std::stod(json["fields"]["zNp"].get<std::string>()));
+    EXPECT_EQ(json["build"]["windings"][0]["turns"].get<double>(),
+              std::stod(json["fields"]["zNp"].get<std::string>()));
     std::ifstream in(report);
     std::stringstream html;
     html << in.rdbuf();
@@ -82,7 +83,8 @@ TEST(CliBuild, NamedCoreTypesItsAeAndTheTableShowsTheBuild) {
     EXPECT_NE(run.out.find("  primary    "), std::string::npos);
     EXPECT_NE(run.out.find(": the windings fit\n"), std::string::npos);
     // The build's steps are explained like the page's.
-    EXPECT_NE(run.out.find("  build:\n    Vbus = 1.2 × Vacmin = 1.2 × 90 = 108 V\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  build:\n    Vbus = 1.2 × Vacmin = 1.2 × 90 = 108 V\n"), std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("    Iv = max(0, Ipk - dI) = max(0, "), std::string::npos);
     EXPECT_NE(run.out.find("    tplP = floor(Bu / (kP × odP)) = floor("), std::string::npos);
 }
@@ -94,18 +96,21 @@ TEST(CliBuild, TripleInsulatedSecondaryNeedsNoMargins) {
     EXPECT_EQ(build["insulation"], "tiw");
     EXPECT_EQ(build["quantities"]["margin"], "0");
     EXPECT_EQ(build["windings"][1]["wire"]["name"].get<std::string>().substr(0, 4), "TIW ");
-    EXPECT_EQ(build["windings"][0]["wire"]["name"].get<std::string>().find("grade 2") != std::string::npos, true);
+    EXPECT_EQ(build["windings"][0]["wire"]["name"].get<std::string>().find("grade 2") != std::string::npos,
+              true);
 }
 
 TEST(CliBuild, BatchAndSweepBuildEveryDesign) {
     // Two chargers in a batch, on a named core; the build's columns follow the page's.
-    const CliRun batch = runCli({"ssr", "--batch", "--core", "ETD 29", "Vo=5", "Io=2", "Iocp=2.5", "Vovp=6", "Vf=0.45",
-                                 "ef=82", "f=65", "Bmax=3000", "Krf=0.6", "design", "choose", "verify", "build"},
-                                "Vor\n90\n100\n");
+    const CliRun batch =
+        runCli({"ssr", "--batch", "--core", "ETD 29", "Vo=5", "Io=2", "Iocp=2.5", "Vovp=6", "Vf=0.45",
+                "ef=82", "f=65", "Bmax=3000", "Krf=0.6", "design", "choose", "verify", "build"},
+               "Vor\n90\n100\n");
     ASSERT_EQ(batch.status, 0) << batch.err;
     const std::vector<std::string> rows = lines(batch.out);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_TRUE(rows[0].ends_with(",stops,checks,core,fits,heightUsed,fill,primary,secondary,auxiliary,totalLoss,hotSpot\r"))
+    EXPECT_TRUE(rows[0].ends_with(
+        ",stops,checks,core,fits,heightUsed,fill,primary,secondary,auxiliary,totalLoss,hotSpot\r"))
         << rows[0];
     for (std::size_t i = 1; i < rows.size(); ++i)
         EXPECT_NE(rows[i].find(",,ETD 29,yes,"), std::string::npos) << rows[i];
@@ -131,7 +136,8 @@ TEST(CliBuild, BatchAndSweepBuildEveryDesign) {
     }
     const CliRun refused = runCli({"ssr", "--batch", "--core", "EE25", "design"}, "Ae\n50\n");
     EXPECT_EQ(refused.status, 2);
-    EXPECT_NE(refused.err.find("column 'Ae' sets the field that --core types"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("column 'Ae' sets the field that --core types"), std::string::npos)
+        << refused.err;
 }
 
 TEST(CliBuild, CataloguesAreListed) {
@@ -194,12 +200,14 @@ TEST(CliBuild, MasWireFileJoinsTheWireCatalogue) {
         out << R"({"name": "Round 0.335 - Grade 2", "type": "round", "conductingDiameter": {"nominal": 0.000335}, )"
                R"("outerDiameter": {"maximum": 0.000391}, "coating": {"type": "enamelled", "grade": 2}})"
             << "\n"
-            << R"({"name": "Litz 10x0.1", "type": "litz"})" << "\n";
+            << R"({"name": "Litz 10x0.1", "type": "litz"})"
+            << "\n";
     }
     const CliRun run = runCli({"ssr", "--catalogue", file, "--wires"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> rows = lines(run.out);
-    const auto row = std::ranges::find_if(rows, [](const std::string& l) { return l.starts_with("Round 0.335"); });
+    const auto row =
+        std::ranges::find_if(rows, [](const std::string& l) { return l.starts_with("Round 0.335"); });
     ASSERT_NE(row, rows.end()) << run.out;
     std::istringstream cells(row->substr(std::string("Round 0.335 - Grade 2").size()));
     std::string insulation, bare, overall;
@@ -207,7 +215,8 @@ TEST(CliBuild, MasWireFileJoinsTheWireCatalogue) {
     EXPECT_EQ(insulation + " " + bare + " " + overall, "grade2 0.335 0.391");
     {
         std::ofstream out(file);
-        out << R"({"name": "bad", "conductingDiameter": 0.0003})" << "\n";
+        out << R"({"name": "bad", "conductingDiameter": 0.0003})"
+            << "\n";
     }
     expectUsageError({"ssr", "--catalogue", file, "--wires"}, "mas.ndjson:1: outerDiameter: missing");
 }

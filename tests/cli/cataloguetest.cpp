@@ -34,14 +34,16 @@ class CatalogueOption : public ::testing::Test {
     fs::path folder_;
 };
 
-const std::string wires = "# My wires.\nwire,insulation,d [mm],od [mm],basis\n0.55 mm,grade1,0.55,0.6,my sheet\n";
+const std::string wires =
+    "# My wires.\nwire,insulation,d [mm],od [mm],basis\n0.55 mm,grade1,0.55,0.6,my sheet\n";
 
 TEST_F(CatalogueOption, GoodFilesAreTakenAndChangeNoOutput) {
     const CliRun plain = runCli({"psr", "design", "choose", "verify"});
-    const CliRun with = runCli({"psr", "--catalogue", write("a.csv", wires), "design", "choose", "--catalogue",
-                                write("b.jsonl", "{\"wire\": \"x\", \"insulation\": \"g\", \"d [mm]\": 1, "
-                                                 "\"od [mm]\": 1.1, \"basis\": \"b\"}\n"),
-                                "verify"});
+    const CliRun with =
+        runCli({"psr", "--catalogue", write("a.csv", wires), "design", "choose", "--catalogue",
+                write("b.jsonl", "{\"wire\": \"x\", \"insulation\": \"g\", \"d [mm]\": 1, "
+                                 "\"od [mm]\": 1.1, \"basis\": \"b\"}\n"),
+                "verify"});
     EXPECT_EQ(with.status, 0) << with.err;
     EXPECT_EQ(with.out, plain.out);
     EXPECT_EQ(with.err, "");
@@ -56,13 +58,15 @@ TEST_F(CatalogueOption, ABadFileIsAUsageErrorNamingTheLineAndColumn) {
 
     const CliRun missing = runCli({"ssr", "--catalogue", "/nonexistent/cores.csv", "design"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "varnesk-cli: /nonexistent/cores.csv: cannot be read: No such file or directory\n");
+    EXPECT_EQ(missing.err,
+              "varnesk-cli: /nonexistent/cores.csv: cannot be read: No such file or directory\n");
 }
 
 TEST(CatalogueHelp, ListsTheOptionAndHowAFileIsAdded) {
     const CliRun help = runCli({"--help"});
     EXPECT_NE(help.out.find("--catalogue FILE"), std::string::npos);
-    EXPECT_NE(help.out.find("a row whose key equals an installed key\n  replaces that row"), std::string::npos);
+    EXPECT_NE(help.out.find("a row whose key equals an installed key\n  replaces that row"),
+              std::string::npos);
 }
 
 } // namespace

@@ -63,7 +63,7 @@ TEST(CliFields, JsonListsEveryFieldWithKindUnitDefaultAndBothCaptions) {
     const Json ssr = Json::parse(runCli({"ssr", "--fields", "--json"}).out);
     EXPECT_EQ(ssr[12]["name"], "Ae");
     EXPECT_EQ(ssr[12]["unit"], "mm²");
-    EXPECT_EQ(ssr[28]["kind"], "editable result"); // Rdown
+    EXPECT_EQ(ssr[28]["kind"], "editable result");    // Rdown
     EXPECT_EQ(ssr[8]["aliases"], Json::array({"η"})); // ef
     EXPECT_EQ(ssr[0]["aliases"], Json::array());
     // Defaults in the notation they are typed in.
@@ -77,8 +77,9 @@ TEST(CliFields, TableHasAHeaderAndALineAField) {
     const std::vector<std::string> rows = lines(run.out);
     ASSERT_EQ(rows.size(), psrPage().fields.size() + 1);
     EXPECT_TRUE(rows[0].starts_with("NAME")) << rows[0];
-    EXPECT_EQ(cells(rows[3]), (std::vector<std::string>{"Vo", "input", "V", "26.5", "输出恒压点：(Vo)",
-                                                        "output voltage in constant-voltage operation", "-"}));
+    EXPECT_EQ(cells(rows[3]),
+              (std::vector<std::string>{"Vo", "input", "V", "26.5", "输出恒压点：(Vo)",
+                                        "output voltage in constant-voltage operation", "-"}));
     EXPECT_EQ(cells(rows[12]).back(), "Vth_oc");
     // Every row's caption starts in the same column of the terminal.
     const std::size_t captionColumn = rows[0].find("CAPTION");
@@ -112,10 +113,10 @@ TEST(CliSuggestions, MisspeltNamesGetTheNamesTheyMayMean) {
         {{"psr", "Vthc=1"}, "page psr has no field 'Vthc'; did you mean 'Vthoc'?"},   // one dropped
         {{"psr", "efficeincy=1"}, "page psr has no field 'efficeincy'; did you mean 'efficiency'?"}, // swap
         {{"ssr", "Vth_ocp=1"}, "page ssr has no field 'Vth_ocp'; did you mean 'Vth_oc'?"},
-        {{"ssr", "Vx=1"}, "page ssr has no field 'Vx'; did you mean 'Vo' or 'Vf'?"}, // equally near
+        {{"ssr", "Vx=1"}, "page ssr has no field 'Vx'; did you mean 'Vo' or 'Vf'?"},    // equally near
         {{"psr", "Vacmn=90"}, "page psr has no field 'Vacmn'; did you mean 'Vacmin'?"}, // an alias
-        {{"psr", "x=1"}, "page psr has no field 'x' (in 'x=1')"},                // too short to guess
-        {{"psr", "output=1"}, "page psr has no field 'output' (in 'output=1')"}, // nothing near
+        {{"psr", "x=1"}, "page psr has no field 'x' (in 'x=1')"},                       // too short to guess
+        {{"psr", "output=1"}, "page psr has no field 'output' (in 'output=1')"},        // nothing near
         {{"psr", "desing"},
          "unknown item 'desing': expected NAME=TEXT or one of clear, design, choose, verify; "
          "did you mean 'design'?"},

@@ -18,9 +18,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 std::vector<std::string> charger(std::vector<std::string> extra) {
-    std::vector<std::string> args = {"ssr",  "Vo=5",   "Io=2",  "Iocp=2.5", "Vovp=6", "Vf=0.45",
-                                      "ef=82", "Vor=90", "f=65", "Bmax=3000", "Krf=0.6", "--core",
-                                      "auto", "design", "choose", "verify", "build"};
+    std::vector<std::string> args = {"ssr",   "Vo=5",   "Io=2",   "Iocp=2.5",  "Vovp=6",  "Vf=0.45",
+                                     "ef=82", "Vor=90", "f=65",   "Bmax=3000", "Krf=0.6", "--core",
+                                     "auto",  "design", "choose", "verify",    "build"};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
@@ -60,19 +60,20 @@ TEST(CliLosses, ChargerPicksACoreThatStaysBelowBothLimits) {
     }
     const CliRun table = runCli(charger({"--material", "pc95", "--explain"}));
     ASSERT_EQ(table.status, 0) << table.err;
-    for (const char* line : {"  material            PC95 (TDK;", "  core loss    ", "  secondary loss", "  total loss  ",
-                             "  temperature         ambient 40 °C, rise ",
-                             // The estimate's formulas explained after the build's other steps.
-                             "\n    Pv = ki × dB ^ beta × fHz ^ alpha × (D ^ (1 - alpha) + Ds ^ (1 - alpha)) × kT = ",
-                             "\n    PwS = RdcS × (ImS × ImS + SacS) = ", "\n    Ths = Ta + Ploss × Rth = 40 + "})
+    for (const char* line :
+         {"  material            PC95 (TDK;", "  core loss    ", "  secondary loss", "  total loss  ",
+          "  temperature         ambient 40 °C, rise ",
+          // The estimate's formulas explained after the build's other steps.
+          "\n    Pv = ki × dB ^ beta × fHz ^ alpha × (D ^ (1 - alpha) + Ds ^ (1 - alpha)) × kT = ",
+          "\n    PwS = RdcS × (ImS × ImS + SacS) = ", "\n    Ths = Ta + Ploss × Rth = 40 + "})
         EXPECT_NE(table.out.find(line), std::string::npos) << line;
 }
 
 TEST(CliLosses, BatchColumnsCarryTheTotalLossAndTheHotSpot) {
     // The same two designs as CSV and as JSON lines: the columns hold the JSON's numbers.
-    const std::vector<std::string> args = {"ssr",   "--batch", "--core", "ETD 29",   "Vo=5",   "Io=2",
-                                           "Iocp=2.5", "Vovp=6", "Vf=0.45", "ef=82", "f=65", "Bmax=3000",
-                                           "Krf=0.6", "design", "choose", "verify", "build"};
+    const std::vector<std::string> args = {"ssr",      "--batch", "--core",  "ETD 29", "Vo=5", "Io=2",
+                                           "Iocp=2.5", "Vovp=6",  "Vf=0.45", "ef=82",  "f=65", "Bmax=3000",
+                                           "Krf=0.6",  "design",  "choose",  "verify", "build"};
     const CliRun csv = runCli(args, "Vor\n90\n110\n");
     std::vector<std::string> jsonArgs = args;
     jsonArgs.push_back("--json");
@@ -115,10 +116,12 @@ TEST(CliLosses, MaterialsListAndBadOptions) {
     };
     const Bad bad[] = {
         {{"ssr", "--material", "N88", "--core", "auto", "build"},
-         "varnesk-cli: no material 'N88' in the material catalogue (--materials lists it); did you mean 'N87'?\n"},
+         "varnesk-cli: no material 'N88' in the material catalogue (--materials lists it); did you mean "
+         "'N87'?\n"},
         {{"ssr", "--ambient", "-70", "--core", "auto", "build"},
          "varnesk-cli: bad --ambient '-70': give a temperature from -60 to 200 in °C\n"},
-        {{"ssr", "--materials", "--cores"}, "varnesk-cli: --cores, --wires and --materials list one catalogue each: give one\n"},
+        {{"ssr", "--materials", "--cores"},
+         "varnesk-cli: --cores, --wires and --materials list one catalogue each: give one\n"},
         {{"ssr", "--materials", "design"},
          "varnesk-cli: --materials lists a catalogue and takes no ITEM, --fields, --batch or --sweep\n"},
     };

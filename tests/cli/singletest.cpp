@@ -40,7 +40,8 @@ TEST(CliSingle, JsonHoldsEveryFieldInPanelOrderWithItsDefault) {
         std::vector<std::string> keys;
         for (const auto& item : json.items())
             keys.push_back(item.key());
-        EXPECT_EQ(keys, (std::vector<std::string>{"page", "decimalSymbol", "fields", "units", "stops", "checks"}));
+        EXPECT_EQ(keys,
+                  (std::vector<std::string>{"page", "decimalSymbol", "fields", "units", "stops", "checks"}));
         EXPECT_EQ(json["page"], page->key);
         EXPECT_EQ(json["decimalSymbol"], ".");
         EXPECT_EQ(json["stops"], Json::array());
@@ -145,15 +146,14 @@ TEST(CliSingle, StopsAreListedSaidOnStandardErrorAndGiveStatus3) {
                       {{"action", "design"}, {"field", "n"}, {"reason", "division by zero"}}})},
         {{"ssr", "Vo=x", "design", "verify"},
          3,
-         Json::array(
-             {{{"action", "design"},
-               {"field", "n"},
-               {"reason", "'x' is not a valid floating point value"},
-               {"operand", "Vo"}},
-              {{"action", "verify"},
-               {"field", "zVor"},
-               {"reason", "'x' is not a valid floating point value"},
-               {"operand", "Vo"}}})},
+         Json::array({{{"action", "design"},
+                       {"field", "n"},
+                       {"reason", "'x' is not a valid floating point value"},
+                       {"operand", "Vo"}},
+                      {{"action", "verify"},
+                       {"field", "zVor"},
+                       {"reason", "'x' is not a valid floating point value"},
+                       {"operand", "Vo"}}})},
     };
     for (const StopCase& c : cases) {
         std::vector<std::string> args = c.args;

@@ -102,7 +102,8 @@ TEST(Dowell, LimitsAndOneLayer) {
         const double below = dowellFactor(std::nextafter(1e-2, 0), layers);
         const double above = dowellFactor(std::nextafter(1e-2, 1), layers);
         EXPECT_NEAR(below, above, 1e-10) << layers;
-        EXPECT_NEAR(dowellFactor(std::nextafter(40.0, 0), layers) / dowellFactor(std::nextafter(40.0, 100), layers),
+        EXPECT_NEAR(dowellFactor(std::nextafter(40.0, 0), layers) /
+                        dowellFactor(std::nextafter(40.0, 100), layers),
                     1, 1e-12)
             << layers;
         // More layers, more proximity loss.
@@ -116,10 +117,8 @@ TEST(Harmonics, SumOfSquaresIsTheRmsValue) {
         Waveform w;
         double tolerance;
     } cases[] = {
-        {{{0, 0}, {0.5, 1}, {1, 0}}, 1e-6},
-        {primaryCurrent(0.4, 0.9, 0), 1e-2},
-        {primaryCurrent(0.45, 1.2, 0.5), 1e-2},
-        {secondaryCurrent(0.4, 0.35, 3.0, 0), 1e-2},
+        {{{0, 0}, {0.5, 1}, {1, 0}}, 1e-6},     {primaryCurrent(0.4, 0.9, 0), 1e-2},
+        {primaryCurrent(0.45, 1.2, 0.5), 1e-2}, {secondaryCurrent(0.4, 0.35, 3.0, 0), 1e-2},
         {steadyCurrent(0.02), 1e-12},
     };
     for (const auto& c : cases) {
@@ -178,13 +177,16 @@ TEST(Temperature, SettlesOrRunsAway) {
     EXPECT_EQ(fixed.rounds, 2);
     EXPECT_NEAR(fixed.totalLoss, 1, 1e-12);
     // Copper-like: losses grow mildly with temperature and settle above the fixed point's start.
-    const ThermalResult mild =
-        settleTemperature(40, 30, [](double t) { return LossAt{0.4, {0.4 * (1 + 0.00393 * (t - 20))}}; });
+    const ThermalResult mild = settleTemperature(40, 30, [](double t) {
+        return LossAt{0.4, {0.4 * (1 + 0.00393 * (t - 20))}};
+    });
     EXPECT_FALSE(mild.runaway);
     EXPECT_GT(mild.rise, 24);
     EXPECT_NEAR(mild.hotSpot, 40 + mild.totalLoss * 30, 0.02);
     // Losses that outgrow the cooling: runaway.
-    const ThermalResult hot = settleTemperature(40, 30, [](double t) { return LossAt{std::exp(t / 40), {}}; });
+    const ThermalResult hot = settleTemperature(40, 30, [](double t) {
+        return LossAt{std::exp(t / 40), {}};
+    });
     EXPECT_TRUE(hot.runaway);
 }
 

@@ -39,13 +39,14 @@ class TableFiles : public ::testing::Test {
 
 const std::string wireHeader = "wire,insulation,d [mm],od [mm],basis\n";
 
-const std::string coresCsv = "# Test cores.\n"
-                             "# Two rows.\n"
-                             "core,aliases,Ae [mm^2],le [mm],Ve [mm^3],Amin [mm^2],AL [nH],material,"
-                             "breadth [mm],height [mm],MLT [mm],basis\n"
-                             "E 25/13/7,EE25; E25 ,52.5,57.5,3020,52.5,1900,N87,15.6,4.4,48.5,\"maker, sheet\"\n"
-                             "\n"
-                             "ETD 34,ETD34,97.1,78.6,7630,91.6,2.7e3,N97,20.9,5.3,61,sheet\r\n";
+const std::string coresCsv =
+    "# Test cores.\n"
+    "# Two rows.\n"
+    "core,aliases,Ae [mm^2],le [mm],Ve [mm^3],Amin [mm^2],AL [nH],material,"
+    "breadth [mm],height [mm],MLT [mm],basis\n"
+    "E 25/13/7,EE25; E25 ,52.5,57.5,3020,52.5,1900,N87,15.6,4.4,48.5,\"maker, sheet\"\n"
+    "\n"
+    "ETD 34,ETD34,97.1,78.6,7630,91.6,2.7e3,N97,20.9,5.3,61,sheet\r\n";
 
 TEST_F(TableFiles, ACsvFileIsReadWithItsUnitsCommentsQuotesAndAliases) {
     const Table t = readTable(write("cores.csv", coresCsv));
@@ -69,11 +70,12 @@ TEST_F(TableFiles, ACsvFileIsReadWithItsUnitsCommentsQuotesAndAliases) {
 }
 
 TEST_F(TableFiles, JsonLinesGiveTheSameRows) {
-    const Table t = readTable(write(
-        "wires.jsonl", "{\"wire\": \"0.5 mm\", \"insulation\": \"grade1\", \"d [mm]\": 0.5, \"od [mm]\": 0.544, "
-                       "\"basis\": \"IEC 60317-0-1\"}\n\n"
-                       "{\"d [mm]\": 1e-1, \"wire\": \"0.1 mm\", \"insulation\": \"grade2\", \"od [mm]\": 0.117, "
-                       "\"basis\": \"IEC\"}\n"));
+    const Table t = readTable(
+        write("wires.jsonl",
+              "{\"wire\": \"0.5 mm\", \"insulation\": \"grade1\", \"d [mm]\": 0.5, \"od [mm]\": 0.544, "
+              "\"basis\": \"IEC 60317-0-1\"}\n\n"
+              "{\"d [mm]\": 1e-1, \"wire\": \"0.1 mm\", \"insulation\": \"grade2\", \"od [mm]\": 0.117, "
+              "\"basis\": \"IEC\"}\n"));
     EXPECT_EQ(t.schema().kind, "wire");
     ASSERT_EQ(t.rows().size(), 2u);
     EXPECT_EQ(t.find("0.5 mm")->number("od"), 0.544);
@@ -195,7 +197,8 @@ TEST_F(TableFiles, AUserFileGoesOnTopOfTheInstalledTableOrNotAtAll) {
     EXPECT_EQ(c.find("wire", "0.5 mm")->number("od"), 0.56);
 
     // A bad file adds none of its rows, not even those before the fault.
-    const fs::path bad = write("bad.csv", wireHeader + "0.8 mm,grade1,0.8,0.85,IEC\n0.9 mm,grade1,x,0.95,IEC\n");
+    const fs::path bad =
+        write("bad.csv", wireHeader + "0.8 mm,grade1,0.8,0.85,IEC\n0.9 mm,grade1,x,0.95,IEC\n");
     EXPECT_THROW(c.addFile(bad), TableError);
     EXPECT_EQ(c.find("wire", "0.8 mm"), nullptr);
     EXPECT_EQ(c.table("wire")->rows().size(), 3u);
@@ -205,16 +208,18 @@ TEST_F(TableFiles, AUserFileGoesOnTopOfTheInstalledTableOrNotAtAll) {
         c.addFile(write("e.csv", "# mine\nmantissa\n101\n"));
         ADD_FAILURE() << "added";
     } catch (const TableError& e) {
-        EXPECT_EQ(std::string(e.what()), (folder() / "e.csv").string() +
-                                             ": line 2, column 1 \"mantissa\": the e96 table is installed with "
-                                             "the program and takes no rows of one's own");
+        EXPECT_EQ(std::string(e.what()),
+                  (folder() / "e.csv").string() +
+                      ": line 2, column 1 \"mantissa\": the e96 table is installed with "
+                      "the program and takes no rows of one's own");
     }
     EXPECT_EQ(c.find("e96", "101"), nullptr);
 }
 
 TEST_F(TableFiles, UserAliasesFindTheirRowsFirst) {
-    const std::string header = "core,aliases,Ae [mm^2],le [mm],Ve [mm^3],Amin [mm^2],AL [nH],material,breadth "
-                               "[mm],height [mm],MLT [mm],basis\n";
+    const std::string header =
+        "core,aliases,Ae [mm^2],le [mm],Ve [mm^3],Amin [mm^2],AL [nH],material,breadth "
+        "[mm],height [mm],MLT [mm],basis\n";
     write("cores.csv", header + "A,X,1,1,1,1,1,N87,1,1,1,b\n");
     Catalogue c = Catalogue::installed(folder());
     c.addFile(write("mine.csv", header + "B,X,2,1,1,1,1,N87,1,1,1,b\n"));

@@ -32,10 +32,9 @@ class BuildWindow : public MainWindowTest {
 
 TEST_F(BuildWindow, FindsTheSmallestCoreOnACopyAndSetsAeOnlyWhenAsked) {
     CalculatorForm* ssr = open("ssr");
-    const std::pair<const char*, const char*> charger[] = {{"Vo", "5"},    {"Io", "2"},   {"Iocp", "2.5"},
-                                                           {"Vovp", "6"},  {"Vf", "0.45"}, {"ef", "82"},
-                                                           {"Vor", "90"}, {"f", "65"},   {"Bmax", "3000"},
-                                                           {"Krf", "0.6"}};
+    const std::pair<const char*, const char*> charger[] = {
+        {"Vo", "5"},  {"Io", "2"},   {"Iocp", "2.5"}, {"Vovp", "6"},    {"Vf", "0.45"},
+        {"ef", "82"}, {"Vor", "90"}, {"f", "65"},     {"Bmax", "3000"}, {"Krf", "0.6"}};
     for (const auto& [name, text] : charger)
         typeInto(ssr->field(name), QString::fromUtf8(text));
     QTest::mouseClick(ssr->button("count1"), Qt::LeftButton);
@@ -51,7 +50,9 @@ TEST_F(BuildWindow, FindsTheSmallestCoreOnACopyAndSetsAeOnlyWhenAsked) {
     ASSERT_NE(chosen, nullptr);
     EXPECT_GT(dialog->search()->tried.size(), 1u); // smaller cores were tried and failed
     EXPECT_EQ(dialog->core(), chosen);
-    EXPECT_TRUE(dialog->findChild<QPlainTextEdit*>(QStringLiteral("searchResult"))->toPlainText().contains(qs(chosen->name)));
+    EXPECT_TRUE(dialog->findChild<QPlainTextEdit*>(QStringLiteral("searchResult"))
+                    ->toPlainText()
+                    .contains(qs(chosen->name)));
     ASSERT_NE(dialog->sheet(), nullptr);
     EXPECT_TRUE(dialog->sheet()->fit.fits);
     EXPECT_EQ(textsOf(*ssr), before); // the search ran on a copy

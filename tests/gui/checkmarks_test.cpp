@@ -19,7 +19,8 @@ namespace {
 // A tooltip as the person reads it, rich or plain.
 std::string shownTip(const QLineEdit* edit) {
     const QString tip = edit->toolTip();
-    return (Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip).toStdString();
+    return (Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip)
+        .toStdString();
 }
 
 const FieldMark* markOn(const QLineEdit* edit) {
@@ -46,7 +47,8 @@ TEST_F(MainWindowTest, SsrDesignMarksItsTwoWarningsUntilATextTheyReadChanges) {
     EXPECT_TRUE(marksShown(*ssr).empty()) << "nothing is judged before a button";
 
     QTest::mouseClick(ssr->button("count1"), Qt::LeftButton);
-    const Marks warned{{"Bmocp", CheckLevel::warning}, {"Dmax", CheckLevel::warning}, {"Krf", CheckLevel::warning}};
+    const Marks warned{
+        {"Bmocp", CheckLevel::warning}, {"Dmax", CheckLevel::warning}, {"Krf", CheckLevel::warning}};
     EXPECT_EQ(marksShown(*ssr), warned);
     ASSERT_EQ(ssr->markedChecks().size(), 2U);
     for (const FiredCheck& c : ssr->markedChecks())
@@ -159,12 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, BadInput,
     ::testing::Values(
         BadText{"psr", "Vf", "0,45", Language::english,
-                "'0,45' is not a number here: the decimal symbol is '.' (a number looks like 12, 0.45 or 1.5E-3)"},
+                "'0,45' is not a number here: the decimal symbol is '.' (a number looks like 12, 0.45 or "
+                "1.5E-3)"},
         BadText{"ssr", "Vo", "5 V", Language::chinese,
                 "'5 V' 在这里不是数字：小数点是 '.'（数字的写法如 12、0.45 或 1.5E-3）"},
         BadText{"ssr", "Io", "", Language::english,
                 "The box holds no number: type one, such as 12, 0.45 or 1.5E-3 (the decimal symbol is '.')"},
-        BadText{"psr", "Io", "1E400", Language::chinese, "'1E400' 超出了数字的范围：最大为 1.79769313486232E308"}),
+        BadText{"psr", "Io", "1E400", Language::chinese,
+                "'1E400' 超出了数字的范围：最大为 1.79769313486232E308"}),
     [](const auto& info) { return std::string(info.param.page) + "_" + info.param.field; });
 
 } // namespace

@@ -41,7 +41,8 @@ TEST_P(Choose, FillsThePartsAsTheCommandLineAndOneUndoBringsEveryTextBack) {
     const std::vector<std::string> before = textsOf(*f);
 
     triggerMenuEntry(*f, "zNp", QStringLiteral("选取可制作的元件"));
-    const CliRun cli = runCli({page(), QStringLiteral("design"), QStringLiteral("choose"), QStringLiteral("--json")});
+    const CliRun cli =
+        runCli({page(), QStringLiteral("design"), QStringLiteral("choose"), QStringLiteral("--json")});
     ASSERT_EQ(cli.fields.size(), static_cast<qsizetype>(f->page().fields.size()));
     for (std::size_t i = 0; i < f->page().fields.size(); ++i) {
         const std::string_view name = f->page().fields[i].name;

@@ -61,15 +61,17 @@ TEST_P(EnglishPage, TheCheckParametersDialogSpeaksEnglish) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Check parameters"));
     bool found = false;
     for (QLabel* l : dialog->findChildren<QLabel*>())
-        found |= l->text() == QStringLiteral("The switching transistor's voltage rating that the checks compare with");
+        found |= l->text() ==
+                 QStringLiteral("The switching transistor's voltage rating that the checks compare with");
     EXPECT_TRUE(found);
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
     EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
     typeInto(dialog->edit("fluxLimit"), QStringLiteral("0"));
     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("checkParametersProblem"))->text(),
-              QStringLiteral("The flux density that a design may reach: give the flux density in gauss, a number "
-                             "above 0"));
+    EXPECT_EQ(
+        dialog->findChild<QLabel*>(QStringLiteral("checkParametersProblem"))->text(),
+        QStringLiteral("The flux density that a design may reach: give the flux density in gauss, a number "
+                       "above 0"));
     dialog->reject();
 }
 
@@ -150,9 +152,9 @@ TEST_P(EnglishPage, TheContextMenusOwnEntriesAreEnglish) {
     QStringList own; // the entries below the platform's
     for (QAction* a : menu->actions().mid(standard->actions().size()))
         own << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(own, (QStringList{"-", "Explain", "Load catalogue…", "Check parameters…", "Design report…", "Transformer build…", "-", "Copy all results",
-                                "-", "Save design…", "Open design…", "-", "Checks…", "Choose buildable parts",
-                                "Undo choose"}));
+    EXPECT_EQ(own, (QStringList{"-", "Explain", "Load catalogue…", "Check parameters…", "Design report…",
+                                "Transformer build…", "-", "Copy all results", "-", "Save design…",
+                                "Open design…", "-", "Checks…", "Choose buildable parts", "Undo choose"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EnglishPage, ::testing::Values("psr", "ssr"),

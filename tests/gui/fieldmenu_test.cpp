@@ -21,8 +21,8 @@ namespace varnesk::test {
 namespace {
 
 // The page's own entries below "Design report…", separators as "-".
-const char* const pageEntries[] = {"-",       "复制全部结果", "-",         "保存设计…", "打开设计…",
-                                   "-",       "检查结果…",    "选取可制作的元件", "撤销选取"};
+const char* const pageEntries[] = {"-",         "复制全部结果",     "-",       "保存设计…", "打开设计…", "-",
+                                   "检查结果…", "选取可制作的元件", "撤销选取"};
 
 std::vector<QString> entries(QMenu* menu) {
     std::vector<QString> texts;
@@ -231,9 +231,10 @@ TEST_F(FieldMenu, CheckParametersSetWhatTheChecksCompareWith) {
     press(d, QDialogButtonBox::Ok);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(psr->checkOptions().value("switchRating"), 500);
-    EXPECT_TRUE(explain(psr, "Vmosds")
-                    .contains(QStringLiteral("warning vmosds-rating: Vmosds, the switch's reverse-voltage plateau, "
-                                             "is 458.296 V, above 80 % of the switch's 500 V rating")));
+    EXPECT_TRUE(
+        explain(psr, "Vmosds")
+            .contains(QStringLiteral("warning vmosds-rating: Vmosds, the switch's reverse-voltage plateau, "
+                                     "is 458.296 V, above 80 % of the switch's 500 V rating")));
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     d = dialog();
@@ -243,7 +244,8 @@ TEST_F(FieldMenu, CheckParametersSetWhatTheChecksCompareWith) {
     press(d, QDialogButtonBox::Ok);
     EXPECT_TRUE(d->isVisible());
     auto* problem = d->findChild<QLabel*>(QStringLiteral("checkParametersProblem"));
-    EXPECT_EQ(problem->text(), QStringLiteral("电压平台可占开关管额定耐压的比例：请输入大于 0 且不大于 100 的数"));
+    EXPECT_EQ(problem->text(),
+              QStringLiteral("电压平台可占开关管额定耐压的比例：请输入大于 0 且不大于 100 的数"));
     QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("restoreDefaults")), Qt::LeftButton);
     EXPECT_EQ(d->edit("switchRating")->text(), QStringLiteral("650"));
     EXPECT_EQ(d->edit("switchShare")->text(), QStringLiteral("80"));

@@ -80,8 +80,8 @@ TEST_P(PageLayout, EveryFieldStandsInItsRowWithItsDefaultKindAndLabels) {
         if (desc.superscript.empty()) {
             EXPECT_EQ(sup, nullptr);
         } else {
-            expectLabelAt(sup, layout().placement(id).superscriptLeft, layout().placement(id).superscriptTop, 13,
-                          "superscript");
+            expectLabelAt(sup, layout().placement(id).superscriptLeft, layout().placement(id).superscriptTop,
+                          13, "superscript");
             EXPECT_EQ(sup->text(), qs(desc.superscript));
         }
     }

@@ -3,9 +3,9 @@
 
 #include "atomicfile.h"
 #include "designreport.h"
-#include "sweep.h"
 #include "htmltext.h"
 #include "numbertext.h"
+#include "sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,10 @@ TEST(DesignReport, SectionsPlotsAndNothingFromOutside) {
     const std::vector<Case> cases = {
         {"psr", {}, 2, {"No calculation ran.", "The verification has not run"}},
         {"ssr", {}, 2, {"No calculation ran."}},
-        {"psr", {"design", "choose", "verify"}, 3, {"2 × 0.45 × 2 / 3.19548872180451 / 0.9", "zIo", "constant-current point"}},
+        {"psr",
+         {"design", "choose", "verify"},
+         3,
+         {"2 × 0.45 × 2 / 3.19548872180451 / 0.9", "zIo", "constant-current point"}},
         {"ssr",
          {"design", "choose", "verify"},
          3,
@@ -147,7 +150,8 @@ TEST(DesignReport, FluxBarsAreColouredByTheChecksThatFireOnThem) {
         {"ssr", {{"Iocp", "5.4"}}, {"design"}, {{"Bmax", "bar"}, {"Bmocp", "bar"}}},
         {"ssr", {{"Bmax", "5000"}}, {"design"}, {{"Bmax", "bar error"}, {"Bmocp", "bar error"}}},
     };
-    const std::regex bar("<rect [^>]*class=\"(bar[^\"]*)\"/>\n<text [^>]*>[^<]*</text>\n<text [^>]*>([^<]*)</text>");
+    const std::regex bar(
+        "<rect [^>]*class=\"(bar[^\"]*)\"/>\n<text [^>]*>[^<]*</text>\n<text [^>]*>([^<]*)</text>");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.page) + " " + ::testing::PrintToString(c.set));
         const Design d(*findPage(c.page), c.set, c.words);
@@ -165,12 +169,16 @@ TEST(DesignReport, FluxBarsAreColouredByTheChecksThatFireOnThem) {
 TEST(DesignReport, ListsTheCheckParametersOfItsPageAtTheirValues) {
     const Design d(ssrPage(), {}, {"design"});
     std::string html = d.report();
-    const auto rating = html.find("<tr><td class=\"name\">switchRating</td><td class=\"num\">650 V</td><td title=\"a "
-                                  "common drain-source rating");
+    const auto rating =
+        html.find("<tr><td class=\"name\">switchRating</td><td class=\"num\">650 V</td><td title=\"a "
+                  "common drain-source rating");
     ASSERT_NE(rating, std::string::npos);
-    EXPECT_EQ(html.find("\">The switching transistor&#39;s voltage rating that the checks compare with</td></tr>", rating),
-              html.find("\">", html.find("<td title=", rating)));
-    EXPECT_NE(html.find("<td class=\"name\">boundaryBand</td><td class=\"num\">0.005</td>"), std::string::npos);
+    EXPECT_EQ(
+        html.find("\">The switching transistor&#39;s voltage rating that the checks compare with</td></tr>",
+                  rating),
+        html.find("\">", html.find("<td title=", rating)));
+    EXPECT_NE(html.find("<td class=\"name\">boundaryBand</td><td class=\"num\">0.005</td>"),
+              std::string::npos);
     EXPECT_EQ(html.find("<td class=\"name\">vorLowest</td>"), std::string::npos); // no SSR check uses it
 
     CheckOptions options;
@@ -288,7 +296,7 @@ TEST(ReportPlan, NamesFieldsOfItsPageAndDrawsTheChecksOwnLimits) {
         // Each limit drawn is where its check starts to fire.
         for (const PlotLimit& l : plan.fluxLimits) {
             const auto found = std::find_if(page->checks.begin(), page->checks.end(),
-                                           [&](const CheckSpec& c) { return c.id == l.check; });
+                                            [&](const CheckSpec& c) { return c.id == l.check; });
             ASSERT_NE(found, page->checks.end()) << l.check;
             ASSERT_EQ(found->fields.size(), 1u);
             const CheckOptions defaults;
