@@ -68,6 +68,18 @@ void yAxis(Svg& svg, const Axis& axis, double left, double right, double top, do
     svg.line(left, top, left, bottom, "axis");
 }
 
+// The swept quantity along the foot of a plot: ticks, their numbers, the axis and its caption.
+void sweptAxis(Svg& svg, const Axis& axis, double left, double right, double bottom,
+               const std::string& caption, DecimalSymbol symbol) {
+    for (const double t : axis.ticks()) {
+        const double x = axis.map(t, left, right);
+        svg.line(x, bottom, x, bottom + 4, "axis");
+        svg.text(x, bottom + 14, shortNumber(t, symbol), Svg::Anchor::middle, "small");
+    }
+    svg.line(left, bottom, right, bottom, "axis");
+    svg.text((left + right) / 2, bottom + 28, caption, Svg::Anchor::middle);
+}
+
 std::string sweepPlot(const DesignRecord& r, const Sweep& sweep) {
     const PageSpec& page = r.page;
     const SweepPlan& plan = page.report.sweep;
@@ -109,14 +121,7 @@ std::string sweepPlot(const DesignRecord& r, const Sweep& sweep) {
         svg.text(left, 25, clipped(f.quantity, static_cast<std::size_t>((right - left + 40) / 5.4)),
                  Svg::Anchor::start, "small");
         yAxis(svg, yAxisRange, left, right, top, bottom, r.symbol);
-        for (const double t : xAxis.ticks()) {
-            const double x = xAxis.map(t, left, right);
-            svg.line(x, bottom, x, bottom + 4, "axis");
-            svg.text(x, bottom + 14, shortNumber(t, r.symbol), Svg::Anchor::middle, "small");
-        }
-        svg.line(left, bottom, right, bottom, "axis");
-        svg.text((left + right) / 2, bottom + 28, std::string(plan.field) + " (" + xUnit + ")",
-                 Svg::Anchor::middle);
+        sweptAxis(svg, xAxis, left, right, bottom, std::string(plan.field) + " (" + xUnit + ")", r.symbol);
         if (stress) {
             const double y = yAxisRange.map(limit, bottom, top);
             svg.line(left, y, right, y, "limitline");
@@ -336,14 +341,7 @@ std::string lossFigure(const DesignRecord& r, const Sweep& sweep) {
     const Axis yAxisRange = Axis::covering(0, hi * 1.05, 5);
     yAxis(svg, yAxisRange, left, right, top, bottom, r.symbol);
     svg.text(16, (top + bottom) / 2, "loss (W)", Svg::Anchor::middle, {}, true);
-    for (const double t : xAxis.ticks()) {
-        const double x = xAxis.map(t, left, right);
-        svg.line(x, bottom, x, bottom + 4, "axis");
-        svg.text(x, bottom + 14, shortNumber(t, r.symbol), Svg::Anchor::middle, "small");
-    }
-    svg.line(left, bottom, right, bottom, "axis");
-    svg.text((left + right) / 2, bottom + 28, std::string(plan.field) + " (" + xUnit + ")",
-             Svg::Anchor::middle);
+    sweptAxis(svg, xAxis, left, right, bottom, std::string(plan.field) + " (" + xUnit + ")", r.symbol);
     if (sweep.own) {
         const double x = xAxis.map(*sweep.own, left, right);
         svg.line(x, top, x, bottom, "ownline");
