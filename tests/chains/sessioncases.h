@@ -41,6 +41,7 @@ inline const std::vector<SessionCase>& sessionCases() {
          {}},
         // A result typed counts as computed until a clear.
         {"psr", {"clear", "Lp=5"}, {}, {"Lp"}, {"n", "Np"}},
+        {"ssr", {"clear", "Rdown=30"}, {}, {"Rdown"}, {"Np", "Lp"}},
         {"ssr",
          {"choose"},
          {"choose stopped at zLp: no inductance can be chosen from Lp"},
