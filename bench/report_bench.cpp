@@ -6,8 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <set>
-
 namespace varnesk {
 namespace {
 
@@ -27,19 +25,14 @@ const PageSpec& pageOf(const benchmark::State& state) {
 
 void designReport(benchmark::State& state) {
     const PageSpec& page = pageOf(state);
-    Texts texts(page);
-    std::vector<StepExplanation> explanations;
-    runExplained(*page.chain("design"), texts, {}, explanations);
-    chooseParts(page, texts, {});
-    runExplained(*page.chain("verify"), texts, {}, explanations);
-    std::set<FieldId> written;
-    for (const StepExplanation& e : explanations)
-        written.insert(e.field);
-    const auto computed = [&](FieldId id) { return written.contains(id); };
+    DesignSession session(page, {});
+    session.setExplaining(true);
+    for (std::string_view word : {"design", "choose", "verify"})
+        session.press(word);
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string html = report::designReport(report::DesignRecord{
-            page, texts, {}, {}, explanations, {}, runChecks(page, texts, {}, {}, computed)});
+        // The checks are judged as each report is written.
+        const std::string html = report::designReport(report::DesignRecord(session, {}));
         bytes = html.size();
         benchmark::DoNotOptimize(html.data());
     }

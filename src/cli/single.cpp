@@ -67,9 +67,8 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
     if (search && !search->chosen)
         std::cerr << "varnesk-cli: no core of the catalogue passes; the largest tried is shown\n";
     if (!options.report.empty())
-        writeReportFile(options.report, page, *run.texts, symbol, options.checks, run.session.explanations(),
-                        run.session.stops(), run.fired, options.language,
-                        sheet ? ReportBuild{sheet, &build.settings} : ReportBuild{});
+        writeReportFile(options.report, run.session, options.checks, options.language,
+                        sheet ? &build.settings : nullptr);
     if (!run.session.stops().empty())
         return 3;
     if (search && !search->chosen)

@@ -2,6 +2,7 @@
 
 #include "choose.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace varnesk {
@@ -87,6 +88,19 @@ const Stop* DesignSession::press(std::string_view word) {
         throw std::invalid_argument("page " + std::string(page_->key) + " has no action '" +
                                     std::string(word) + "'");
     return press(*action);
+}
+
+void DesignSession::explainShown() {
+    for (const ResolvedChain& chain : page_->resolvedChains()) {
+        const auto& results = chain.results();
+        if (std::none_of(results.begin(), results.end(), [&](FieldId id) { return computed_[id]; }))
+            continue;
+        for (StepExplanation& e : explainAsShown(chain, *texts_, symbol_)) {
+            if (e.stop)
+                stops_.push_back(sessionStop(*page_, e.action, *e.stop));
+            explanations_.push_back(std::move(e));
+        }
+    }
 }
 
 const Stop* DesignSession::build(const CoreShape& core, std::span<const WireSize> wires,

@@ -71,6 +71,10 @@ class DesignSession {
     const Stop* press(const Action& action);
     // The same for the button of a word; throws std::invalid_argument for a word the page lacks.
     const Stop* press(std::string_view word);
+    // Explains each chain that has a computed result, step by step from the texts as they stand,
+    // writing nothing (what a page shows, explained after the fact): the steps go to
+    // explanations(), a step that cannot be computed from them to stops().
+    void explainShown();
     // Builds the transformer of the texts as they stand on `core` (the page must have a build
     // plan); the sheet is kept until the next build or restart. Returns its stop, or null.
     const Stop* build(const CoreShape& core, std::span<const WireSize> wires, const BuildSettings& settings);

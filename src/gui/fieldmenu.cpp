@@ -196,28 +196,13 @@ bool writeDesignReport(CalculatorForm& form) {
                                                          QStringLiteral("-report.html"));
     if (file.isEmpty())
         return false;
-    // The chains that have run are those whose results hold computed values; each is explained
-    // from the texts the page shows now.
-    std::vector<StepExplanation> explanations;
-    std::vector<report::ReportStop> stops;
-    for (const ResolvedChain& chain : page.resolvedChains()) {
-        const auto& results = chain.results();
-        if (std::none_of(results.begin(), results.end(), [&](FieldId id) { return form.isComputed(id); }))
-            continue;
-        for (StepExplanation& e : explainAsShown(chain, form, form.decimalSymbol())) {
-            if (e.stop)
-                stops.push_back({e.action, page.field(e.field).name, stopMessage(page, *e.stop)});
-            explanations.push_back(std::move(e));
-        }
-    }
-    const report::DesignRecord record{page,
-                                      form,
-                                      form.decimalSymbol(),
-                                      form.checkOptions(),
-                                      std::move(explanations),
-                                      std::move(stops),
-                                      form.firedChecks(),
-                                      form.language()};
+    // The report explains the chains that have run, those whose results hold computed values,
+    // from the texts the page shows now; the window's own session is left as it is.
+    DesignSession shown(page, form.decimalSymbol(), form);
+    for (std::size_t i = 0; i < page.fields.size(); ++i)
+        shown.setComputed(static_cast<FieldId>(i), form.isComputed(static_cast<FieldId>(i)));
+    shown.explainShown();
+    const report::DesignRecord record(shown, form.checkOptions(), form.language());
     try {
         report::writeFileAtomically(QFile::encodeName(file).toStdString(), report::designReport(record));
     } catch (const report::WriteError& e) {

@@ -108,12 +108,12 @@ void requirements(std::string& out, const DesignRecord& r) {
 
 void results(std::string& out, const DesignRecord& r) {
     out += "<section id=\"results\">\n<h2>Results</h2>\n";
-    if (r.explanations.empty()) {
+    if (r.session.explanations().empty()) {
         out += "<p class=\"none\">No calculation ran.</p>\n</section>\n";
         return;
     }
     bool open = false;
-    for (const StepExplanation& e : r.explanations) {
+    for (const StepExplanation& e : r.session.explanations()) {
         const ResolvedChain* chain = r.page.chain(e.action);
         const bool first = chain && e.step == chain->chain().steps.data();
         if (first || !open) {
@@ -201,13 +201,13 @@ void checksAndStops(std::string& out, const DesignRecord& r) {
     }
     parameterTable(out, r);
     out += "</section>\n<section id=\"stops\">\n<h2>Stops</h2>\n";
-    if (r.stops.empty())
+    if (r.session.stops().empty())
         out += "<p class=\"none\">Every calculation ran to its end.</p>\n";
     else {
         out += "<ul>\n";
-        for (const ReportStop& s : r.stops) {
+        for (const Stop& s : r.session.stops()) {
             out += "<li class=\"stop\">" + escaped(s.action) + " stopped at " + escaped(s.field) + ": ";
-            appendEscaped(out, s.message);
+            appendEscaped(out, s.messageNamingOperand());
             out += "</li>\n";
         }
         out += "</ul>\n";

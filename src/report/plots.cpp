@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
 
 namespace varnesk::report {
 
@@ -23,32 +22,6 @@ std::string unitPlain(const FieldSpec& f) {
         out += (c >= '0' && c <= '9') ? digits[c - '0'] : std::string_view(&c, 1);
     return out;
 }
-
-// Whether a field holds a value of this design: an input, or a result that a step wrote.
-class ValueSource {
-  public:
-    ValueSource(const DesignRecord& r) : r_(r) {
-        for (const StepExplanation& e : r.explanations)
-            if (e.text)
-                written_.insert(e.field);
-    }
-    bool verified() const {
-        for (const StepExplanation& e : r_.explanations)
-            if (e.text && e.action == "verify")
-                return true;
-        return false;
-    }
-    std::optional<double> value(std::string_view name) const {
-        const FieldId id = r_.page.id(name);
-        if (r_.page.field(id).kind != FieldKind::input && !written_.contains(id))
-            return std::nullopt;
-        return numberIn(r_.fields, id, r_.symbol);
-    }
-
-  private:
-    const DesignRecord& r_;
-    std::set<FieldId> written_;
-};
 
 // A label cut at a word to fit about `characters` characters, "…" marking the cut.
 std::string clipped(std::string_view text, std::size_t characters) {
@@ -166,7 +139,7 @@ std::string sweepPlot(const DesignRecord& r, const Sweep& sweep) {
     return fig;
 }
 
-std::string fluxPlot(const DesignRecord& r, const ValueSource& values) {
+std::string fluxPlot(const DesignRecord& r) {
     const PageSpec& page = r.page;
     struct Bar {
         const FluxBar* bar;
@@ -174,7 +147,7 @@ std::string fluxPlot(const DesignRecord& r, const ValueSource& values) {
     };
     std::vector<Bar> bars;
     for (const FluxBar& b : page.report.flux)
-        if (const auto v = values.value(b.field))
+        if (const auto v = r.value(b.field))
             bars.push_back({&b, *v});
     double hi = 0, lo = 0;
     for (const Bar& b : bars) {
@@ -221,10 +194,10 @@ std::string fluxPlot(const DesignRecord& r, const ValueSource& values) {
     return fig;
 }
 
-std::string deviationPlot(const DesignRecord& r, const ValueSource& values) {
+std::string deviationPlot(const DesignRecord& r) {
     const PageSpec& page = r.page;
     std::string fig = "<figure id=\"figure-deviation\">\n";
-    if (!values.verified()) {
+    if (!r.verified()) {
         fig +=
             "<p class=\"none\">3. The verification has not run: the chosen parts' deviations from the design "
             "show once it has.</p>\n</figure>\n";
@@ -236,7 +209,7 @@ std::string deviationPlot(const DesignRecord& r, const ValueSource& values) {
     };
     std::vector<Row> rows;
     for (const DeviationPair& d : page.report.deviations) {
-        const auto designed = values.value(d.designed), chosen = values.value(d.chosen);
+        const auto designed = r.value(d.designed), chosen = r.value(d.chosen);
         if (designed && chosen && *designed != 0)
             rows.push_back({&d, (*chosen - *designed) / *designed * 100});
     }
@@ -284,7 +257,6 @@ std::string shortNumber(double v, DecimalSymbol symbol) {
 }
 
 std::string designFigures(const DesignRecord& r, const Sweep& sweep) {
-    const ValueSource values(r);
     std::string out;
     if (sweep.problem.empty() && !sweep.x.empty())
         out += sweepPlot(r, sweep);
@@ -292,8 +264,8 @@ std::string designFigures(const DesignRecord& r, const Sweep& sweep) {
         out +=
             "<figure class=\"wide\" id=\"figure-sweep\"><p class=\"none\">1. No reflected-voltage sweep: " +
             escaped(sweep.problem) + ".</p></figure>\n";
-    out += fluxPlot(r, values);
-    out += deviationPlot(r, values);
+    out += fluxPlot(r);
+    out += deviationPlot(r);
     return out;
 }
 

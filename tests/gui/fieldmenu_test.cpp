@@ -274,6 +274,11 @@ TEST_F(FieldMenu, DesignReportWritesThePageAsItStandsAndOpensIt) {
     EXPECT_FALSE(html.contains(QStringLiteral("<script")));
     // The design chain was explained from the texts shown, and stops where Vcc no longer reads.
     EXPECT_TRUE(html.contains(QStringLiteral("<li class=\"stop\">design stopped at Nf: ")));
+    // What the design computed before still holds: Bmocp's bar shows, amber as its check says.
+    const QString flux =
+        html.section(QStringLiteral("id=\"plot-flux\""), 1).section(QStringLiteral("</svg>"), 0, 0);
+    EXPECT_TRUE(flux.contains(QStringLiteral("text-anchor=\"middle\">Bmocp</text>")));
+    EXPECT_EQ(flux.count(QStringLiteral("class=\"bar warning\"")), 1);
 }
 
 TEST_F(FieldMenu, DesignReportCancelledOrUnwritable) {

@@ -28,37 +28,23 @@ class Texts final : public FieldTexts {
     std::vector<std::string> texts_;
 };
 
-// A design as the command-line tool makes it: texts set, then the words run in order.
+// A design as the command-line tool makes it: texts typed, then the words pressed in order.
 struct Design {
-    const PageSpec& page;
-    Texts texts;
-    std::vector<StepExplanation> explanations;
-    std::vector<ReportStop> stops;
+    DesignSession session;
 
-    Design(const PageSpec& p, const std::vector<std::pair<std::string, std::string>>& set,
+    Design(const PageSpec& page, const std::vector<std::pair<std::string, std::string>>& set,
            const std::vector<std::string_view>& words)
-        : page(p), texts(p) {
+        : session(page, Texts::dot) {
+        session.setExplaining(true);
         for (const auto& [name, text] : set)
-            texts.setText(page.id(name), text);
-        for (std::string_view word : words) {
-            ChainOutcome outcome;
-            if (word == "choose")
-                outcome = chooseParts(page, texts, Texts::dot);
-            else
-                outcome = runExplained(*page.chain(word), texts, Texts::dot, explanations);
-            if (outcome.stop)
-                stops.push_back({word, page.field(outcome.stop->field).name, outcome.stop->message});
-        }
+            session.setText(page.id(name), text);
+        for (std::string_view word : words)
+            session.press(word);
     }
 
-    std::string report() const {
-        std::set<FieldId> written;
-        for (const StepExplanation& e : explanations)
-            if (e.text)
-                written.insert(e.field);
-        const auto computed = [&](FieldId id) { return written.contains(id); };
-        return designReport(DesignRecord{page, texts, Texts::dot, CheckOptions{}, explanations, stops,
-                                         runChecks(page, texts, Texts::dot, CheckOptions{}, computed)});
+    const FieldTexts& texts() const { return session.texts(); }
+    std::string report(const CheckOptions& options = {}) const {
+        return designReport(DesignRecord(session, options));
     }
 };
 
@@ -102,7 +88,7 @@ TEST(DesignReport, SectionsPlotsAndNothingFromOutside) {
         const PageSpec& page = *findPage(c.page);
         SCOPED_TRACE(std::string(c.page) + " after " + std::to_string(c.words.size()) + " words");
         const Design d(page, {}, c.words);
-        ASSERT_TRUE(d.stops.empty());
+        ASSERT_TRUE(d.session.stops().empty());
         const std::string html = d.report();
         EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"en\">"));
         EXPECT_TRUE(html.ends_with("</html>\n"));
@@ -121,12 +107,12 @@ TEST(DesignReport, SectionsPlotsAndNothingFromOutside) {
                 continue;
             EXPECT_NE(html.find("<td class=\"name\">" + std::string(f.name) + "</td><td>" +
                                 escaped(f.caption) + "</td><td class=\"meaning\">" + escaped(f.quantity) +
-                                "</td><td class=\"num\">" + d.texts.text(page.id(f.name)) + "</td>"),
+                                "</td><td class=\"num\">" + d.texts().text(page.id(f.name)) + "</td>"),
                       std::string::npos)
                 << f.name;
         }
         // Every step that ran, with its numbers.
-        for (const StepExplanation& e : d.explanations)
+        for (const StepExplanation& e : d.session.explanations())
             EXPECT_NE(html.find(escaped(e.formulaWithTexts())), std::string::npos);
         expectSelfContained(html);
     }
@@ -149,6 +135,8 @@ TEST(DesignReport, FluxBarsAreColouredByTheChecksThatFireOnThem) {
         // Bmocp above the 3500 Gs flux limit drawn, below saturation: no check fires on it.
         {"ssr", {{"Iocp", "5.4"}}, {"design"}, {{"Bmax", "bar"}, {"Bmocp", "bar"}}},
         {"ssr", {{"Bmax", "5000"}}, {"design"}, {{"Bmax", "bar error"}, {"Bmocp", "bar error"}}},
+        // A result typed is a value of the design as the checks judge it: its bar shows.
+        {"psr", {{"zBm", "3600"}}, {"design"}, {{"Bm", "bar warning"}, {"zBm", "bar warning"}}},
     };
     const std::regex bar(
         "<rect [^>]*class=\"(bar[^\"]*)\"/>\n<text [^>]*>[^<]*</text>\n<text [^>]*>([^<]*)</text>");
@@ -183,15 +171,14 @@ TEST(DesignReport, ListsTheCheckParametersOfItsPageAtTheirValues) {
 
     CheckOptions options;
     options.set("switchRating", 800);
-    html = designReport(DesignRecord{ssrPage(), d.texts, Texts::dot, options, d.explanations, d.stops,
-                                     runChecks(ssrPage(), d.texts, Texts::dot, options)});
+    html = d.report(options);
     EXPECT_NE(html.find("<td class=\"num\">800 V (default 650 V)</td>"), std::string::npos);
     EXPECT_NE(html.find(" · switch rating 800 V</p>"), std::string::npos);
 }
 
 TEST(DesignReport, ShowsTheStopAndTheChecksOfTheDesign) {
     const Design d(ssrPage(), {{"Vo", "0"}, {"Vf", "0"}}, {"design"});
-    ASSERT_EQ(d.stops.size(), 1u);
+    ASSERT_EQ(d.session.stops().size(), 1u);
     const std::string html = d.report();
     EXPECT_NE(html.find("<li class=\"stop\">design stopped at n: "), std::string::npos);
     EXPECT_NE(html.find("<span class=\"stop\">stopped: "), std::string::npos);
