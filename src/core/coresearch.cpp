@@ -2,6 +2,7 @@
 
 #include "choose.h"
 #include "numbertext.h"
+#include "session.h"
 #include "textcopy.h"
 
 #include <algorithm>
@@ -40,30 +41,28 @@ CoreTrial designOnCore(const PageSpec& page, const FieldTexts& start, DecimalSym
     CoreTrial trial;
     TextCopy texts(page, start);
     texts.setText(page.id("Ae"), writeNumber(core.Ae, symbol));
-    std::vector<bool> computed(page.fields.size(), false);
-    auto note = [&](std::string_view action, const ChainOutcome& o) {
-        for (FieldId id : o.written)
-            computed[id] = true;
-        if (o.stop)
-            trial.reasons.push_back(std::string(action) + " stopped at " +
-                                    std::string(page.field(o.stop->field).name) + ": " + o.stop->message);
+    DesignSession session(page, symbol, texts);
+    session.press("design");
+    session.press(Action{Action::Kind::choose});
+    session.press("verify");
+    // A stop is listed with its own message, as the build dialog has always shown it.
+    auto stopReason = [](const Stop& s) {
+        return std::string(s.action) + " stopped at " + std::string(s.field) + ": " + s.message;
     };
-    note("design", page.chain("design")->run(texts, symbol));
-    note("choose", chooseParts(page, texts, symbol));
-    note("verify", page.chain("verify")->run(texts, symbol));
-    for (const FiredCheck& f :
-         runChecks(page, texts, symbol, options, [&](FieldId id) { return computed[id]; }))
+    for (const Stop& s : session.stops())
+        trial.reasons.push_back(stopReason(s));
+    for (const FiredCheck& f : session.checks(options))
         if (f.level != CheckLevel::note)
             trial.reasons.push_back(checkReason(f));
     if (trial.reasons.empty()) {
-        trial.sheet = BuildPlan::of(page).build(texts, symbol, core, wires, settings);
+        const Stop* stop = session.build(core, wires, settings);
+        trial.sheet = *session.sheet();
         // The build's checks say more than a stop they explain (no turn across, so no layers).
         for (const FiredCheck& f : trial.sheet.checks)
             if (f.level != CheckLevel::note)
                 trial.reasons.push_back(checkReason(f));
-        if (trial.sheet.stop)
-            trial.reasons.push_back("build stopped at " + std::string(trial.sheet.stop->field) + ": " +
-                                    trial.sheet.stop->message);
+        if (stop)
+            trial.reasons.push_back(stopReason(*stop));
     }
     trial.texts = texts.take();
     return trial;
