@@ -349,6 +349,62 @@ TEST(BuildLosses, ATradeOffPointIsTheDesignBuiltWithThatText) {
     EXPECT_FALSE(buildWithText(ssrPage(), start, dot, "Vor", "x", core, wires, {}));
 }
 
+// A design tried on a core fails where a calculation stops or a check of level warning or error
+// fires; its texts are those of the page pressed with the core's Ae, the page's own left as they are.
+TEST(BuildSearch, ADesignOnACoreSaysWhyItFails) {
+    const CoreShape& core = *findCore(programBuildCatalogues().cores, "EPC 25");
+    const auto wires = programBuildCatalogues().wires;
+    const std::map<std::string, std::string> charger{
+        {"Vo", "5"},  {"Io", "2"},   {"Iocp", "2.5"}, {"Vovp", "6"},    {"Vf", "0.45"},
+        {"ef", "82"}, {"Vor", "70"}, {"f", "65"},     {"Bmax", "3000"}, {"Krf", "0.6"}};
+    const struct {
+        std::map<std::string, std::string> set;
+        bool wires;
+        std::vector<std::string> reasons;
+    } cases[] = {
+        {charger, true, {}},
+        // Each chain stops on the text; its own message, without the field that holds it.
+        {{{"Vo", "abc"}},
+         true,
+         {"design stopped at n: 'abc' is not a valid floating point value",
+          "choose stopped at Vo: 'abc' is not a valid floating point value",
+          "verify stopped at zVor: 'abc' is not a valid floating point value"}},
+        // Checks of the page, errors and warnings alike; no build is tried.
+        {{{"Io", "9"}},
+         true,
+         {"dmax-ccm (warning): the maximum duty cycle Dmax is 0.502304147465438, above 0.5, in continuous "
+          "mode "
+          "(Krf = 0.52)",
+          "iocp-io (error): the over-current point Iocp = 6 A is not above the rated current Io = 9 A",
+          "zdmax-ccm (warning): the chosen parts give a maximum duty cycle zDmax of 0.503105590062112, above "
+          "0.5, in continuous mode (zKrf = 0.522111356600077)",
+          "ziocp-io (error): the chosen parts give an over-current point zIocp of 5.81888469085252 A, not "
+          "above the rated current Io = 9 A"}},
+        // No wire to wind: the build stops.
+        {charger,
+         false,
+         {"build stopped at dP: no wire of class grade2 in the wire catalogue carries the primary's "
+          "current"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.set));
+        PageTexts start(ssrPage());
+        start.set(c.set);
+        const PageTexts before = start;
+        const CoreTrial trial = designOnCore(
+            ssrPage(), start, dot, core, c.wires ? wires : std::span<const WireSize>(), {}, CheckOptions{});
+        EXPECT_EQ(trial.reasons, c.reasons);
+        PageTexts pressed = start;
+        pressed.setText(ssrPage().id("Ae"), writeNumber(core.Ae, dot));
+        ssrPage().chain("design")->run(pressed, dot);
+        chooseParts(ssrPage(), pressed, dot);
+        ssrPage().chain("verify")->run(pressed, dot);
+        for (std::size_t i = 0; i < ssrPage().fields.size(); ++i)
+            EXPECT_EQ(trial.texts[i], pressed.text(static_cast<FieldId>(i))) << ssrPage().fields[i].name;
+        EXPECT_EQ(start.text(ssrPage().id("Ae")), before.text(ssrPage().id("Ae")));
+    }
+}
+
 TEST(BuildLosses, TheExplainedFormulasGiveTheEstimatesNumbers) {
     // Each loss formula evaluated from the texts the explanation shows gives the text it shows,
     // on both pages, so what is printed is what was computed.
