@@ -73,10 +73,11 @@ std::optional<BuildSheet> buildWithText(const PageSpec& page, const FieldTexts& 
                                         std::span<const WireSize> wires, const BuildSettings& settings) {
     TextCopy texts(page, start);
     texts.setText(page.id(field), text);
-    if (page.chain("design")->run(texts, symbol).stop || chooseParts(page, texts, symbol).stop ||
-        page.chain("verify")->run(texts, symbol).stop)
+    DesignSession session(page, symbol, texts);
+    if (session.press("design") || session.press(Action{Action::Kind::choose}) || session.press("verify"))
         return std::nullopt;
-    return BuildPlan::of(page).build(texts, symbol, core, wires, settings);
+    session.build(core, wires, settings);
+    return *session.sheet();
 }
 
 } // namespace varnesk

@@ -279,6 +279,14 @@ void BuildDialog::setDesignOnCopy(bool copy) {
     onCopy_->setChecked(copy);
 }
 
+BuildSheet BuildDialog::buildAsShown(const CoreShape& core) {
+    // A session of its own over the page's texts: the build is shown here, and the page's own
+    // session, its checks and marks, stay as they are.
+    DesignSession session(form_.page(), form_.decimalSymbol(), form_);
+    session.build(core, wires_, settings());
+    return *session.sheet();
+}
+
 void BuildDialog::rebuild() {
     const CoreShape* c = core();
     reasons_.clear();
@@ -295,9 +303,9 @@ void BuildDialog::rebuild() {
         if (trial.sheet.core)
             sheet_ = std::move(trial.sheet);
         else
-            sheet_ = BuildPlan::of(form_.page()).build(form_, form_.decimalSymbol(), *c, wires_, settings());
+            sheet_ = buildAsShown(*c);
     } else {
-        sheet_ = BuildPlan::of(form_.page()).build(form_, form_.decimalSymbol(), *c, wires_, settings());
+        sheet_ = buildAsShown(*c);
     }
     showSheet();
 }

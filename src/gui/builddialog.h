@@ -64,6 +64,8 @@ class BuildDialog : public QDialog {
   private:
     QString tr2(const char* english, const char* chinese) const;
     BuildSettings settings() const;
+    // The page's texts as they stand, built on `core`.
+    BuildSheet buildAsShown(const CoreShape& core);
     void fillCores();
     void showSheet();
 
