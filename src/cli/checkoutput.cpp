@@ -33,14 +33,4 @@ std::string checksSection(const std::vector<FiredCheck>& fired) {
     return out;
 }
 
-std::string checkIds(const std::vector<FiredCheck>& fired) {
-    std::string out;
-    for (const FiredCheck& f : fired) {
-        if (!out.empty())
-            out += "; ";
-        out += f.id;
-    }
-    return out;
-}
-
 } // namespace varnesk::cli

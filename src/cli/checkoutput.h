@@ -16,7 +16,4 @@ nlohmann::ordered_json checksJson(const std::vector<FiredCheck>& fired);
 // advice; nothing when none did.
 std::string checksSection(const std::vector<FiredCheck>& fired);
 
-// The ids of the checks that fired, joined by "; ", for a CSV cell.
-std::string checkIds(const std::vector<FiredCheck>& fired);
-
 } // namespace varnesk::cli
