@@ -557,9 +557,9 @@ BuildPlan makeBuildPlan(const PageSpec& page) {
     for (const FieldSpec& f : results)
         if (psr ? (f.name != "dI" && f.name != "Iv" && f.name != "Isv" && f.name != "ccm") : true)
             s.fields.push_back(f);
-    s.chains.push_back(Chain{"build", psr ? psrCurrents() : ssrCurrents()});
-    s.chains.push_back(Chain{"build", fitSteps()});
-    s.chains.push_back(Chain{"build", lossSteps(psr)});
+    s.chains.push_back(Chain{buildWord, psr ? psrCurrents() : ssrCurrents()});
+    s.chains.push_back(Chain{buildWord, fitSteps()});
+    s.chains.push_back(Chain{buildWord, lossSteps(psr)});
     s.checks = buildChecks(psr);
     for (CheckSpec& c : s.checks)
         for (std::string_view name : c.fields)
@@ -606,12 +606,7 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
         for (FieldId id : o.written)
             written[id] = true;
         if (o.stop)
-            out.stop = Stop{buildWord,
-                            s.fields[o.stop->field].name,
-                            o.stop->reason,
-                            o.stop->message,
-                            o.stop->operand ? s.fields[*o.stop->operand].name : std::string_view(),
-                            o.stop->text};
+            out.stop = o.stop;
         return o.completed();
     };
     auto read = [&](std::string_view name) {

@@ -193,21 +193,6 @@ enum class StopReason {
     otherFailure,     // anything else a step met, such as memory running out
 };
 
-struct ChainStop {
-    std::size_t step = 0; // index of the failing step in its chain
-    FieldId field = 0;    // the failing step's result field
-    StopReason reason = StopReason::unreadable;
-    std::string message;            // what went wrong, for a tooltip or standard error
-    std::optional<FieldId> operand; // for an unreadable text: the field that holds it
-    std::string text;               // for an unreadable text: the text as read
-};
-
-struct ChainOutcome {
-    std::vector<FieldId> written; // result fields written, in order
-    std::optional<ChainStop> stop;
-    bool completed() const { return !stop.has_value(); }
-};
-
 // The words for a reason: "unreadable text", "division by zero", "zero divided by zero",
 // "overflow", "argument outside the function's domain", "failure". A stop's message names an unreadable text
 // itself.
@@ -235,6 +220,12 @@ struct Stop {
     std::string sentence() const;
 };
 
+struct ChainOutcome {
+    std::vector<FieldId> written; // result fields written, in order
+    std::optional<Stop> stop;
+    bool completed() const { return !stop.has_value(); }
+};
+
 class PageSpec;
 
 // Told of each step of a chain before the step reads its operands, so that the texts it is
@@ -256,10 +247,10 @@ class ResolvedChain {
     ChainOutcome run(FieldTexts& fields, DecimalSymbol symbol, ChainObserver* observer = nullptr) const;
 
     // Computes one step from the texts the fields hold now and writes nothing: the double it
-    // would write, or why it would stop.
+    // would write, or why it would stop (named with the chain's word and the page's names).
     struct Evaluation {
         double value = 0.0;
-        std::optional<ChainStop> stop;
+        std::optional<Stop> stop;
     };
     Evaluation evaluate(std::size_t step, const FieldTexts& fields, DecimalSymbol symbol) const;
 
@@ -281,6 +272,9 @@ class ResolvedChain {
         FieldId result;
         std::vector<FieldId> operands;
         Formula formula;
+        // The page's names of the result and operand fields, which a stop carries.
+        std::string_view resultName;
+        std::vector<std::string_view> operandNames;
     };
     const Chain* chain_;
     std::vector<ResolvedStep> steps_;

@@ -1,6 +1,5 @@
 #include "choose.h"
 
-#include "explain.h"
 #include "numbertext.h"
 #include "page.h"
 #include "table.h"
@@ -14,11 +13,6 @@
 namespace varnesk {
 
 namespace {
-
-// Thrown by PartsChooser::fail, caught by chooseParts.
-struct ChoiceStop {
-    ChainStop stop;
-};
 
 // The E96 mantissas (100 to 976) from the installed table, read at the first choice.
 const std::vector<int>& e96Mantissas() {
@@ -169,8 +163,9 @@ double PartsChooser::read(std::string_view name) {
     const ReadResult r = fields_.readText(id, symbol_, scratch);
     if (r.status != ReadStatus::ok) {
         const std::string_view text = fields_.textView(id, scratch);
-        throw ChoiceStop{
-            ChainStop{0, id, StopReason::unreadable, invalidNumberMessage(text), id, std::string(text)}};
+        const std::string_view field = page_.field(id).name;
+        throw Stop{chooseWord,       field, StopReason::unreadable, invalidNumberMessage(text), field,
+                   std::string(text)};
     }
     return r.value;
 }
@@ -180,7 +175,7 @@ void PartsChooser::choose(std::string_view name, double value) {
 }
 
 void PartsChooser::fail(std::string_view field, const std::string& reason) {
-    throw ChoiceStop{ChainStop{0, page_.id(field), StopReason::otherFailure, reason, std::nullopt}};
+    throw Stop{chooseWord, page_.field(page_.id(field)).name, StopReason::otherFailure, reason, {}, {}};
 }
 
 double PartsChooser::trySet(std::string_view name, double value) {
@@ -242,15 +237,19 @@ double PartsChooser::computeFor(std::string_view part, std::string_view action, 
     const Computed c = compute(action, field);
     if (c.stop)
         fail(part,
-             std::string(field) + " cannot be computed for these parts: " + stopMessage(page_, *c.stop));
+             std::string(field) + " cannot be computed for these parts: " + c.stop->messageNamingOperand());
     return c.value;
 }
 
 ChainOutcome chooseParts(const PageSpec& page, FieldTexts& fields, DecimalSymbol symbol) {
     ChainOutcome outcome;
     if (!page.chooseParts) {
-        outcome.stop =
-            ChainStop{0, 0, StopReason::otherFailure, "the page has no rule for choosing parts", {}};
+        outcome.stop = Stop{chooseWord,
+                            page.field(0).name,
+                            StopReason::otherFailure,
+                            "the page has no rule for choosing parts",
+                            {},
+                            {}};
         return outcome;
     }
     std::vector<std::pair<FieldId, double>> chosen;
@@ -258,12 +257,13 @@ ChainOutcome chooseParts(const PageSpec& page, FieldTexts& fields, DecimalSymbol
         PartsChooser chooser(page, fields, symbol);
         try {
             page.chooseParts(chooser);
-        } catch (const ChoiceStop& s) {
-            outcome.stop = s.stop;
+        } catch (const Stop& s) {
+            // Thrown by PartsChooser::read and fail.
+            outcome.stop = s;
             return outcome;
         } catch (const std::exception& e) {
             // Such as an E96 table that cannot be read: the choice stops and names it.
-            outcome.stop = ChainStop{0, 0, StopReason::otherFailure, e.what(), {}};
+            outcome.stop = Stop{chooseWord, page.field(0).name, StopReason::otherFailure, e.what(), {}, {}};
             return outcome;
         }
         chosen = chooser.chosen();

@@ -104,7 +104,7 @@ class PartsChooser {
     // that text reads as; or the stop of the step.
     struct Computed {
         double value = 0;
-        std::optional<ChainStop> stop;
+        std::optional<Stop> stop;
     };
     Computed compute(std::string_view action, std::string_view field);
     // The same, ending the choice of `part` when the step cannot be computed.
@@ -146,7 +146,7 @@ class PartsChooser {
 // A page's rule: reads design results, chooses the verification panel's parts.
 using PartsRule = void (*)(PartsChooser& chooser);
 
-// Runs the page's rule: every chosen part written into its field, or a stop (step 0, the field
+// Runs the page's rule: every chosen part written into its field, or a stop ("choose", the field
 // named) with nothing written.
 ChainOutcome chooseParts(const PageSpec& page, FieldTexts& fields, DecimalSymbol symbol);
 

@@ -84,10 +84,4 @@ std::vector<StepExplanation> explainAsShown(const ResolvedChain& chain, const Fi
     return out;
 }
 
-std::string stopMessage(const PageSpec& page, const ChainStop& stop) {
-    if (stop.reason != StopReason::unreadable || !stop.operand)
-        return stop.message;
-    return unreadableTextMessage(stop.text, page.field(*stop.operand).name);
-}
-
 } // namespace varnesk

@@ -19,7 +19,7 @@ struct StepExplanation {
     FieldId field = 0;                 // the result field
     std::vector<std::string> operands; // texts as read, in the step's operand order
     std::optional<std::string> text;   // the text written
-    std::optional<ChainStop> stop;     // or why the step stopped its chain
+    std::optional<Stop> stop;          // or why the step stopped its chain
 
     std::string formula(FormulaStyle style = FormulaStyle::plain) const { return step->formulaText(style); }
     // The formula with the operand texts in place of the field names.
@@ -43,8 +43,5 @@ std::string explanationLine(const PageSpec& page, const StepExplanation& e);
 // computed carries the stop and ends the list.
 std::vector<StepExplanation> explainAsShown(const ResolvedChain& chain, const FieldTexts& fields,
                                             DecimalSymbol symbol);
-
-// A stop's message, naming the field of an unreadable text.
-std::string stopMessage(const PageSpec& page, const ChainStop& stop);
 
 } // namespace varnesk

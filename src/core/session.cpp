@@ -4,17 +4,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace varnesk {
-
-Stop sessionStop(const PageSpec& page, std::string_view action, const ChainStop& stop) {
-    return Stop{action,
-                page.field(stop.field).name,
-                stop.reason,
-                stop.message,
-                stop.operand ? page.field(*stop.operand).name : std::string_view(),
-                stop.text};
-}
 
 std::vector<std::string_view> actionWords(const PageSpec& page) {
     std::vector<std::string_view> words{"clear"};
@@ -50,13 +42,13 @@ void DesignSession::setText(FieldId field, std::string_view text) {
     computed_[field] = true;
 }
 
-const Stop* DesignSession::addStop(std::string_view action, ChainOutcome outcome) {
+const Stop* DesignSession::addStop(ChainOutcome outcome) {
     written_ = std::move(outcome.written);
     for (FieldId id : written_)
         computed_[id] = true;
     if (!outcome.stop)
         return nullptr;
-    stops_.push_back(sessionStop(*page_, action, *outcome.stop));
+    stops_.push_back(std::move(*outcome.stop));
     return &stops_.back();
 }
 
@@ -73,11 +65,10 @@ const Stop* DesignSession::press(const Action& action) {
             computed_[id] = false;
         return nullptr;
     case Action::Kind::chain:
-        return addStop(action.chain->chain().action,
-                       explaining_ ? runExplained(*action.chain, *texts_, symbol_, explanations_)
+        return addStop(explaining_ ? runExplained(*action.chain, *texts_, symbol_, explanations_)
                                    : action.chain->run(*texts_, symbol_));
     case Action::Kind::choose:
-        return addStop(chooseWord, chooseParts(*page_, *texts_, symbol_));
+        return addStop(chooseParts(*page_, *texts_, symbol_));
     }
     return nullptr;
 }
@@ -97,7 +88,7 @@ void DesignSession::explainShown() {
             continue;
         for (StepExplanation& e : explainAsShown(chain, *texts_, symbol_)) {
             if (e.stop)
-                stops_.push_back(sessionStop(*page_, e.action, *e.stop));
+                stops_.push_back(*e.stop);
             explanations_.push_back(std::move(e));
         }
     }

@@ -16,9 +16,6 @@
 
 namespace varnesk {
 
-// A stop of a page's chain or of its choice of parts, named as every output names it.
-Stop sessionStop(const PageSpec& page, std::string_view action, const ChainStop& stop);
-
 // One thing done in a session: a text typed into a field, or one of the page's buttons pressed.
 struct Action {
     enum class Kind { setText, clear, chain, choose };
@@ -108,7 +105,7 @@ class DesignSession {
     void restart();
 
   private:
-    const Stop* addStop(std::string_view action, ChainOutcome outcome);
+    const Stop* addStop(ChainOutcome outcome);
 
     const PageSpec* page_;
     std::unique_ptr<FieldArray> own_; // the texts, unless kept elsewhere

@@ -142,8 +142,8 @@ QString explanationText(const CalculatorForm& form, FieldId id) {
         out += QStringLiteral("    = ") + qs(e.formulaWithTexts(FormulaStyle::table)) + QStringLiteral("\n");
         const ResolvedChain::Evaluation v = chain.evaluate(*step, form, form.decimalSymbol());
         if (v.stop)
-            out += QStringLiteral("Cannot be computed now: ") + shortened(qs(stopMessage(page, *v.stop))) +
-                   QStringLiteral("\n");
+            out += QStringLiteral("Cannot be computed now: ") +
+                   shortened(qs(v.stop->messageNamingOperand())) + QStringLiteral("\n");
         else
             out += QStringLiteral("    = ") + qs(writeNumber(v.value, form.decimalSymbol())) + unit +
                    QStringLiteral("\n");

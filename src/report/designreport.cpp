@@ -141,7 +141,7 @@ void results(std::string& out, const DesignRecord& r) {
             }
         } else if (e.stop) {
             out += "<span class=\"stop\">stopped: ";
-            appendEscaped(out, stopMessage(r.page, *e.stop));
+            appendEscaped(out, e.stop->messageNamingOperand());
             out += "</span>";
         }
         out += "</td></tr>\n";

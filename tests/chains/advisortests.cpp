@@ -438,7 +438,7 @@ TEST(ChooseParts, StopsWritingNothingWhenADesignResultIsMissing) {
     const std::vector<std::string> before = unread.all();
     const ChainOutcome stopped = chooseParts(psrPage(), unread, DecimalSymbol());
     ASSERT_TRUE(stopped.stop.has_value());
-    EXPECT_EQ(psrPage().field(stopped.stop->field).name, "Np");
+    EXPECT_EQ(stopped.stop->field, "Np");
     EXPECT_EQ(stopped.stop->reason, StopReason::unreadable);
     EXPECT_EQ(unread.all(), before);
 
@@ -446,7 +446,7 @@ TEST(ChooseParts, StopsWritingNothingWhenADesignResultIsMissing) {
     const std::vector<std::string> defaults = notDesigned.all();
     const ChainOutcome none = chooseParts(ssrPage(), notDesigned, DecimalSymbol());
     ASSERT_TRUE(none.stop.has_value());
-    EXPECT_EQ(ssrPage().field(none.stop->field).name, "zLp");
+    EXPECT_EQ(none.stop->field, "zLp");
     EXPECT_EQ(notDesigned.all(), defaults);
 }
 

@@ -260,7 +260,7 @@ TEST_P(Failures, WriteTheStepsBeforeTheStopAndKeepTheRest) {
 
     if (c.stopsAt) {
         ASSERT_FALSE(outcome.completed());
-        EXPECT_EQ(page.fields[outcome.stop->field].name, c.stopsAt);
+        EXPECT_EQ(outcome.stop->field, c.stopsAt);
         EXPECT_EQ(outcome.stop->reason, c.reason) << outcome.stop->message;
     } else {
         ASSERT_TRUE(outcome.completed()) << outcome.stop->message;
@@ -426,7 +426,8 @@ TEST(DecimalSymbol, AFullStopDefaultIsUnreadableWithACommaButTheLocalisedDefault
             ASSERT_FALSE(outcome.completed());
             // The SSR verification starts from whole numbers; its second step reads Vf.
             const bool startsWhole = page->key == "ssr" && std::string_view(action) == "verify";
-            EXPECT_EQ(outcome.stop->step, startsWhole ? 1u : 0u) << page->key << " " << action;
+            const FieldId stopsAt = page->chain(action)->results()[startsWhole ? 1 : 0];
+            EXPECT_EQ(outcome.stop->field, page->field(stopsAt).name) << page->key << " " << action;
             EXPECT_EQ(outcome.stop->reason, StopReason::unreadable);
         }
 

@@ -142,7 +142,7 @@ Choice chosenNow(PageTexts& t) {
     const ChainOutcome outcome = chooseParts(t.page(), t, DecimalSymbol());
     if (outcome.stop) {
         EXPECT_EQ(t.all(), before) << "a stopped choice writes nothing";
-        return Choice{{}, std::string(t.page().field(outcome.stop->field).name)};
+        return Choice{{}, std::string(outcome.stop->field)};
     }
     Choice c;
     for (FieldId id : outcome.written)

@@ -199,8 +199,9 @@ TEST_F(MainWindowTest, AStoppedChainMarksItsOlderResultsUntilTheyAreWrittenAgain
         if (!written) {
             EXPECT_EQ(psr->text(id), before[id]) << "a mark changes no text";
         }
-        EXPECT_EQ(edit->toolTip(),
-                  id == outcome.stop->field ? QString::fromStdString(outcome.stop->message) : QString());
+        EXPECT_EQ(edit->toolTip(), page.fields[id].name == outcome.stop->field
+                                       ? QString::fromStdString(outcome.stop->message)
+                                       : QString());
     }
     EXPECT_FALSE(psr->field(outcome.stop->field)->toolTip().isEmpty());
 

@@ -109,12 +109,13 @@ TEST_P(HostileInput, EveryInputFieldOfEveryChain) {
                 }
 
                 if (h.status != ReadStatus::ok) {
-                    if (base.stop && base.stop->step < *reader) {
+                    // Each step before a stop wrote its one result.
+                    if (base.stop && base.written.size() < *reader) {
                         EXPECT_EQ(got.written, base.written);
                         continue;
                     }
                     ASSERT_TRUE(got.stop.has_value());
-                    EXPECT_EQ(got.stop->step, *reader);
+                    EXPECT_EQ(got.stop->field, page->fields[chain.results()[*reader]].name);
                     EXPECT_EQ(got.stop->reason, StopReason::unreadable);
                     EXPECT_TRUE(got.stop->message == invalidNumberMessage(h.text));
                     // The steps before it wrote what they write with the defaults.

@@ -316,7 +316,7 @@ TEST(ExplainAsShown, AgreesWithTheRunAndTellsAnEditAfterIt) {
         const auto stopped = explainAsShown(*page->chain("design"), texts, Texts::dot);
         ASSERT_EQ(stopped.size(), 1u);
         ASSERT_TRUE(stopped[0].stop);
-        EXPECT_EQ(stopped[0].stop->operand, page->id("Vf"));
+        EXPECT_EQ(stopped[0].stop->operand, "Vf");
     }
 }
 
