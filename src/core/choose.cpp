@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace varnesk {
 
@@ -100,6 +101,12 @@ bool positiveFinite(double v) {
     return v > 0 && std::isfinite(v);
 }
 
+// The choice of parts stopped at a field of the page.
+Stop choiceStop(std::string_view field, StopReason reason, std::string message, std::string_view operand = {},
+                std::string text = {}) {
+    return Stop{chooseWord, field, reason, std::move(message), operand, std::move(text)};
+}
+
 } // namespace
 
 // The trial texts: the fields the rule has set, over the page's texts. Each trial text is read
@@ -164,8 +171,7 @@ double PartsChooser::read(std::string_view name) {
     if (r.status != ReadStatus::ok) {
         const std::string_view text = fields_.textView(id, scratch);
         const std::string_view field = page_.field(id).name;
-        throw Stop{chooseWord,       field, StopReason::unreadable, invalidNumberMessage(text), field,
-                   std::string(text)};
+        throw choiceStop(field, StopReason::unreadable, invalidNumberMessage(text), field, std::string(text));
     }
     return r.value;
 }
@@ -175,7 +181,7 @@ void PartsChooser::choose(std::string_view name, double value) {
 }
 
 void PartsChooser::fail(std::string_view field, const std::string& reason) {
-    throw Stop{chooseWord, page_.field(page_.id(field)).name, StopReason::otherFailure, reason, {}, {}};
+    throw choiceStop(page_.field(page_.id(field)).name, StopReason::otherFailure, reason);
 }
 
 double PartsChooser::trySet(std::string_view name, double value) {
@@ -244,12 +250,8 @@ double PartsChooser::computeFor(std::string_view part, std::string_view action, 
 ChainOutcome chooseParts(const PageSpec& page, FieldTexts& fields, DecimalSymbol symbol) {
     ChainOutcome outcome;
     if (!page.chooseParts) {
-        outcome.stop = Stop{chooseWord,
-                            page.field(0).name,
-                            StopReason::otherFailure,
-                            "the page has no rule for choosing parts",
-                            {},
-                            {}};
+        outcome.stop = choiceStop(page.field(0).name, StopReason::otherFailure,
+                                  "the page has no rule for choosing parts");
         return outcome;
     }
     std::vector<std::pair<FieldId, double>> chosen;
@@ -263,7 +265,7 @@ ChainOutcome chooseParts(const PageSpec& page, FieldTexts& fields, DecimalSymbol
             return outcome;
         } catch (const std::exception& e) {
             // Such as an E96 table that cannot be read: the choice stops and names it.
-            outcome.stop = Stop{chooseWord, page.field(0).name, StopReason::otherFailure, e.what(), {}, {}};
+            outcome.stop = choiceStop(page.field(0).name, StopReason::otherFailure, e.what());
             return outcome;
         }
         chosen = chooser.chosen();
