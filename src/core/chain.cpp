@@ -77,12 +77,9 @@ ResolvedChain::ResolvedChain(const PageSpec& page, const Chain& chain) : chain_(
                                    " operands for a formula of " + std::to_string(s.arity));
         if (s.operands.size() > maxOperands)
             throw std::logic_error("step " + std::string(s.result) + " has too many operands");
-        ResolvedStep r{page.id(s.result), {}, s.formula, {}, {}};
-        r.resultName = page.field(r.result).name;
-        for (std::string_view op : s.operands) {
+        ResolvedStep r{page.id(s.result), {}, s.formula};
+        for (std::string_view op : s.operands)
             r.operands.push_back(page.id(op));
-            r.operandNames.push_back(page.field(r.operands.back()).name);
-        }
         results_.push_back(r.result);
         steps_.push_back(std::move(r));
     }
@@ -101,9 +98,11 @@ ResolvedChain::Evaluation ResolvedChain::evaluate(std::size_t step, const FieldT
     const std::size_t i = step;
     Evaluation e;
     const ResolvedStep& s = steps_[i];
+    // A stop names the fields by the step's own names, the page's names that it was resolved by.
+    const Step& named = chain_->steps[i];
     auto stop = [&](StopReason reason, std::string message, std::string_view operand = {},
                     std::string_view text = {}) {
-        e.stop = Stop{chain_->action, s.resultName, reason, std::move(message), operand, std::string(text)};
+        e.stop = Stop{chain_->action, named.result, reason, std::move(message), operand, std::string(text)};
         return e;
     };
     // All reads come first: an unreadable operand fails the step before any arithmetic.
@@ -111,7 +110,7 @@ ResolvedChain::Evaluation ResolvedChain::evaluate(std::size_t step, const FieldT
         const ReadResult r = fields.readText(s.operands[k], symbol, scratch);
         if (r.status != ReadStatus::ok) {
             const std::string_view text = fields.textView(s.operands[k], scratch);
-            return stop(StopReason::unreadable, invalidNumberMessage(text), s.operandNames[k], text);
+            return stop(StopReason::unreadable, invalidNumberMessage(text), named.operands[k], text);
         }
         operands[k] = StepValue(r.value);
     }

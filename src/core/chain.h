@@ -272,9 +272,6 @@ class ResolvedChain {
         FieldId result;
         std::vector<FieldId> operands;
         Formula formula;
-        // The page's names of the result and operand fields, which a stop carries.
-        std::string_view resultName;
-        std::vector<std::string_view> operandNames;
     };
     const Chain* chain_;
     std::vector<ResolvedStep> steps_;
