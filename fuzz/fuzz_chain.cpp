@@ -98,13 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Written: the results of the steps that ran, in order, and nothing else.
     if (fields.writes != outcome.written)
         fail(page, chain, "the outcome misreports the fields written", "");
-    const std::size_t ran = outcome.stop ? outcome.stop->step : results.size();
-    if (ran > results.size() ||
+    // Each step before a stop writes its one result: a stop comes at step written.size().
+    const std::size_t ran = outcome.written.size();
+    if (ran > results.size() || (outcome.stop ? ran == results.size() : ran != results.size()) ||
         !std::equal(outcome.written.begin(), outcome.written.end(), results.begin(),
-                    results.begin() + static_cast<std::ptrdiff_t>(ran)) ||
-        outcome.written.size() != ran)
+                    results.begin() + static_cast<std::ptrdiff_t>(ran)))
         fail(page, chain, "written fields are not the results of the steps that ran", "");
-    if (outcome.stop && outcome.stop->field != results[outcome.stop->step])
+    else if (outcome.stop && outcome.stop->field != page.field(results[ran]).name)
         fail(page, chain, "the stop names another field than its step's result", "");
 
     for (std::size_t i = 0; i < page.fields.size(); ++i) {
