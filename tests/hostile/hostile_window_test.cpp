@@ -56,12 +56,17 @@ TEST_F(HostileWindow, ShortTextsInEveryInputOfEveryChain) {
             }
 }
 
-// Ten megabytes pasted into Vo, which each page's design reads in its first step: one text
-// that stops the chain and one that computes.
-TEST_F(HostileWindow, TenMegabytesPasted) {
-    const std::string digits(10'000'000, '7');
-    pasteAndClick("psr", psrPage().chains.front(), psrPage().id("Vo"), digits + "x");
-    pasteAndClick("ssr", ssrPage().chains.front(), ssrPage().id("Vo"), std::string(10'000'000, '0') + "12");
+// A long text pasted into Vo, which each page's design reads in its first step: one text that
+// stops the chain and one that computes. The length is past every limit on the way, each many
+// times over: the 32767 characters a QLineEdit holds unless told otherwise, 16-bit counts, the
+// 300 characters of a tooltip or a stop's reason, and the 19 and 840 digits at which the core's
+// reading of a number changes its way.
+// bench/hostile-input times ten megabytes.
+TEST_F(HostileWindow, LongTextsPasted) {
+    constexpr std::size_t length = 100'000;
+    ASSERT_GT(length, static_cast<std::size_t>(QLineEdit().maxLength()) * 3);
+    pasteAndClick("psr", psrPage().chains.front(), psrPage().id("Vo"), std::string(length, '7') + "x");
+    pasteAndClick("ssr", ssrPage().chains.front(), ssrPage().id("Vo"), std::string(length, '0') + "12");
 }
 
 } // namespace
