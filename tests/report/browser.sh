@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# A report in a real browser: Debian's Chromium, headless, with networking off, opens the report
-# of `ssr design choose verify`, draws it (a screenshot, kept for a look) and prints it to PDF in
-# at most two A4 pages. Exit 77 (skipped) without chromium or pdfinfo.
+# A report in a real browser: Debian's Chromium, headless, with networking off, opens the reports
+# of `ssr design choose verify` and `psr design choose verify`, draws each (a screenshot, kept for
+# a look) and prints it to PDF in at most two A4 pages. One browser serves both reports, a tab
+# each (browser.py). Exit 77 (skipped) without chromium, pdfinfo or python3.
 # Usage: browser.sh VARNESK-CLI OUTPUT-DIR
 set -euo pipefail
 cli=$1
 out=$2
 browser=$(command -v chromium || command -v chromium-browser || true)
-if [ -z "$browser" ] || ! command -v pdfinfo >/dev/null; then
-    echo "chromium or pdfinfo is not installed: skipped"
+if [ -z "$browser" ] || ! command -v pdfinfo >/dev/null || ! command -v python3 >/dev/null; then
+    echo "chromium, pdfinfo or python3 is not installed: skipped"
     exit 77
 fi
 rm -rf "$out"
@@ -26,23 +27,21 @@ fail() {
 "$cli" psr design choose verify --report "$out/psr.html" --decimal-symbol=. >/dev/null
 grep -q 'bmocp-saturation' "$out/ssr.html" || fail "the SSR report shows no Bmocp warning"
 
-# No network at all: a proxy that does not exist, and every host resolved nowhere.
-chrome() {
-    timeout 120 "$browser" --headless --no-sandbox --disable-gpu --disable-background-networking \
-        --disable-component-update --disable-sync --no-first-run --disable-default-apps \
-        --user-data-dir="$profile" --proxy-server=127.0.0.1:9 --host-resolver-rules="MAP * ~NOTFOUND" \
-        "$@" 2>>"$out/chromium.log"
-}
+# Each report drawn in 1100 × 3600 pixels, printed, and read back as parsed: $page.png, $page.pdf
+# and $page.dom.html. No network at all: a proxy that does not exist, and every host resolved
+# nowhere.
+timeout 300 python3 "$(dirname "$0")/browser.py" "$browser" "$out" ssr psr -- \
+    --headless --no-sandbox --disable-gpu --disable-background-networking --disable-component-update \
+    --disable-sync --no-first-run --disable-default-apps --hide-scrollbars --user-data-dir="$profile" \
+    --proxy-server=127.0.0.1:9 --host-resolver-rules="MAP * ~NOTFOUND" 2>>"$out/chromium.log" ||
+    fail "the browser did not draw, print and read both reports: $(tail -n 3 "$out/chromium.log")"
 
 for page in ssr psr; do
-    url="file://$out/$page.html"
-    chrome --window-size=1100,3600 --hide-scrollbars --screenshot="$out/$page.png" "$url" >/dev/null
-    chrome --no-pdf-header-footer --print-to-pdf="$out/$page.pdf" "$url" >/dev/null
     [ -s "$out/$page.png" ] || fail "$page: no screenshot"
     [ -s "$out/$page.pdf" ] || fail "$page: no PDF"
 
     # The page parsed into three plots with their lines and bars.
-    dom=$(chrome --dump-dom "$url")
+    dom=$(cat "$out/$page.dom.html")
     [ "$(grep -o '<svg ' <<<"$dom" | wc -l)" -eq 3 ] || fail "$page: the browser did not find three plots"
 
     pages=$(pdfinfo "$out/$page.pdf" | awk '/^Pages:/ {print $2}')
