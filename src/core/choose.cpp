@@ -62,14 +62,14 @@ class Neighbourhood {
                      : seriesValue(mantissas_[static_cast<std::size_t>(i % perDecade_)],
                                    first_ + i / perDecade_);
     }
-    // The first position whose value is at or above `v` (above it, with `strictly`); size if none.
-    int firstAtOrAbove(double v, bool strictly = false) const {
+    // The first position whose value is at or above `v`; size if none.
+    int firstAtOrAbove(double v) const {
         int lo = 0;
         int hi = size();
         while (lo < hi) {
             const int mid = lo + (hi - lo) / 2;
             const double m = (*this)[mid];
-            if (m < v || (strictly && m == v))
+            if (m < v)
                 lo = mid + 1;
             else
                 hi = mid;
@@ -306,13 +306,6 @@ double e96AtOrAbove(double value) {
         return value;
     const Neighbourhood c(value);
     return c[c.firstAtOrAbove(value)];
-}
-
-double e96AtOrBelow(double value) {
-    if (!positiveFinite(value))
-        return value;
-    const Neighbourhood c(value);
-    return c[c.firstAtOrAbove(value, true) - 1];
 }
 
 std::string noFittingTurns(const TurnsFound& found, std::string_view flux, std::string_view limit) {

@@ -18,10 +18,10 @@ class PageSpec;
 namespace parts {
 
 // The E96 series (1 % resistors): 96 values a decade, 1.00 to 9.76.
-// The value nearest to `value` on a logarithmic scale (the series is spaced so), or below/above.
+// The value nearest to `value` on a logarithmic scale (the series is spaced so), or the least at
+// or above it.
 double e96Nearest(double value);
 double e96AtOrAbove(double value);
-double e96AtOrBelow(double value);
 
 // `value` rounded to `digits` significant digits (the nearest such decimal).
 double significant(double value, int digits);

@@ -57,6 +57,16 @@ void expectNear(double got, long double want, const char* what) {
     EXPECT_NEAR(got, static_cast<double>(want), 1e-12 * std::max(1.0L, std::fabs(want))) << what;
 }
 
+// The skin depth in mm of copper at 100 °C, the temperature the wires are chosen for, at f kHz:
+// √(ρ / (π f μ0)) with ρ = 1.724e-8 × (1 + 0.00393 × 80) Ω·m.
+void expectSkinDepthAt100(const BuildSheet& sheet, long double fkHz) {
+    const long double pi = 3.141592653589793238L;
+    const long double rho = 1.724e-8L * (1 + 0.00393L * 80);
+    const long double want = std::sqrt(rho / (pi * fkHz * 1000 * 4e-7L * pi)) * 1000;
+    // The sheet's μ0 is written to 9 digits.
+    EXPECT_NEAR(sheet.skinDepth, static_cast<double>(want), 1e-8 * static_cast<double>(want)) << "skin depth";
+}
+
 TEST(BuildCurrents, SecondarySideAcrossTheModeEdge) {
     struct Case {
         const char* zLp;
@@ -98,6 +108,7 @@ TEST(BuildCurrents, SecondarySideAcrossTheModeEdge) {
         expectNear(value(sheet, "Isrms"), Isrms, "Isrms");
         expectNear(value(sheet, "Icrms"), std::sqrt(std::max(0.0L, Isrms * Isrms - Io * Io)), "Icrms");
         expectNear(sheet.windings[1].rms, Isrms, "secondary RMS in the sheet");
+        expectSkinDepthAt100(sheet, f);
         EXPECT_EQ(sheet.windings[1].waveform.first, value(sheet, "Isp"));
     }
 }
@@ -130,6 +141,7 @@ TEST(BuildCurrents, PrimarySideAndItsContinuousModeCheck) {
         expectNear(value(sheet, "Icrms"), std::sqrt(Isrms * Isrms - 1), "Icrms");
         expectNear(value(sheet, "Iarms"), 0.003, "Iarms");
         EXPECT_EQ(fired(sheet, "build-continuous"), c.continuous);
+        expectSkinDepthAt100(sheet, 60);
     }
 }
 
@@ -148,32 +160,46 @@ PageTexts lightSsr(const char* zNp) {
     return page;
 }
 
-TEST(BuildFit, LayersAndHeightAtTheirEdges) {
-    // Without margins the 10 mm breadth holds exactly 20 turns of 0.5 mm; tape of 0.25 mm.
-    BuildSettings settings;
-    settings.insulation = Insulation::tiw;
-    settings.tapeLayers = 1;
-    settings.tapeThickness = 0.25;
+TEST(BuildFit, LayersBreadthAndHeightAtTheirEdges) {
+    // The 10 mm breadth holds exactly 20 turns of 0.5 mm without margins (the triple-insulated
+    // secondary), 16 between two margins of 1 mm; the widest layer and both margins take all
+    // 10 mm. Tape of 0.25 mm.
     CoreShape core = wideCore;
     core.height = 2.25; // one layer each and three tapes
     struct Case {
+        Insulation insulation;
         const char* zNp;
+        double perLayer;
         double layers;
         bool fits;
     };
-    for (const Case& c : {Case{"20", 1, true}, Case{"21", 2, false}}) {
-        SCOPED_TRACE(c.zNp);
+    const Case cases[] = {
+        {Insulation::tiw, "20", 20, 1, true},
+        {Insulation::tiw, "21", 20, 2, false},
+        {Insulation::margin, "16", 16, 1, true},
+        {Insulation::margin, "17", 16, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(insulationName(c.insulation)) + " " + c.zNp);
+        BuildSettings settings;
+        settings.insulation = c.insulation;
+        settings.margin = 1;
+        settings.tapeLayers = 1;
+        settings.tapeThickness = 0.25;
         const PageTexts page = lightSsr(c.zNp);
         const BuildSheet sheet = BuildPlan::of(ssrPage()).build(page, dot, core, testWires, settings);
         ASSERT_FALSE(sheet.stop) << sheet.stop->message;
         const WindingBuild& p = sheet.windings[0];
         EXPECT_EQ(p.strands, 1);
         EXPECT_EQ(p.bare, 0.375);
-        EXPECT_EQ(p.turnsPerLayer, 20);
+        EXPECT_EQ(p.turnsPerLayer, c.perLayer);
         EXPECT_EQ(p.layers, c.layers);
-        EXPECT_EQ(sheet.windings[1].wire->name, "T0.4");
+        EXPECT_EQ(sheet.windings[1].wire->name, c.insulation == Insulation::tiw ? "T0.4" : "0.4");
+        const double margin = c.insulation == Insulation::tiw ? 0 : 1;
+        EXPECT_EQ(sheet.fit.margin, margin);
+        EXPECT_EQ(sheet.fit.usable, 10 - 2 * margin);
         EXPECT_EQ(sheet.fit.heightUsed, 1.75 + c.layers * 0.5);
-        EXPECT_EQ(sheet.fit.breadthUsed, 10);
+        EXPECT_EQ(sheet.fit.breadthUsed, c.perLayer * 0.5 + 2 * margin);
         EXPECT_EQ(sheet.fit.fits, c.fits);
         EXPECT_EQ(fired(sheet, "winding-fit"), !c.fits);
     }
@@ -197,6 +223,9 @@ TEST(BuildFit, MarginsWiderThanTheBobbinLeaveNoLossesToEstimate) {
     const PageTexts page = lightSsr("20");
     const BuildSheet sheet = BuildPlan::of(ssrPage()).build(page, dot, wideCore, testWires, settings);
     EXPECT_TRUE(fired(sheet, "turns-across"));
+    // Every step computes, but no winding fits.
+    EXPECT_TRUE(sheet.complete);
+    EXPECT_FALSE(sheet.fit.fits);
     EXPECT_FALSE(sheet.losses);
     for (const char* id : {"loss-rise", "hot-spot", "thermal-runaway"})
         EXPECT_FALSE(fired(sheet, id)) << id;

@@ -46,6 +46,7 @@ TEST(MasWires, BadLineNamesFileLineAndKey) {
     const Case cases[] = {
         {"{\"name\": \"b\", \"type\": \"round\"", "w.ndjson:2: not a JSON object"},
         {"[1, 2]", "w.ndjson:2: not a JSON object"},
+        {"\n \t\r\n[1, 2]", "w.ndjson:4: not a JSON object"}, // blank lines count
         {R"({"type": "round", "conductingDiameter": 0.0002, "outerDiameter": 0.00024})",
          "w.ndjson:2: name: missing or not a text"},
         {R"({"name": "b", "conductingDiameter": 0.0002})", "w.ndjson:2: outerDiameter: missing"},

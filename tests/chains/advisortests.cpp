@@ -471,7 +471,6 @@ TEST(E96, PicksTheNearestAndTheNeighbours) {
     EXPECT_EQ(parts::e96Nearest(0.0101), 0.0102);
     EXPECT_EQ(parts::e96AtOrAbove(1.19830827067669), 1.21);
     EXPECT_EQ(parts::e96AtOrAbove(1.21), 1.21);
-    EXPECT_EQ(parts::e96AtOrBelow(1.2), 1.18);
     EXPECT_EQ(parts::e96AtOrAbove(0.977), 1.0);
     EXPECT_EQ(parts::significant(1.6279136623171, 3), 1.63);
     EXPECT_EQ(parts::significant(0.644956717362979, 3), 0.645);

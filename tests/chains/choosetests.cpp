@@ -245,6 +245,8 @@ TEST(ChoosingParts, AnswersAtOnceWhereThePreviousRuleWalkedLong) {
         {"psr", {{"Io", "-2"}}, {}, "zLp", true},
         {"psr", {}, {{"n", "1e-7"}}, "zNs", true},
         {"psr", {}, {{"n", "4.9e-324"}}, "zNs", true},
+        // A ratio below 0.5 still gives the primary a turn: the flux limit is what no count meets.
+        {"psr", {}, {{"n", "0.3"}, {"Np", "0"}}, "zNs", false},
         {"ssr", {{"Ae", "0"}}, {}, "zNs", false},
         {"ssr", {{"Vth_oc", "1e-320"}}, {}, "", true},
         {"ssr", {}, {{"Ae", "1e-300"}}, "zNs", false},
@@ -265,6 +267,38 @@ TEST(ChoosingParts, AnswersAtOnceWhereThePreviousRuleWalkedLong) {
             EXPECT_EQ(now, PreviousRule(t).choose());
         }
     }
+}
+
+TEST(WholeTurns, TheFewestSecondaryTurnsWhosePrimaryReachesTheNeedAndOneTurn) {
+    struct Case {
+        double ratio, primaryNeeded, firstSecondary;
+        std::optional<std::pair<double, double>> turns; // {primary, secondary}
+    };
+    using Turns = std::pair<double, double>;
+    const Case cases[] = {
+        {10, 100, 1, Turns{100, 10}},
+        {7.3, 50, 1, Turns{51, 7}},    // 43.8 rounds to 44, short of 50
+        {2.5, 6, 1, Turns{8, 3}},      // 7.5 rounds up
+        {10, 100, 12, Turns{120, 12}}, // not below the first count asked for
+        {1e-3, 5, 1, Turns{5, 4500}},  // 4.5 rounds up to 5; 4.499 does not
+        {2, 1e6, 1, Turns{1e6, 5e5}},  // the largest need
+        // A primary has at least one turn, however small the ratio or the need.
+        {0.49, 0, 1, Turns{1, 2}},
+        {0.3, -5, 1, Turns{1, 2}},
+        {0.2, 0.5, 1, Turns{1, 3}},
+        {0.5, 0, 1, Turns{1, 1}},
+        // No whole count below a million.
+        {1, 1e6, 1, std::nullopt},
+        {1e-7, 1, 1, std::nullopt},
+        {2, 1e6 + 1, 1, std::nullopt},
+        {0, 10, 1, std::nullopt},
+        {-3, 10, 1, std::nullopt},
+        {NAN, 10, 1, std::nullopt},
+        {10, NAN, 1, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parts::wholeTurns(c.ratio, c.primaryNeeded, c.firstSecondary), c.turns)
+            << c.ratio << " " << c.primaryNeeded << " from " << c.firstSecondary;
 }
 
 TEST(ChoosingParts, SaysWhichTurnsItTriedAndWhyTheyFailed) {

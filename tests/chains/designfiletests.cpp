@@ -61,8 +61,11 @@ TEST(DesignFile, ReadsBackEveryTextAndWhichResultsWereComputed) {
 
 TEST(DesignFile, ATextTooLongToOpenAgainIsNotSaved) {
     PageTexts texts(psrPage());
-    texts.set("Vo", std::string(designTextMaxBytes, '1'));
-    EXPECT_NO_THROW(designFileText(psrPage(), texts, DecimalSymbol()));
+    // The longest text a file keeps is saved and opens again.
+    const std::string longest(designTextMaxBytes, '1');
+    texts.set("Vo", longest);
+    EXPECT_EQ(parseDesign(designFileText(psrPage(), texts, DecimalSymbol())).texts[psrPage().id("Vo")],
+              longest);
     texts.set("Vo", std::string(designTextMaxBytes + 1, '1'));
     try {
         designFileText(psrPage(), texts, DecimalSymbol());
@@ -85,6 +88,9 @@ TEST(DesignFile, RefusesEveryFaultWithItsReason) {
         {"not JSON", "page=psr\n", "not JSON: a syntax error at line 1, column 1"},
         {"truncated", good.substr(0, good.size() / 2), "truncated: the JSON ends before it is complete"},
         {"not UTF-8", psrFileWith("\"26.5\"", "\"26\xff\""), "not UTF-8 text (at line 7, column 14)"},
+        // The column counts characters: each of 五 is three bytes.
+        {"not UTF-8 after CJK", psrFileWith("\"26.5\"", "\"五五五\xff\""),
+         "not UTF-8 text (at line 7, column 15)"},
         {"no object", "[1, 2]", "not a design: the JSON is no object"},
         {"no page", "{\"fields\": {}}", "no \"page\": not a design"},
         {"unknown page", psrFileWith("\"psr\"", "\"qsr\""), "unknown page 'qsr' (pages: psr, ssr)"},

@@ -91,6 +91,19 @@ TEST(Session, ExplainsTheStepsRunOnlyWhenAskedAndRestartForgets) {
     EXPECT_EQ(session.texts().text(page.id("Vo")), "x"); // the texts stay
 }
 
+TEST(Session, ABuildThatStopsLeavesItsStopAmongTheSessions) {
+    DesignSession session(ssrPage(), DecimalSymbol());
+    for (const char* word : {"design", "choose", "verify"})
+        ASSERT_EQ(session.press(word), nullptr) << word;
+    const CoreShape core{"Test", {}, 50, 50, 2500, 50, 2000, "N87", 10, 20, 40, "test"};
+    const Stop* stop = session.build(core, {}, {}); // no wire to wind with
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(sentences(session),
+              std::vector<std::string>{"build stopped at dP: no wire of class grade2 in the wire catalogue "
+                                       "carries the primary's current"});
+    EXPECT_EQ(stop, &session.stops().back());
+}
+
 TEST(Session, AWordThePageLacksIsRefused) {
     DesignSession session(psrPage(), DecimalSymbol());
     EXPECT_THROW(session.press("build"), std::invalid_argument);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -87,6 +88,46 @@ TEST(CliBuild, NamedCoreTypesItsAeAndTheTableShowsTheBuild) {
         << run.out;
     EXPECT_NE(run.out.find("    Iv = max(0, Ipk - dI) = max(0, "), std::string::npos);
     EXPECT_NE(run.out.find("    tplP = floor(Bu / (kP × odP)) = floor("), std::string::npos);
+
+    // The windings' rows hold the numbers and wires of the JSON of the same build, column by column.
+    const CliRun json =
+        runCli(with(charger, {"--core", "etd34", "design", "choose", "verify", "build", "--json"}));
+    ASSERT_EQ(json.status, 0) << json.err;
+    const Json windings = Json::parse(json.out)["build"]["windings"];
+    const std::vector<std::string> out = lines(run.out);
+    const auto header =
+        std::ranges::find_if(out, [](const std::string& l) { return l.starts_with("  winding "); });
+    ASSERT_GE(out.end() - header, 4);
+    std::istringstream headings(*header);
+    const std::vector<std::string> words{std::istream_iterator<std::string>(headings), {}};
+    EXPECT_EQ(std::vector<std::string>(words.end() - 4, words.end()),
+              (std::vector<std::string>{"turns/layer", "layers", "height", "mm"}));
+    for (std::size_t k = 0; k < 3; ++k) {
+        const Json& w = windings[k];
+        SCOPED_TRACE(w["name"].get<std::string>());
+        std::istringstream row(header[static_cast<std::ptrdiff_t>(k) + 1]);
+        const std::vector<std::string> cells{std::istream_iterator<std::string>(row), {}};
+        ASSERT_GE(cells.size(), 12u);
+        const std::size_t n = cells.size();
+        EXPECT_EQ(cells[0], w["name"]);
+        std::string wire;
+        for (std::size_t i = 4; i < n - 6; ++i)
+            wire += (wire.empty() ? "" : " ") + cells[i];
+        EXPECT_EQ(wire, std::to_string(w["wire"]["strands"].get<int>()) + " × " +
+                            w["wire"]["name"].get<std::string>());
+        const std::pair<std::size_t, Json> numbers[] = {{1, w["turns"]},
+                                                        {2, w["peak"]},
+                                                        {3, w["rms"]},
+                                                        {n - 6, w["wire"]["bare"]},
+                                                        {n - 5, w["wire"]["overall"]},
+                                                        {n - 4, w["currentDensity"]},
+                                                        {n - 3, w["turnsPerLayer"]},
+                                                        {n - 2, w["layers"]},
+                                                        {n - 1, w["height"]}};
+        for (const auto& [cell, value] : numbers)
+            EXPECT_NEAR(std::stod(cells[cell]), value.get<double>(), 1e-13 * std::abs(value.get<double>()))
+                << "column " << cell + 1;
+    }
 }
 
 TEST(CliBuild, TripleInsulatedSecondaryNeedsNoMargins) {

@@ -168,8 +168,30 @@ TEST(WindingLoss, DcResistanceAndSkinDepth) {
     EXPECT_GT(windingLoss(thick, primary, 65e3, 20), 2 * dcResistance(thick, 20) * rms * rms);
 }
 
+TEST(WindingLoss, TakesEachHarmonicAtItsOwnFrequency) {
+    // A square wave of half the period: mean 1/2, odd harmonics of RMS √2 / (π h), no even ones.
+    // Harmonic h sees the penetration ratio √h times the fundamental's, as δ goes with 1 / √f.
+    const double f = 65e3;
+    const double celsius = 20;
+    const Harmonics square = fourierSeries(primaryCurrent(0.5, 1, 1), harmonicCount);
+    for (const WindingGeometry& g :
+         {WindingGeometry{40, 50, 1, 0.8, 10, 4, 10}, WindingGeometry{12, 30, 3, 0.3, 6, 2, 8}}) {
+        const double rho = 1.724e-8 * (1 + 0.00393 * (celsius - 20));
+        const double delta = std::sqrt(rho / (pi * f * 4e-7 * pi));
+        const double porosity = g.turnsPerLayer * g.strands * g.bareMm / g.usableBreadthMm;
+        const double fundamental = std::pow(pi / 4, 0.75) * g.bareMm * 1e-3 / delta * std::sqrt(porosity);
+        double sum = 0.25;
+        for (int h = 1; h <= harmonicCount; h += 2)
+            sum += 2 / (pi * pi * h * h) * dowellFactor(fundamental * std::sqrt(h), g.layers);
+        const double want = dcResistance(g, celsius) * sum;
+        EXPECT_NEAR(windingLoss(g, square, f, celsius), want, 1e-9 * want) << g.bareMm;
+    }
+}
+
 TEST(Temperature, SettlesOrRunsAway) {
     EXPECT_NEAR(thermalResistance(1000), 53, 1e-12);
+    // 8 cm³ = 2³ cm³: 53 × 2^(−3 × 0.54).
+    EXPECT_NEAR(thermalResistance(8000), 53 / std::pow(2.0, 1.62), 1e-12);
     // Losses that do not depend on the temperature: one round moves it, the next confirms.
     const ThermalResult fixed = settleTemperature(40, 20, [](double) { return LossAt{0.5, {0.3, 0.2}}; });
     EXPECT_FALSE(fixed.runaway);

@@ -141,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                 ": line 3, column 2 \"aliases\": 'A' already names the row on line 2"},
         BadFile{"cells_missing", "w.csv", wireHeader + "0.6 mm,grade1,0.6,0.65\n",
                 ": line 2: 4 cells where the header has 5"},
+        BadFile{"cells_extra", "w.csv", wireHeader + "0.6 mm,grade1,0.6,0.65,IEC,\n",
+                ": line 2: 6 cells where the header has 5"},
         BadFile{"not_utf8", "w.csv", wireHeader + row + "0.6 mm,grade1,0.6,0.65,caf\xE9\n",
                 ": line 3, column 5 \"basis\": not UTF-8"},
         BadFile{"comment_not_utf8", "w.csv", "# \xFF\n" + wireHeader + row, ": line 1, column 3: not UTF-8"},
