@@ -126,7 +126,7 @@ TEST(CliBuild, NamedCoreTypesItsAeAndTheTableShowsTheBuild) {
                                                         {n - 1, w["height"]}};
         for (const auto& [cell, value] : numbers)
             EXPECT_NEAR(std::stod(cells[cell]), value.get<double>(), 1e-13 * std::abs(value.get<double>()))
-                << "column " << cell + 1;
+                << "cell " << cell + 1;
     }
 }
 
