@@ -2,11 +2,11 @@
 // over the whole core catalogue (design, choose, verify and build on each core tried); the same
 // with and without the loss and temperature estimate, and the estimate on its own.
 
-#include "buildcatalogue.h"
-#include "coresearch.h"
-#include "losses.h"
-#include "numbertext.h"
-#include "page.h"
+#include "catalogue/buildcatalogue.h"
+#include "design/coresearch.h"
+#include "model/page.h"
+#include "number/numbertext.h"
+#include "physics/losses.h"
 
 #include <benchmark/benchmark.h>
 

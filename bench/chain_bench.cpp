@@ -1,8 +1,8 @@
 // One click of each chain over in-memory texts, and beside it the floor: the same
 // readNumber/writeNumber calls on the same texts with no chain around them.
 
-#include "numbertext.h"
-#include "page.h"
+#include "model/page.h"
+#include "number/numbertext.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // no turns fit, where the search tries all the counts it may (on denormal numbers too). Goal: a
 // choice in milliseconds whatever the texts.
 
-#include "page.h"
+#include "model/page.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // One extended operation on each backend: the x87 hardware and its MPFR emulation.
 
-#include "extendedmpfr.h"
-#include "extendedx87.h"
+#include "number/extendedmpfr.h"
+#include "number/extendedx87.h"
 
 #include <benchmark/benchmark.h>
 

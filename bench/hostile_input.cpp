@@ -1,8 +1,8 @@
 // How long ten megabytes of pasted text take: read alone, and as the input of a whole chain
 // that reads the field several times. Median of several runs, in milliseconds.
 
-#include "numbertext.h"
-#include "page.h"
+#include "model/page.h"
+#include "number/numbertext.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 // The number-text conversions against the C library's: writeNumber against
 // snprintf("%.17e") of the same doubles, parseNumber against strtod of the same texts.
 
-#include "numbertext.h"
+#include "number/numbertext.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // One design report, its reflected-voltage sweep included, for a design after
 // `design choose verify`; and the sweep alone. Goal: a report well under 100 ms.
 
+#include "design/sweep.h"
 #include "designreport.h"
-#include "sweep.h"
 
 #include <benchmark/benchmark.h>
 

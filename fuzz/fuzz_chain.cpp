@@ -3,8 +3,8 @@
 // chain's result fields are written, in step order, that the outcome says what happened,
 // that every written text reads back as a number and that a second click writes the same.
 
-#include "numbertext.h"
-#include "page.h"
+#include "model/page.h"
+#include "number/numbertext.h"
 #include "reference.h"
 #include "symbols.h"
 

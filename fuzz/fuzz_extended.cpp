@@ -3,8 +3,8 @@
 // conversions from and to double, on any finite operands (subnormal and huge included).
 // Input: two 10-byte extended values (significand, then sign and exponent) and an 8-byte double.
 
-#include "extended.h"
-#include "extendedmpfr.h"
+#include "number/extended.h"
+#include "number/extendedmpfr.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Differential fuzzer: parseNumber and readNumber against the exact reading reference.
 // Input: one byte choosing the decimal symbol, then the text.
 
-#include "numbertext.h"
+#include "number/numbertext.h"
 #include "reference.h"
 #include "symbols.h"
 

@@ -3,7 +3,7 @@
 // Input: one byte choosing the decimal symbol, eight bytes of a double, then optionally
 // eight bytes of digits and one of a power of ten for a double near a 15- to 18-digit figure.
 
-#include "numbertext.h"
+#include "number/numbertext.h"
 #include "reference.h"
 #include "symbols.h"
 

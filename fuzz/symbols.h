@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decimalsymbol.h"
+#include "number/decimalsymbol.h"
 
 #include <cstdint>
 

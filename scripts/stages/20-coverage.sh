@@ -26,7 +26,7 @@ for program in "$build"/bin/*; do
     [ -x "$program" ] && [ -f "$program" ] && objects+=(-object "$program")
 done
 cov=(-instr-profile "$build/coverage.profdata" "${objects[@]:1}")
-sources=("$root"/src/core/*.cpp "$root"/src/core/*.h)
+sources=("$root"/src/core/*/*.cpp "$root"/src/core/*/*.h)
 
 echo "== coverage of src/core (lines, branches)"
 llvm-cov-14 report "${cov[@]}" -show-branch-summary -show-region-summary=false \

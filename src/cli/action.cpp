@@ -1,6 +1,6 @@
 #include "action.h"
 
-#include "fieldnames.h"
+#include "model/fieldnames.h"
 #include "suggest.h"
 #include "usageerror.h"
 #include "utf8text.h"

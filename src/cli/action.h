@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session.h"
+#include "design/session.h"
 
 #include <string>
 #include <string_view>

@@ -2,7 +2,7 @@
 
 #include "csvreader.h"
 #include "designoutput.h"
-#include "fieldnames.h"
+#include "model/fieldnames.h"
 #include "suggest.h"
 
 #include <poll.h>

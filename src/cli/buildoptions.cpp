@@ -1,6 +1,6 @@
 #include "buildoptions.h"
 
-#include "numbertext.h"
+#include "number/numbertext.h"
 #include "suggest.h"
 #include "usageerror.h"
 #include "utf8text.h"
@@ -87,20 +87,11 @@ void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbo
         if (app.count(std::string(p.option)) == 0)
             continue;
         const std::string& t = request.parameterTexts[i];
-        const ReadResult r = parseNumber(t, symbol);
-        if (p.name == "Ta") {
-            if (r.status != ReadStatus::ok || !(r.value >= -60) || !(r.value <= 200))
-                throw UsageError("bad " + std::string(p.option) + " '" + validUtf8(t) +
-                                 "': give a temperature from -60 to 200 in °C");
-            request.settings.*p.value = r.value;
-            continue;
-        }
-        const bool zeroAllowed = p.name != "J" && p.name != "fillLimit";
-        if (r.status != ReadStatus::ok || !(zeroAllowed ? r.value >= 0 : r.value > 0) || !(r.value < 1e6))
-            throw UsageError("bad " + std::string(p.option) + " '" + validUtf8(t) + "': give a number " +
-                             (zeroAllowed ? "from 0" : "above 0") + " below 1000000" +
-                             (p.unit.empty() ? "" : " in " + std::string(p.unit)));
-        request.settings.*p.value = r.value;
+        const std::optional<double> value = readBuildParameter(p, t, symbol);
+        if (!value)
+            throw UsageError("bad " + std::string(p.option) + " '" + validUtf8(t) + "': give " +
+                             buildParameterValues(p));
+        request.settings.*p.value = *value;
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "buildcatalogue.h"
-#include "buildsheet.h"
+#include "build/buildsheet.h"
+#include "catalogue/buildcatalogue.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,7 +1,7 @@
 #include "buildoutput.h"
 
 #include "designoutput.h"
-#include "numbertext.h"
+#include "number/numbertext.h"
 #include "utf8text.h"
 
 namespace varnesk::cli {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "buildsheet.h"
-#include "coresearch.h"
+#include "build/buildsheet.h"
+#include "design/coresearch.h"
 
 #include <nlohmann/json.hpp>
 

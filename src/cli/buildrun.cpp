@@ -1,6 +1,6 @@
 #include "buildrun.h"
 
-#include "numbertext.h"
+#include "number/numbertext.h"
 #include "usageerror.h"
 
 namespace varnesk::cli {

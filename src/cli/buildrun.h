@@ -2,8 +2,8 @@
 
 #include "action.h"
 #include "buildoptions.h"
-#include "coresearch.h"
-#include "designfile.h"
+#include "design/coresearch.h"
+#include "design/designfile.h"
 
 #include <memory>
 #include <optional>

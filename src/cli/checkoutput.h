@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checks.h"
+#include "model/checks.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "designoutput.h"
 
-#include "fieldnames.h"
+#include "model/fieldnames.h"
 #include "utf8text.h"
 
 #include <algorithm>

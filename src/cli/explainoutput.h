@@ -1,7 +1,7 @@
 #pragma once
 
-#include "explain.h"
-#include "page.h"
+#include "model/explain.h"
+#include "model/page.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 #include "fieldlist.h"
 
 #include "designoutput.h"
-#include "fieldnames.h"
-#include "numbertext.h"
+#include "model/fieldnames.h"
+#include "number/numbertext.h"
 
 #include <vector>
 

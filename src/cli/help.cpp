@@ -1,7 +1,7 @@
 #include "help.h"
 
 #include "buildoptions.h"
-#include "numbertext.h"
+#include "number/numbertext.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checkparameters.h"
+#include "model/checkparameters.h"
 
 #include <CLI/CLI.hpp>
 

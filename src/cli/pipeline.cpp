@@ -1,9 +1,9 @@
 #include "pipeline.h"
 
 #include "buildrun.h"
-#include "coresearch.h"
+#include "design/coresearch.h"
 #include "designoutput.h"
-#include "numbertext.h"
+#include "number/numbertext.h"
 #include "progress.h"
 #include "rowwriter.h"
 #include "usageerror.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "action.h"
-#include "buildcatalogue.h"
-#include "buildsheet.h"
-#include "checks.h"
+#include "build/buildsheet.h"
+#include "catalogue/buildcatalogue.h"
+#include "model/checks.h"
 
 #include <cstdint>
 #include <functional>

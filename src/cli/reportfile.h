@@ -1,8 +1,8 @@
 #pragma once
 
-#include "buildsheet.h"
-#include "checks.h"
-#include "session.h"
+#include "build/buildsheet.h"
+#include "design/session.h"
+#include "model/checks.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "buildoutput.h"
 #include "checkoutput.h"
 #include "designoutput.h"
-#include "numbertext.h"
+#include "number/numbertext.h"
 
 namespace varnesk::cli {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "action.h"
-#include "buildsheet.h"
-#include "checks.h"
+#include "build/buildsheet.h"
 #include "csvreader.h"
+#include "model/checks.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "sweeprun.h"
 
-#include "fieldnames.h"
-#include "numbertext.h"
+#include "model/fieldnames.h"
+#include "number/numbertext.h"
 #include "suggest.h"
 #include "usageerror.h"
 #include "utf8text.h"

@@ -1,9 +1,11 @@
 #include "builddialog.h"
 
-#include "bobbinpicture.h"
+#include "build/bobbinpicture.h"
 #include "calculatorform.h"
-#include "choose.h"
-#include "numbertext.h"
+#include "model/choose.h"
+#include "number/numbertext.h"
+#include "number/significant.h"
+#include "qtext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,10 +28,6 @@
 namespace varnesk {
 
 namespace {
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 const QColor windingColours[3] = {QColor(0xc8, 0x55, 0x3d), QColor(0x2f, 0x6f, 0xb0),
                                   QColor(0x4f, 0x9a, 0x3a)};
@@ -266,9 +264,9 @@ BuildSettings BuildDialog::settings() const {
         s.material = material_->currentData().toString().toStdString();
     const auto parameters = buildParameters();
     for (std::size_t i = 0; i < parameters.size(); ++i) {
-        const ReadResult r = parseNumber(parameters_[i]->text().toStdString(), form_.decimalSymbol());
-        if (r.status == ReadStatus::ok && r.value >= 0)
-            s.*parameters[i].value = r.value;
+        if (const std::optional<double> value = readBuildParameter(
+                parameters[i], parameters_[i]->text().toStdString(), form_.decimalSymbol()))
+            s.*parameters[i].value = *value;
         else
             parameters_[i]->setText(qs(writeNumber(s.*parameters[i].value, form_.decimalSymbol())));
     }
@@ -321,7 +319,7 @@ void BuildDialog::showSheet() {
     const BuildSheet& s = *sheet_;
     const DecimalSymbol symbol = form_.decimalSymbol();
     // Four significant digits on screen; the full text in the tooltip.
-    auto num = [&](double v) { return qs(writeNumber(parts::significant(v, 4), symbol)); };
+    auto num = [&](double v) { return qs(writeNumber(significant(v, 4), symbol)); };
     const CoreShape& c = *s.core;
     QString text = qs(c.name) + QStringLiteral(": Ae ") + num(c.Ae) + QStringLiteral(" mm², ") +
                    tr2("bobbin ", "骨架 ") + num(c.breadth) + QStringLiteral(" × ") + num(c.height) +

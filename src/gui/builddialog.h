@@ -1,8 +1,8 @@
 #pragma once
 
-#include "buildcatalogue.h"
-#include "buildsheet.h"
-#include "coresearch.h"
+#include "build/buildsheet.h"
+#include "catalogue/buildcatalogue.h"
+#include "design/coresearch.h"
 
 #include <QDialog>
 #include <QWidget>

@@ -3,7 +3,8 @@
 #include "fieldmark.h"
 #include "fieldmenu.h"
 #include "fontsetup.h"
-#include "inputhint.h"
+#include "model/inputhint.h"
+#include "qtext.h"
 #include "windowtexts.h"
 
 #include <QEvent>
@@ -23,10 +24,6 @@
 namespace varnesk {
 
 namespace {
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QByteArray latin(std::string_view text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));

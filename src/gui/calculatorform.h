@@ -1,11 +1,11 @@
 #pragma once
 
-#include "chain.h"
-#include "checks.h"
-#include "decimalsymbol.h"
-#include "formlayout.h"
-#include "page.h"
-#include "session.h"
+#include "design/session.h"
+#include "form/formlayout.h"
+#include "model/chain.h"
+#include "model/checks.h"
+#include "model/page.h"
+#include "number/decimalsymbol.h"
 
 #include <QWidget>
 

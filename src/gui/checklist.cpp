@@ -2,6 +2,7 @@
 
 #include "calculatorform.h"
 #include "fieldmark.h"
+#include "qtext.h"
 #include "windowtexts.h"
 
 #include <QDialogButtonBox>
@@ -18,13 +19,7 @@
 
 namespace varnesk {
 
-namespace {
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
+namespace {} // namespace
 
 CheckList::CheckList(CalculatorForm& form) : QDialog(form.window()), form_(form) {
     setObjectName(QStringLiteral("checkList_") + qs(form.page().key));

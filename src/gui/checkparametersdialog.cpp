@@ -1,6 +1,7 @@
 #include "checkparametersdialog.h"
 
-#include "numbertext.h"
+#include "number/numbertext.h"
+#include "qtext.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -14,10 +15,6 @@
 namespace varnesk {
 
 namespace {
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString inLanguage(Language language, const char* chinese, const char* english) {
     return QString::fromUtf8(language == Language::english ? english : chinese);

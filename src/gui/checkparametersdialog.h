@@ -1,8 +1,8 @@
 #pragma once
 
-#include "checkparameters.h"
-#include "decimalsymbol.h"
-#include "page.h"
+#include "model/checkparameters.h"
+#include "model/page.h"
+#include "number/decimalsymbol.h"
 
 #include <QDialog>
 

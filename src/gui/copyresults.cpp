@@ -1,7 +1,8 @@
 #include "copyresults.h"
 
 #include "calculatorform.h"
-#include "fieldnames.h"
+#include "model/fieldnames.h"
+#include "qtext.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,10 +12,6 @@
 namespace varnesk {
 
 namespace {
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A spreadsheet reads a quoted cell whole, tabs and line breaks included.
 QString tsvCell(const QString& text) {

@@ -2,7 +2,8 @@
 
 #include "atomicfile.h"
 #include "calculatorform.h"
-#include "designfile.h"
+#include "design/designfile.h"
+#include "qtext.h"
 #include "tformmain.h"
 #include "windowtexts.h"
 
@@ -20,10 +21,6 @@ namespace {
 DesignDesktop& desktop() {
     static DesignDesktop d = DesignDesktop::system();
     return d;
-}
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The file last saved or opened, suggested by the next dialog.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chain.h"
-#include "page.h"
+#include "model/chain.h"
+#include "model/page.h"
 
 #include <QWidget>
 

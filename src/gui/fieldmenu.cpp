@@ -3,11 +3,12 @@
 #include "atomicfile.h"
 #include "builddialog.h"
 #include "calculatorform.h"
+#include "catalogue/table.h"
 #include "checkparametersdialog.h"
 #include "designreport.h"
 #include "explainpanel.h"
-#include "numbertext.h"
-#include "table.h"
+#include "number/numbertext.h"
+#include "qtext.h"
 #include "windowtexts.h"
 
 #include <QAction>
@@ -23,10 +24,6 @@
 namespace varnesk {
 
 namespace {
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A pasted text of megabytes would make a popup nobody can read or lay out quickly.
 QString shortened(const QString& text) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chain.h"
+#include "model/chain.h"
 
 #include <QString>
 #include <QUrl>

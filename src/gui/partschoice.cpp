@@ -1,8 +1,8 @@
 #include "partschoice.h"
 
 #include "calculatorform.h"
-#include "choose.h"
-#include "session.h"
+#include "design/session.h"
+#include "model/choose.h"
 #include "windowtexts.h"
 
 #include <QKeyEvent>

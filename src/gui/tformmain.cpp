@@ -1,8 +1,8 @@
 #include "tformmain.h"
 
+#include "flyback/pages.h"
 #include "fontsetup.h"
 #include "pageactions.h"
-#include "pages.h"
 #include "tformpsr.h"
 #include "tformssr.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formlayout.h"
+#include "form/formlayout.h"
 
 #include <QMargins>
 #include <QWidget>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "checks.h"
-#include "page.h"
+#include "model/checks.h"
+#include "model/page.h"
+#include "qtext.h"
 
 #include <QString>
 
@@ -17,8 +18,7 @@ struct WindowText {
 };
 
 inline QString textIn(const WindowText& text, Language language) {
-    const std::string_view t = language == Language::english ? text.english : text.chinese;
-    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+    return qs(language == Language::english ? text.english : text.chinese);
 }
 
 namespace texts {

@@ -1,9 +1,10 @@
 #include "buildreport.h"
 
-#include "bobbinpicture.h"
-#include "choose.h"
+#include "build/bobbinpicture.h"
 #include "htmltext.h"
-#include "numbertext.h"
+#include "model/choose.h"
+#include "number/numbertext.h"
+#include "number/significant.h"
 #include "svg.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ std::string text(double v, DecimalSymbol symbol) {
 
 // A number for a drawing's label: four significant digits.
 std::string label(double v, DecimalSymbol symbol) {
-    return writeNumber(parts::significant(v, 4), symbol);
+    return writeNumber(significant(v, 4), symbol);
 }
 
 std::string row(std::initializer_list<std::string> cells, std::string_view cls = {}) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "buildsheet.h"
+#include "build/buildsheet.h"
 
 #include <string>
 #include <string_view>

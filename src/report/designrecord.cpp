@@ -1,6 +1,6 @@
 #include "designrecord.h"
 
-#include "sweep.h"
+#include "design/sweep.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "buildreport.h"
 #include "htmltext.h"
-#include "numbertext.h"
+#include "number/numbertext.h"
 #include "plots.h"
 
 #ifndef VARNESK_VERSION

@@ -1,9 +1,10 @@
 #include "plots.h"
 
-#include "buildcatalogue.h"
-#include "coresearch.h"
+#include "catalogue/buildcatalogue.h"
+#include "design/coresearch.h"
 #include "htmltext.h"
-#include "numbertext.h"
+#include "number/numbertext.h"
+#include "number/significant.h"
 #include "svg.h"
 
 #include <algorithm>
@@ -253,7 +254,7 @@ std::string deviationPlot(const DesignRecord& r) {
 } // namespace
 
 std::string shortNumber(double v, DecimalSymbol symbol) {
-    return writeNumber(parts::significant(v, 4), symbol);
+    return writeNumber(significant(v, 4), symbol);
 }
 
 std::string designFigures(const DesignRecord& r, const Sweep& sweep) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "design/sweep.h"
 #include "designrecord.h"
-#include "sweep.h"
 
 #include <string>
 

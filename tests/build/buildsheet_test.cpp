@@ -1,10 +1,10 @@
 // The build sheet's currents against the formulas evaluated independently, and its fit at the edges.
 
-#include "buildcatalogue.h"
-#include "buildsheet.h"
-#include "choose.h"
-#include "coresearch.h"
-#include "numbertext.h"
+#include "build/buildsheet.h"
+#include "catalogue/buildcatalogue.h"
+#include "design/coresearch.h"
+#include "model/choose.h"
+#include "number/numbertext.h"
 
 #include <gtest/gtest.h>
 

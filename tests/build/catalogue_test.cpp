@@ -1,7 +1,7 @@
 // The installed core and wire catalogues against the makers' published values and the
 // standards' formulas, and each row against the physics every core and wire obeys.
 
-#include "buildcatalogue.h"
+#include "catalogue/buildcatalogue.h"
 
 #include <gtest/gtest.h>
 

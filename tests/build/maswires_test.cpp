@@ -1,6 +1,6 @@
 // Reading wire files of the magnetics agnostic structure as a user's wire catalogue.
 
-#include "maswires.h"
+#include "catalogue/maswires.h"
 
 #include <gtest/gtest.h>
 

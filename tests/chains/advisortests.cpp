@@ -1,9 +1,10 @@
 // Explanations, checks and chosen parts: they agree with the chains, fire at their edges and
 // give buildable, verified designs.
 
-#include "explain.h"
 #include "formulareader.h"
-#include "numbertext.h"
+#include "model/explain.h"
+#include "number/numbertext.h"
+#include "number/significant.h"
 #include "pagetexts.h"
 
 #include <gtest/gtest.h>
@@ -413,7 +414,7 @@ TEST(ChooseParts, GivesWholeTurnsE96ResistorsAndAVerifiedFluxWithinTheLimit) {
         EXPECT_EQ(number("zNp"), std::round(number("n") * number("zNs")));
         EXPECT_GE(number("zNp"), number("Np"));
         EXPECT_LT(std::round(number("n") * (number("zNs") - 1)), number("Np"));
-        EXPECT_EQ(t["zLp"], writeNumber(parts::significant(number("Lp"), 3), DecimalSymbol()));
+        EXPECT_EQ(t["zLp"], writeNumber(significant(number("Lp"), 3), DecimalSymbol()));
         EXPECT_TRUE(isE96(number("zRs"))) << t["zRs"];
         EXPECT_TRUE(isE96(number("zRdown"))) << t["zRdown"];
         if (page.key == "psr") {
@@ -472,8 +473,8 @@ TEST(E96, PicksTheNearestAndTheNeighbours) {
     EXPECT_EQ(parts::e96AtOrAbove(1.19830827067669), 1.21);
     EXPECT_EQ(parts::e96AtOrAbove(1.21), 1.21);
     EXPECT_EQ(parts::e96AtOrAbove(0.977), 1.0);
-    EXPECT_EQ(parts::significant(1.6279136623171, 3), 1.63);
-    EXPECT_EQ(parts::significant(0.644956717362979, 3), 0.645);
+    EXPECT_EQ(significant(1.6279136623171, 3), 1.63);
+    EXPECT_EQ(significant(0.644956717362979, 3), 0.645);
 }
 
 // Explaining, checking and choosing change no chain's texts: random requirements give the

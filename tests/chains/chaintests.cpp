@@ -1,7 +1,7 @@
 // The design and verification chains of both pages: the texts they write, where they stop,
 // and that they read earlier results back from their texts.
 
-#include "numbertext.h"
+#include "number/numbertext.h"
 #include "pagetexts.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,8 @@
 // and the flux again in doubles and walked the secondary turns up to a million: the same parts
 // for ordinary designs, and an answer for every input without the long walk.
 
-#include "numbertext.h"
+#include "number/numbertext.h"
+#include "number/significant.h"
 #include "pagetexts.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ class PreviousRule {
         const double n = read("n"), Np = read("Np"), Lp = read("Lp"), Rdown = read("Rdown"), Vo = read("Vo"),
                      Vf = read("Vf"), Vcc = read("Vcc"), Io = read("Io"), Vthoc = read("Vthoc"),
                      Kt = read("Kt"), C = read("C"), Ae = read("Ae"), Bm = read("Bm");
-        const double zLp = parts::significant(Lp, 3);
+        const double zLp = significant(Lp, 3);
         if (!(zLp > 0))
             throw Stop{"zLp"};
         double zRs = 0;
@@ -113,7 +114,7 @@ class PreviousRule {
                      Rup = read("Rup"), Vo = read("Vo"), Vf = read("Vf"), Vcc = read("Vcc"), Io = read("Io"),
                      Iocp = read("Iocp"), Vacmin = read("Vacmin"), f = read("f"), ef = read("ef"),
                      Vth_oc = read("Vth_oc"), Ae = read("Ae"), Bmax = read("Bmax");
-        const double zLp = parts::significant(Lp, 3);
+        const double zLp = significant(Lp, 3);
         if (!(zLp > 0))
             throw Stop{"zLp"};
         double zRs = 0;

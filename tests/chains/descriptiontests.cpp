@@ -1,7 +1,7 @@
 // A page description, model and form layout, is checked when it is finished: a fault in the
 // table is a start-up error, never a wrong text later.
 
-#include "pages.h"
+#include "flyback/pages.h"
 #include "pagetexts.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // file is refused with its reason, texts change decimal symbol only where they keep their
 // reading, and a caption's symbol names its field.
 
-#include "designfile.h"
-#include "fieldnames.h"
+#include "design/designfile.h"
+#include "model/fieldnames.h"
 #include "pagetexts.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Functions in formulas: correctly rounded to the extended format on either backend, printed as
 // a reader writes them, and stopping a step where they have no value.
 
-#include "explain.h"
 #include "formulareader.h"
-#include "numbertext.h"
+#include "model/explain.h"
+#include "number/numbertext.h"
 #include "pagetexts.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The page descriptions themselves: counts, kinds, clear lists, and the data flow of the
 // chains that the click handlers rely on.
 
-#include "formlayout.h"
+#include "form/formlayout.h"
 #include "pagetexts.h"
 
 #include <gtest/gtest.h>

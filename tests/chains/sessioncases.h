@@ -3,7 +3,7 @@
 // Sequences of actions on a design session with what they leave: the stops' sentences and
 // which results count as computed. The window and the command line run the same sequences.
 
-#include "session.h"
+#include "design/session.h"
 
 #include <string>
 #include <string_view>

@@ -85,6 +85,7 @@ TEST(Session, ExplainsTheStepsRunOnlyWhenAskedAndRestartForgets) {
     EXPECT_EQ(session.explanations().back().field, page.id("n"));
 
     session.restart();
+    EXPECT_TRUE(session.written().empty());
     EXPECT_TRUE(session.explanations().empty());
     EXPECT_TRUE(session.stops().empty());
     EXPECT_FALSE(session.computed(page.id("n")));

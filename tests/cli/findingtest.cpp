@@ -3,7 +3,7 @@
 
 #include "clirun.h"
 
-#include "page.h"
+#include "model/page.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 // and --strict over designs on which a note fires.
 
 #define psrPage psrPageAsShipped
-#include "pagepsr.cpp"
+#include "flyback/pagepsr.cpp"
 #undef psrPage
 
 namespace varnesk {

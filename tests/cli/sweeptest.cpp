@@ -4,7 +4,7 @@
 #include "clirun.h"
 #include "csvcells.h"
 
-#include "page.h"
+#include "model/page.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

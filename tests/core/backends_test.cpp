@@ -1,8 +1,8 @@
 // The MPFR emulation of the extended format against the x87 hardware, bit for bit, on random
 // operands across the whole range: subnormal, tiny, huge, cancelling and overflowing.
 
-#include "extendedmpfr.h"
-#include "extendedx87.h"
+#include "number/extendedmpfr.h"
+#include "number/extendedx87.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The checked operations of the configured extended type: faults, rounding, signed zeros.
 
-#include "extended.h"
+#include "number/extended.h"
 
 #include <gtest/gtest.h>
 

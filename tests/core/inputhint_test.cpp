@@ -1,4 +1,4 @@
-#include "inputhint.h"
+#include "model/inputhint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The process locale must not reach the number texts: a German locale, whose own decimal
 // symbol is a comma, changes nothing.
 
-#include "numbertext.h"
+#include "number/numbertext.h"
 
 #include <gtest/gtest.h>
 

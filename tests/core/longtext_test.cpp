@@ -1,7 +1,7 @@
 // Texts of any length: ten megabytes of digits are read whole, in linear time, and their
 // last digit still counts.
 
-#include "numbertext.h"
+#include "number/numbertext.h"
 
 #include <gtest/gtest.h>
 

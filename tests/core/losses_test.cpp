@@ -1,4 +1,4 @@
-#include "losses.h"
+#include "physics/losses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Reading and writing number texts: the tables of the reading and writing rules.
 
-#include "numbertext.h"
+#include "number/numbertext.h"
 
 #include <gtest/gtest.h>
 

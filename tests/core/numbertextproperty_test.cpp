@@ -1,7 +1,7 @@
 // Random texts and values against GNU MPFR as the reference: a decimal rounded to 64 bits in
 // the extended range, then to the nearest double.
 
-#include "numbertext.h"
+#include "number/numbertext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Data tables: a file is read whole against its kind's schema, or refused with the line and
 // column at fault and nothing of it kept; a user's file goes on top of the installed tables.
 
-#include "table.h"
+#include "catalogue/table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Run with a comma locale (LC_ALL=de_DE.UTF-8): the defaults are shown in the user's notation,
 // so the pages compute from the start.
 
-#include "designfile.h"
+#include "design/designfile.h"
 #include "designfiles.h"
 #include "guitest.h"
 

@@ -3,7 +3,7 @@
 // spreadsheet, and the explanation that stays open beside the window without taking the next
 // click or key.
 
-#include "designfile.h"
+#include "design/designfile.h"
 #include "designfiles.h"
 #include "explainpanel.h"
 #include "fieldmenu.h"

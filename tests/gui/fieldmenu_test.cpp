@@ -2,10 +2,10 @@
 // report…" and the page's entries, driven with QTest; the file dialog
 // and the browser replaced through the desktop seam.
 
+#include "catalogue/table.h"
 #include "checkparametersdialog.h"
 #include "fieldmenu.h"
 #include "guitest.h"
-#include "table.h"
 
 #include <QAction>
 #include <QApplication>

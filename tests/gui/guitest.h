@@ -2,7 +2,7 @@
 
 #include "calculatorform.h"
 #include "fieldmenu.h"
-#include "page.h"
+#include "model/page.h"
 #include "tformmain.h"
 #include "tformpsr.h"
 #include "tformssr.h"

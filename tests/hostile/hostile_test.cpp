@@ -3,8 +3,8 @@
 // same number; nothing crashes and every input keeps its text byte for byte.
 
 #include "hostiletexts.h"
-#include "numbertext.h"
-#include "page.h"
+#include "model/page.h"
+#include "number/numbertext.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // Short hostile texts that a user can type, paste or pass as an argument. The core's chains,
 // the command-line tool and the window are each tried with every one of them.
 
-#include "numbertext.h"
+#include "number/numbertext.h"
 
 #include <ostream>
 #include <string>

@@ -2,10 +2,10 @@
 // sweep behind the first plot, and the atomic file write.
 
 #include "atomicfile.h"
+#include "design/sweep.h"
 #include "designreport.h"
 #include "htmltext.h"
-#include "numbertext.h"
-#include "sweep.h"
+#include "number/numbertext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "formlayout.h"
-#include "page.h"
+#include "form/formlayout.h"
+#include "model/page.h"
 
 namespace varnesk::testing {
 

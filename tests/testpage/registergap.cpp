@@ -1,7 +1,7 @@
 // Linked into a program, this makes the gap page a page of it, after the program's own.
 
+#include "flyback/pages.h"
 #include "gappage.h"
-#include "pages.h"
 
 namespace {
 [[maybe_unused]] const bool registered =

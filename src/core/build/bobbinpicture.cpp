@@ -1,0 +1,57 @@
+#include "build/bobbinpicture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace varnesk {
+
+namespace {
+// Beyond this many strands the picture shows layers as bands; a reviewer cannot count them anyway.
+constexpr double maxStrands = 6000;
+} // namespace
+
+BobbinPicture bobbinPicture(const BuildSheet& sheet) {
+    BobbinPicture p;
+    const BuildFit& fit = sheet.fit;
+    if (!sheet.complete || !(fit.breadth > 0) || !(fit.height > 0))
+        return p;
+    p.breadth = fit.breadth;
+    p.height = std::max(fit.height, fit.heightUsed);
+    double strandCount = 0;
+    for (const WindingBuild& w : sheet.windings)
+        strandCount += std::ceil(std::max(0.0, w.turns)) * w.strands;
+    p.strandsLeftOut = strandCount > maxStrands;
+    const double tape = sheet.fit.heightUsed -
+                        (sheet.windings[0].height + sheet.windings[1].height + sheet.windings[2].height);
+    const double tapeEach = std::max(0.0, tape / 3);
+    double y = 0;
+    for (int k = 0; k < 3; ++k) {
+        const WindingBuild& w = sheet.windings[k];
+        const double turns = std::ceil(std::max(0.0, w.turns));
+        const double perLayer = std::max(1.0, w.turnsPerLayer);
+        for (double layer = 0; layer < w.layers; ++layer) {
+            const double inLayer = std::min(perLayer, turns - layer * perLayer);
+            if (p.strandsLeftOut) {
+                p.bands[k].push_back(
+                    {BobbinPicture::Part::window, fit.margin, y, inLayer * w.strands * w.overall, w.overall});
+            } else {
+                for (double t = 0; t < inLayer * w.strands; ++t)
+                    p.strands.push_back(
+                        {k, fit.margin + (t + 0.5) * w.overall, y + w.overall / 2, w.overall / 2});
+            }
+            y += w.overall;
+        }
+        p.boxes.push_back({BobbinPicture::Part::tape, 0, y, fit.breadth, tapeEach});
+        y += tapeEach;
+    }
+    if (fit.margin > 0) {
+        p.boxes.push_back({BobbinPicture::Part::margin, 0, 0, fit.margin, y});
+        p.boxes.push_back({BobbinPicture::Part::margin, fit.breadth - fit.margin, 0, fit.margin, y});
+    }
+    if (y > fit.height)
+        p.boxes.push_back({BobbinPicture::Part::overflow, 0, fit.height, fit.breadth, y - fit.height});
+    p.boxes.push_back({BobbinPicture::Part::window, 0, 0, fit.breadth, fit.height});
+    return p;
+}
+
+} // namespace varnesk

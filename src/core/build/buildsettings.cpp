@@ -1,0 +1,74 @@
+#include "build/buildsettings.h"
+
+#include "number/numbertext.h"
+
+namespace varnesk {
+
+std::string_view insulationName(Insulation insulation) {
+    return insulation == Insulation::tiw ? "tiw" : "margin";
+}
+
+std::optional<Insulation> insulationFromName(std::string_view name) {
+    if (name == "margin")
+        return Insulation::margin;
+    if (name == "tiw")
+        return Insulation::tiw;
+    return std::nullopt;
+}
+
+std::span<const BuildParameter> buildParameters() {
+    static const BuildParameter parameters[] = {
+        {"J", "--current-density", "A/mm²", &BuildSettings::currentDensity,
+         "the current density a winding's copper may carry",
+         "design practice of 200 to 500 circular mils per ampere (10 to 4 A/mm²); 5 A/mm² is about 400 "
+         "circular mils per ampere",
+         "a number", 0, false},
+        {"Icc", "--supply-current", "mA", &BuildSettings::supplyCurrent,
+         "the controller's supply current, the RMS current of the auxiliary winding",
+         "a few mA: the supply current of common flyback controllers with their gate drive", "a number"},
+        {"margin", "--margin", "mm", &BuildSettings::margin,
+         "margin tape at each side of the winding breadth (insulation margin)",
+         "mains isolation: two 3 mm margins give the 6 mm creepage of reinforced insulation at 250 V "
+         "(IEC 62368-1)",
+         "a number"},
+        {"tapeLayers", "--tape-layers", "", &BuildSettings::tapeLayers,
+         "layers of insulating tape between windings and over the last",
+         "IEC 62368-1: reinforced insulation of thin sheets takes three layers, any two of which pass "
+         "the electric-strength test",
+         "a number"},
+        {"tapeThickness", "--tape-thickness", "mm", &BuildSettings::tapeThickness,
+         "the thickness of one layer of tape", "polyester winding tape of 25 µm", "a number"},
+        {"fillLimit", "--fill-limit", "", &BuildSettings::fillLimit,
+         "the largest copper fill factor of the bobbin's winding area that is practical",
+         "design practice: round enamelled wire with margins and tape fills about 0.3 to 0.4 of a "
+         "bobbin's winding area with copper",
+         "a number", 0, false},
+        {"Ta", "--ambient", "°C", &BuildSettings::ambient,
+         "the ambient temperature around the transformer, where the hot spot starts",
+         "the air inside a closed adapter or charger runs at about 40 °C", "a temperature", -60, true, 200,
+         true},
+    };
+    return parameters;
+}
+
+std::optional<double> readBuildParameter(const BuildParameter& parameter, std::string_view text,
+                                         DecimalSymbol symbol) {
+    const ReadResult r = parseNumber(text, symbol);
+    if (r.status != ReadStatus::ok)
+        return std::nullopt;
+    const bool low = parameter.lowestIncluded ? r.value >= parameter.lowest : r.value > parameter.lowest;
+    const bool high = parameter.highestIncluded ? r.value <= parameter.highest : r.value < parameter.highest;
+    if (!low || !high)
+        return std::nullopt;
+    return r.value;
+}
+
+std::string buildParameterValues(const BuildParameter& parameter) {
+    const DecimalSymbol point;
+    return std::string(parameter.ask) + (parameter.lowestIncluded ? " from " : " above ") +
+           writeNumber(parameter.lowest, point) + (parameter.highestIncluded ? " to " : " below ") +
+           writeNumber(parameter.highest, point) +
+           (parameter.unit.empty() ? "" : " in " + std::string(parameter.unit));
+}
+
+} // namespace varnesk

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "number/decimalsymbol.h"
+#include "physics/losses.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace varnesk {
+
+// How the windings are kept apart for mains isolation.
+enum class Insulation {
+    margin, // margin tape at both sides of the winding breadth, enamelled wire throughout
+    tiw,    // no margins: the secondary in triple-insulated wire
+};
+std::string_view insulationName(Insulation insulation); // "margin", "tiw"
+std::optional<Insulation> insulationFromName(std::string_view name);
+
+// The settings of a build beyond the page's texts and the core.
+struct BuildSettings {
+    Insulation insulation = Insulation::margin;
+    double currentDensity = 5;     // A/mm², the limit J
+    double supplyCurrent = 3;      // mA, the controller's supply current drawn from the auxiliary winding
+    double margin = 3;             // mm of margin tape at each side of the winding breadth
+    double tapeLayers = 3;         // layers of insulating tape between windings and over the last
+    double tapeThickness = 0.025;  // mm, one layer of tape
+    double fillLimit = 0.4;        // largest practical copper fill factor of the winding area
+    std::string enamel = "grade2"; // the insulation class of the enamelled wire
+    double ambient = 40;           // °C around the transformer
+    std::string material = "N87";  // the core's ferrite, by its name in the material catalogue
+    // The materials `material` is looked up in; empty: the installed material catalogue.
+    std::span<const losses::Material> materials;
+};
+
+// A number setting of a build, declared once: the command line's options and --help, the report
+// and the window's build dialog list it from here, and read it with readBuildParameter.
+struct BuildParameter {
+    std::string_view name;   // as the options and the sheet name it: "J"
+    std::string_view option; // "--current-density"
+    std::string_view unit;
+    double BuildSettings::*value;
+    std::string_view meaning;
+    std::string_view basis;
+    std::string_view ask; // what a refused text should have been: "a number", "a temperature"
+    // The values it takes: above `lowest` (or from it, when `lowestIncluded`) and below `highest`
+    // (or up to it, when `highestIncluded`).
+    double lowest = 0;
+    bool lowestIncluded = true;
+    double highest = 1e6;
+    bool highestIncluded = false;
+};
+std::span<const BuildParameter> buildParameters();
+
+// The value of a parameter's text, or nothing for a text that is no number or a number the
+// parameter does not take.
+std::optional<double> readBuildParameter(const BuildParameter& parameter, std::string_view text,
+                                         DecimalSymbol symbol);
+// What a refused text should have been, in words: "a number above 0 below 1000000 in A/mm²",
+// "a temperature from -60 to 200 in °C".
+std::string buildParameterValues(const BuildParameter& parameter);
+
+} // namespace varnesk

@@ -1,0 +1,646 @@
+// The build sheet: currents of the windings, wires, layers and how they fit the bobbin.
+
+#include "build/buildsheet.h"
+
+#include "build/wirechoice.h"
+#include "catalogue/buildcatalogue.h"
+#include "number/numbertext.h"
+#include "physics/constants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+namespace varnesk {
+
+namespace {
+
+using constants::mu0;
+using constants::pi;
+
+// A quantity of the build sheet: a number field of its own.
+FieldSpec quantity(std::string_view name, std::string_view unit, std::string_view meaning,
+                   FieldKind kind = FieldKind::result) {
+    FieldSpec f;
+    f.name = name;
+    f.unit = unit;
+    f.defaultText = "0";
+    f.kind = kind;
+    f.quantity = meaning;
+    return f;
+}
+
+// The texts of a build sheet's quantities.
+class SheetTexts final : public FieldTexts {
+  public:
+    explicit SheetTexts(std::size_t size) : texts_(size) {}
+    std::string text(FieldId field) const override { return texts_[field]; }
+    std::string_view textView(FieldId field, std::string& /*scratch*/) const override {
+        return texts_[field];
+    }
+    void setText(FieldId field, std::string_view text) override { texts_[field].assign(text); }
+
+  private:
+    std::vector<std::string> texts_;
+};
+
+struct WindingNames {
+    std::string_view name, turns, rms, needed, bare, overall, strands, density, perLayer, layers, height,
+        width, resistance, porosity, penetration, dowell, mean, harmonics, loss;
+};
+// clang-format off
+constexpr WindingNames windingNames[3] = {
+    {"primary", "zNp", "Iprms", "dnP", "dP", "odP", "kP", "JP", "tplP", "layP", "hP", "wP",
+     "RdcP", "etaP", "dl1P", "Fr1P", "ImP", "SacP", "PwP"},
+    {"secondary", "zNs", "Isrms", "dnS", "dS", "odS", "kS", "JS", "tplS", "layS", "hS", "wS",
+     "RdcS", "etaS", "dl1S", "Fr1S", "ImS", "SacS", "PwS"},
+    {"auxiliary", "zNf", "Iarms", "dnA", "dA", "odA", "kA", "JA", "tplA", "layA", "hA", "wA",
+     "RdcA", "etaA", "dl1A", "Fr1A", "ImA", "SacA", "PwA"},
+};
+// clang-format on
+
+// The steps after the currents: skin depth and the diameters the windings need.
+void addWireSteps(std::vector<Step>& steps, std::string_view frequency) {
+    steps.push_back(
+        step("rho", {"Tw"}, []<class X>(X Tw) { return 0.00000001724 * (1 + 0.00393 * (Tw - 20)); }));
+    // f in kHz, the skin depth in mm.
+    steps.push_back(step("delta", {"rho", frequency},
+                         []<class X>(X rho, X f) { return sqrt(rho / (pi * f * 1000 * mu0)) * 1000; }));
+    for (const WindingNames& w : windingNames)
+        steps.push_back(
+            step(w.needed, {w.rms, "J"}, []<class X>(X I, X J) { return sqrt(4 * I / (pi * J)); }));
+}
+
+// The steps after the wires are chosen: density, layers, build height and fill.
+std::vector<Step> fitSteps() {
+    std::vector<Step> steps;
+    for (const WindingNames& w : windingNames)
+        steps.push_back(step(w.density, {w.rms, w.strands, w.bare},
+                             []<class X>(X I, X k, X d) { return I / (k * pi * d * d / 4); }));
+    steps.push_back(
+        step("Bu", {"breadth", "margin"}, []<class X>(X breadth, X margin) { return breadth - 2 * margin; }));
+    // Every winding's turns per layer before any layers, so that all are known where one is zero.
+    for (const WindingNames& w : windingNames)
+        steps.push_back(step(w.perLayer, {"Bu", w.strands, w.overall},
+                             []<class X>(X Bu, X k, X od) { return floor(Bu / (k * od)); }));
+    for (const WindingNames& w : windingNames) {
+        steps.push_back(
+            step(w.layers, {w.turns, w.perLayer}, []<class X>(X N, X tpl) { return ceil(N / tpl); }));
+        steps.push_back(
+            step(w.height, {w.layers, w.overall}, []<class X>(X layers, X od) { return layers * od; }));
+        steps.push_back(step(w.width, {w.turns, w.perLayer, w.strands, w.overall},
+                             []<class X>(X N, X tpl, X k, X od) { return min(N, tpl) * k * od; }));
+    }
+    steps.push_back(step("tape", {"tapeLayers", "tapeThickness"},
+                         []<class X>(X layers, X thickness) { return layers * thickness; }));
+    steps.push_back(step("H", {"hP", "hS", "hA", "tape"},
+                         []<class X>(X hP, X hS, X hA, X tape) { return hP + hS + hA + 3 * tape; }));
+    steps.push_back(step("Wused", {"wP", "wS", "wA", "margin"}, []<class X>(X wP, X wS, X wA, X margin) {
+        return max(wP, max(wS, wA)) + 2 * margin;
+    }));
+    steps.push_back(
+        step("fill", {"zNp", "kP", "dP", "zNs", "kS", "dS", "zNf", "kA", "dA", "breadth", "height"},
+             []<class X>(X Np, X kP, X dP, X Ns, X kS, X dS, X Nf, X kA, X dA, X breadth, X height) {
+                 return X(pi) / 4 * (Np * kP * dP * dP + Ns * kS * dS * dS + Nf * kA * dA * dA) /
+                        (breadth * height);
+             }));
+    return steps;
+}
+
+std::vector<CheckSpec> buildChecks(const BuildRecipe& recipe) {
+    std::vector<CheckSpec> c = recipe.checks;
+    c.push_back(check(
+        "turns-across", CheckLevel::error, {"tplP", "tplS", "tplA"}, {},
+        []<class X>(X tplP, X tplS, X tplA) { return tplP < 1 || tplS < 1 || tplA < 1; },
+        "not one turn fits across the usable breadth Bu = {Bu} mm (turns per layer {tplP}, {tplS}, {tplA})",
+        "a core with a wider bobbin, triple-insulated wire instead of margins (--insulation tiw), or "
+        "thinner strands",
+        "a layer holds whole turns between the margins"));
+    c.push_back(check(
+        "winding-fit", CheckLevel::error, {"H", "height"}, {},
+        []<class X>(X H, X height) { return H > height; },
+        "the windings and tape build {H} mm high on a bobbin of {height} mm winding height: they do not fit",
+        "a larger core, fewer turns by a higher flux limit (Bmax), or triple-insulated wire instead of "
+        "margins (--insulation tiw)",
+        "every layer and every tape must lie within the bobbin's winding height"));
+    c.push_back(check(
+        "current-density", CheckLevel::warning, {"JP", "JS", "JA", "J"}, {},
+        []<class X>(X JP, X JS, X JA, X J) { return JP > J || JS > J || JA > J; },
+        "the current density of a winding (JP {JP}, JS {JS}, JA {JA} A/mm²) is above the limit of {J} A/mm²",
+        "add a wire class or thicker sizes to the wire catalogue, or allow a higher density "
+        "(--current-density)",
+        "design practice of 200 to 500 circular mils per ampere (10 to 4 A/mm²)"));
+    c.push_back(check(
+        "fill-factor", CheckLevel::warning, {"fill", "fillLimit"}, {},
+        []<class X>(X fill, X fillLimit) { return fill > fillLimit; },
+        "copper fills {fill} of the bobbin's winding area, above the practical {fillLimit}",
+        "a larger core, or fewer turns by a higher flux limit (Bmax)",
+        "design practice: round enamelled wire with margins and tape fills about 0.3 to 0.4 of a bobbin's "
+        "winding area with copper"));
+    c.push_back(check(
+        "strand-skin", CheckLevel::note, {"dP", "dS", "dA", "delta"}, {},
+        []<class X>(X dP, X dS, X dA, X delta) { return dP > 2 * delta || dS > 2 * delta || dA > 2 * delta; },
+        "a strand (dP {dP}, dS {dS}, dA {dA} mm) is thicker than twice the skin depth {delta} mm: its "
+        "copper carries the current unevenly",
+        "thinner strands in parallel, or litz wire",
+        "at the switching frequency current flows within about one skin depth of a conductor's surface"));
+    c.push_back(check(
+        "loss-rise", CheckLevel::warning, {"dT"}, {}, []<class X>(X dT) { return dT > 40; },
+        "the losses of {Ploss} W raise the hot spot {dT} K above the ambient, more than 40 K",
+        "a larger core, a material with lower losses (--material), or fewer turns by a higher flux limit",
+        "design practice: a rise of 40 K keeps a transformer of an off-line adapter within its insulation "
+        "class at the usual ambient temperatures"));
+    c.push_back(check(
+        "hot-spot", CheckLevel::error, {"Ths"}, {}, []<class X>(X Ths) { return Ths > 130; },
+        "the hot spot reaches {Ths} °C, above the 130 °C of class B insulation",
+        "a larger core, a material with lower losses (--material), or a lower flux swing",
+        "IEC 60085: class B insulation (130 °C), the class of common bobbins, tapes and enamels"));
+    c.push_back(check(
+        "thermal-runaway", CheckLevel::error, {"runaway"}, {}, []<class X>(X runaway) { return runaway > 0; },
+        "thermal runaway: the hot spot keeps rising ({Ths} °C after {rounds} rounds) as the losses grow with "
+        "the temperature",
+        "a larger core, a lower flux swing, or a material whose losses fall as it warms",
+        "the losses are recomputed at the hot spot until it moves by less than 0.01 K in 100 rounds"));
+    c.push_back(check(
+        "material-frequency", CheckLevel::note, {"fHz", "fmin", "fmax"}, {},
+        []<class X>(X fHz, X fmin, X fmax) { return fHz < fmin || fHz > fmax; },
+        "the switching frequency {fHz} Hz lies outside the {fmin} to {fmax} Hz the material's loss fit was "
+        "made over: the core loss is an extrapolation",
+        "read the core loss off the maker's curves at this frequency, or pick a material fitted there",
+        "a Steinmetz fit holds over the frequency range of the data it was fitted to"));
+    c.push_back(check(
+        "core-saturation", CheckLevel::error, {"Bpk", "Bsat"}, {},
+        []<class X>(X Bpk, X Bsat) { return Bpk > Bsat; },
+        "the peak flux density {Bpk} T is above the material's saturation flux density {Bsat} T at 100 °C",
+        "a lower flux limit (Bmax), a larger core, or more turns",
+        "the maker's saturation flux density at 100 °C, the temperature a loaded transformer reaches"));
+    return c;
+}
+
+// The loss estimate's formulas at the temperature of its last round, as --explain shows them. Each
+// result is the estimate's own number (computed in double precision from unrounded operands), so
+// these steps explain and are never run.
+std::vector<Step> lossSteps(const BuildRecipe& recipe) {
+    std::vector<Step> s;
+    s.push_back(step("fHz", {recipe.frequency}, []<class X>(X f) { return f * 1000; }));
+    // Gs to T.
+    s.push_back(step("Bpk", {recipe.fluxDensity}, []<class X>(X B) { return B / 10000; }));
+    s.push_back(recipe.fluxSwing);
+    s.push_back(step("Ia", {"alpha"}, []<class X>(X alpha) {
+        return 2 * sqrt(X(pi)) * tgamma((alpha + 1) / 2) / tgamma(alpha / 2 + 1);
+    }));
+    s.push_back(step("ki", {"k", "alpha", "beta", "Ia"}, []<class X>(X k, X alpha, X beta, X Ia) {
+        return k / (pow(X(2 * pi), alpha - 1) * pow(X(2), beta - alpha) * Ia);
+    }));
+    s.push_back(step("kT", {"ct2", "ct1", "ct0", "Tl"},
+                     []<class X>(X ct2, X ct1, X ct0, X T) { return ct2 * T * T - ct1 * T + ct0; }));
+    s.push_back(step("Pv", {"ki", "dB", "beta", "fHz", "alpha", "D", "Ds", "kT"},
+                     []<class X>(X ki, X dB, X beta, X f, X alpha, X D, X Ds, X kT) {
+                         return ki * pow(dB, beta) * pow(f, alpha) *
+                                (pow(D, 1 - alpha) + pow(Ds, 1 - alpha)) * kT;
+                     }));
+    // mm³ to m³.
+    s.push_back(step("Pcore", {"Pv", "Ve"}, []<class X>(X Pv, X Ve) { return Pv * (Ve * 0.000000001); }));
+    s.push_back(step("rhoT", {"Tl"}, []<class X>(X T) { return 0.00000001724 * (1 + 0.00393 * (T - 20)); }));
+    for (const WindingNames& w : windingNames) {
+        // mm to m.
+        s.push_back(step(w.resistance, {"rhoT", w.turns, "MLT", w.strands, w.bare},
+                         []<class X>(X rho, X N, X MLT, X k, X d) {
+                             return rho * N * MLT * 0.001 / (k * X(pi) * (d * 0.001) * (d * 0.001) / 4);
+                         }));
+        s.push_back(step(w.porosity, {w.perLayer, w.strands, w.bare, "Bu"},
+                         []<class X>(X tpl, X k, X d, X Bu) { return tpl * k * d / Bu; }));
+        s.push_back(
+            step(w.penetration, {w.bare, "rhoT", "fHz", w.porosity}, []<class X>(X d, X rho, X f, X eta) {
+                return pow(X(pi / 4), X(0.75)) * (d * 0.001 / sqrt(rho / (X(pi) * f * mu0))) * sqrt(eta);
+            }));
+        s.push_back(step(w.dowell, {w.penetration, w.layers}, []<class X>(X dl, X m) {
+            return dl * ((sinh(2 * dl) + sin(2 * dl)) / (cosh(2 * dl) - cos(2 * dl)) +
+                         2 * (m * m - 1) / 3 * ((sinh(dl) - sin(dl)) / (cosh(dl) + cos(dl))));
+        }));
+        s.push_back(step(w.loss, {w.resistance, w.mean, w.harmonics},
+                         []<class X>(X Rdc, X Im, X sum) { return Rdc * (Im * Im + sum); }));
+    }
+    s.push_back(step("Rth", {"Ve"}, []<class X>(X Ve) { return 53 * pow(Ve / 1000, X(-0.54)); }));
+    s.push_back(step("Ploss", {"Pcore", "PwP", "PwS", "PwA"},
+                     []<class X>(X core, X P, X S, X A) { return core + P + S + A; }));
+    s.push_back(step("Ths", {"Ta", "Ploss", "Rth"}, []<class X>(X Ta, X P, X Rth) { return Ta + P * Rth; }));
+    s.push_back(step("dT", {"Ths", "Ta"}, []<class X>(X Ths, X Ta) { return Ths - Ta; }));
+    s.push_back(step("Pshare", {"Ploss", "Vo", recipe.outputCurrent},
+                     []<class X>(X P, X Vo, X Io) { return 100 * P / (Vo * Io); }));
+    return s;
+}
+
+// The losses and the settled hot spot of a built transformer, from the sheet's quantities.
+// `shown` gets the numbers the explanation of the last round shows beside the sheet's own.
+BuildLosses settleLosses(const BuildRecipe& recipe, bool valleys, const CoreShape& core,
+                         const BuildSettings& settings, const std::function<double(std::string_view)>& read,
+                         std::vector<std::pair<std::string_view, double>>& shown) {
+    BuildLosses l;
+    l.ambient = settings.ambient;
+    l.material = findMaterial(settings.materials.empty()
+                                  ? std::span<const losses::Material>(programBuildCatalogues().materials)
+                                  : settings.materials,
+                              settings.material);
+    if (!l.material)
+        return l;
+    const losses::Material& m = *l.material;
+    const double fHz = read(recipe.frequency) * 1000;
+    const double D = read("D");
+    const double Ds = read("Ds");
+    const double Ipk = read("Ipk");
+    const double Iv = valleys ? read("Iv") : 0.0;
+    const double Isp = read("Isp");
+    const double Isv = valleys ? read("Isv") : 0.0;
+    // Gs to T. A converter without a valley current runs discontinuous: the flux swings from zero
+    // to its peak.
+    l.peakFlux = read(recipe.fluxDensity) / 10000;
+    l.deltaB = !valleys || !(Ipk > 0) ? l.peakFlux : l.peakFlux * (Ipk - Iv) / Ipk;
+    const double veM3 = core.Ve * 1e-9;
+    const losses::Harmonics currents[3] = {
+        losses::fourierSeries(losses::primaryCurrent(D, Ipk, Iv), losses::harmonicCount),
+        losses::fourierSeries(losses::secondaryCurrent(D, Ds, Isp, Isv), losses::harmonicCount),
+        losses::fourierSeries(losses::steadyCurrent(read("Iarms")), losses::harmonicCount),
+    };
+    losses::WindingGeometry geometry[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+        const WindingNames& n = windingNames[k];
+        geometry[k] = {read(n.turns),    core.meanTurn,  read(n.strands), read(n.bare),
+                       read(n.perLayer), read(n.layers), read("Bu")};
+    }
+    l.rth = losses::thermalResistance(core.Ve);
+    const losses::ThermalResult t = losses::settleTemperature(settings.ambient, l.rth, [&](double celsius) {
+        losses::LossAt at;
+        at.core = losses::coreLossDensity(m, l.deltaB, fHz, D, Ds, celsius) * veM3;
+        for (std::size_t k = 0; k < 3; ++k)
+            at.windings.push_back(
+                geometry[k].turns > 0 ? losses::windingLoss(geometry[k], currents[k], fHz, celsius) : 0.0);
+        return at;
+    });
+    l.core = t.coreLoss;
+    for (std::size_t k = 0; k < 3 && k < t.windingLoss.size(); ++k)
+        l.windings[k] = t.windingLoss[k];
+    l.total = t.totalLoss;
+    l.rise = t.rise;
+    l.hotSpot = t.hotSpot;
+    l.rounds = t.rounds;
+    l.runaway = t.runaway;
+    l.outputPower = read("Vo") * read(recipe.outputCurrent);
+    l.share = l.outputPower > 0 ? 100 * l.total / l.outputPower : 0;
+
+    const double T = t.lossCelsius;
+    shown = {{"k", m.k},
+             {"alpha", m.alpha},
+             {"beta", m.beta},
+             {"ct2", m.ct2},
+             {"ct1", m.ct1},
+             {"ct0", m.ct0},
+             {"Tl", T},
+             {"Ia", losses::cosinePowerIntegral(m.alpha)},
+             {"ki", losses::igseCoefficient(m)},
+             {"kT", losses::temperatureFactor(m, T)},
+             {"Pv", losses::coreLossDensity(m, l.deltaB, fHz, D, Ds, T)},
+             {"rhoT", losses::copperResistivity(T)}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const WindingNames& n = windingNames[k];
+        const losses::WindingGeometry& g = geometry[k];
+        const double penetration = losses::penetrationRatio(g, fHz, T);
+        shown.insert(shown.end(), {{n.mean, currents[k].mean},
+                                   {n.harmonics, losses::harmonicSum(g, currents[k], fHz, T)},
+                                   {n.resistance, losses::dcResistance(g, T)},
+                                   {n.porosity, g.turnsPerLayer * g.strands * g.bareMm / g.usableBreadthMm},
+                                   {n.penetration, penetration},
+                                   {n.dowell, losses::dowellFactor(penetration, g.layers)}});
+    }
+    return l;
+}
+
+} // namespace
+
+BuildPlan makeBuildPlan(const PageSpec& page) {
+    if (!page.buildRecipe)
+        throw std::out_of_range("page " + std::string(page.key) + " has no build sheet");
+    const BuildRecipe& recipe = page.buildRecipe();
+    BuildPlan plan;
+    plan.page_ = &page;
+    plan.recipe_ = &recipe;
+    plan.key_ = std::make_shared<const std::string>(std::string(page.key) + "-build");
+    PageSpec& s = plan.sheet_;
+    s.key = *plan.key_;
+    s.title = "Build";
+    // The page's fields the sheet reads, copied from the page.
+    for (std::string_view name : recipe.pageFields) {
+        FieldSpec f = page.field(page.id(name));
+        f.kind = FieldKind::input;
+        s.fields.push_back(f);
+    }
+    plan.pageFields_ = s.fields.size();
+    const auto in = FieldKind::input;
+    for (const BuildParameter& p : buildParameters())
+        s.fields.push_back(quantity(p.name, p.unit, p.meaning, in));
+    s.fields.push_back(quantity("Tw", "°C", "copper temperature of the skin depth", in));
+    s.fields.push_back(quantity("breadth", "mm", "winding breadth of the bobbin", in));
+    s.fields.push_back(quantity("height", "mm", "winding height of the bobbin", in));
+    s.fields.push_back(quantity("MLT", "mm", "mean length of turn of the bobbin", in));
+    for (const WindingNames& w : windingNames) {
+        s.fields.push_back(quantity(w.bare, "mm", "bare diameter of the wire chosen", in));
+        s.fields.push_back(quantity(w.overall, "mm", "overall diameter of the wire chosen", in));
+        s.fields.push_back(quantity(w.strands, "", "strands in parallel", in));
+    }
+    s.fields.push_back(quantity("Ve", "mm³", "effective volume of the core", in));
+    s.fields.push_back(quantity("fmin", "Hz", "lowest frequency of the material's loss fit", in));
+    s.fields.push_back(quantity("fmax", "Hz", "highest frequency of the material's loss fit", in));
+    s.fields.push_back(quantity("Bsat", "T", "saturation flux density of the material at 100 °C", in));
+    // clang-format off
+    // The currents a page's recipe works out; the sheet has those its steps write.
+    const FieldSpec currents[] = {
+        quantity("Vbus", "V", "bus voltage at the lowest input"),
+        quantity("Ipk", "A", "peak primary current"),
+        quantity("Nps", "", "turns ratio, primary to secondary"),
+        quantity("D", "", "on-time fraction of the period"),
+        quantity("dI", "A", "ripple of the primary current"),
+        quantity("Iv", "A", "valley of the primary current"),
+        quantity("Iprms", "A", "RMS current of the primary"),
+        quantity("Isp", "A", "peak secondary current"),
+        quantity("Isv", "A", "valley of the secondary current"),
+        quantity("ccm", "", "1 in continuous mode, 0 in discontinuous mode"),
+        quantity("Ds", "", "conduction fraction of the secondary"),
+        quantity("Isrms", "A", "RMS current of the secondary"),
+        quantity("Icrms", "A", "RMS ripple current of the output capacitor"),
+        quantity("Iarms", "A", "RMS current of the auxiliary winding"),
+    };
+    const FieldSpec results[] = {
+        quantity("rho", "Ω·m", "resistivity of copper at Tw"),
+        quantity("delta", "mm", "skin depth of copper at Tw and the switching frequency"),
+        quantity("dnP", "mm", "bare diameter the primary needs at the current-density limit"),
+        quantity("dnS", "mm", "bare diameter the secondary needs at the current-density limit"),
+        quantity("dnA", "mm", "bare diameter the auxiliary winding needs at the current-density limit"),
+        quantity("JP", "A/mm²", "current density of the primary"),
+        quantity("JS", "A/mm²", "current density of the secondary"),
+        quantity("JA", "A/mm²", "current density of the auxiliary winding"),
+        quantity("Bu", "mm", "usable breadth between the margins"),
+        quantity("tplP", "", "turns per layer of the primary"),
+        quantity("layP", "", "layers of the primary"),
+        quantity("hP", "mm", "build height of the primary"),
+        quantity("wP", "mm", "breadth of the primary's widest layer"),
+        quantity("tplS", "", "turns per layer of the secondary"),
+        quantity("layS", "", "layers of the secondary"),
+        quantity("hS", "mm", "build height of the secondary"),
+        quantity("wS", "mm", "breadth of the secondary's widest layer"),
+        quantity("tplA", "", "turns per layer of the auxiliary winding"),
+        quantity("layA", "", "layers of the auxiliary winding"),
+        quantity("hA", "mm", "build height of the auxiliary winding"),
+        quantity("wA", "mm", "breadth of the auxiliary winding's widest layer"),
+        quantity("tape", "mm", "thickness of one tape"),
+        quantity("H", "mm", "build height of windings and tape"),
+        quantity("Wused", "mm", "breadth used: widest layer and both margins"),
+        quantity("fill", "", "copper fill factor of the bobbin's winding area"),
+        quantity("fHz", "Hz", "switching frequency"),
+        quantity("dB", "T", "peak-to-peak swing of the flux density"),
+        quantity("Bpk", "T", "peak flux density"),
+        quantity("Pcore", "W", "core loss at the hot spot"),
+        quantity("PwP", "W", "winding loss of the primary at the hot spot"),
+        quantity("PwS", "W", "winding loss of the secondary at the hot spot"),
+        quantity("PwA", "W", "winding loss of the auxiliary winding at the hot spot"),
+        quantity("Ploss", "W", "total loss of the transformer"),
+        quantity("Rth", "K/W", "estimated thermal resistance of the wound core in still air"),
+        quantity("dT", "K", "temperature rise of the hot spot above the ambient"),
+        quantity("Ths", "°C", "hot-spot temperature"),
+        quantity("rounds", "", "rounds of the temperature loop"),
+        quantity("runaway", "", "1 when the temperature runs away, else 0"),
+        quantity("Pshare", "%", "transformer loss as a share of the output power"),
+    };
+    // What the loss estimate's explanation shows beside: the material's fit, the temperature of the
+    // last round, and per winding its resistance, harmonics and Dowell's factor.
+    const FieldSpec lossQuantities[] = {
+        quantity("k", "W/m³", "Steinmetz coefficient of the material", in),
+        quantity("alpha", "", "Steinmetz frequency exponent of the material", in),
+        quantity("beta", "", "Steinmetz flux exponent of the material", in),
+        quantity("ct2", "1/°C²", "quadratic coefficient of the material's temperature factor", in),
+        quantity("ct1", "1/°C", "linear coefficient of the material's temperature factor", in),
+        quantity("ct0", "", "constant of the material's temperature factor", in),
+        quantity("Tl", "°C", "temperature of the last round of the temperature loop", in),
+        quantity("Ia", "", "∫₀^2π |cos θ|^α dθ"),
+        quantity("ki", "", "coefficient of the improved generalised Steinmetz equation"),
+        quantity("kT", "", "temperature factor of the material's loss at Tl"),
+        quantity("Pv", "W/m³", "core loss density at Tl"),
+        quantity("rhoT", "Ω·m", "resistivity of copper at Tl"),
+        quantity("ImP", "A", "mean current of the primary", in),
+        quantity("SacP", "A²", "sum over harmonics 1 to 100 of the primary's Ih² × Fr(h)", in),
+        quantity("RdcP", "Ω", "DC resistance of the primary at Tl"),
+        quantity("etaP", "", "layer porosity of the primary"),
+        quantity("dl1P", "", "penetration ratio Δ of the primary at the switching frequency (harmonic 1)"),
+        quantity("Fr1P", "", "Dowell's AC-to-DC resistance factor of the primary at harmonic 1"),
+        quantity("ImS", "A", "mean current of the secondary", in),
+        quantity("SacS", "A²", "sum over harmonics 1 to 100 of the secondary's Ih² × Fr(h)", in),
+        quantity("RdcS", "Ω", "DC resistance of the secondary at Tl"),
+        quantity("etaS", "", "layer porosity of the secondary"),
+        quantity("dl1S", "", "penetration ratio Δ of the secondary at the switching frequency (harmonic 1)"),
+        quantity("Fr1S", "", "Dowell's AC-to-DC resistance factor of the secondary at harmonic 1"),
+        quantity("ImA", "A", "mean current of the auxiliary winding", in),
+        quantity("SacA", "A²", "sum over harmonics 1 to 100 of the auxiliary winding's Ih² × Fr(h)", in),
+        quantity("RdcA", "Ω", "DC resistance of the auxiliary winding at Tl"),
+        quantity("etaA", "", "layer porosity of the auxiliary winding"),
+        quantity("dl1A", "", "penetration ratio Δ of the auxiliary winding at the switching frequency (harmonic 1)"),
+        quantity("Fr1A", "", "Dowell's AC-to-DC resistance factor of the auxiliary winding at harmonic 1"),
+    };
+    for (const FieldSpec& f : lossQuantities)
+        s.fields.push_back(f);
+    // clang-format on
+    for (const FieldSpec& f : currents)
+        if (std::ranges::any_of(recipe.currents, [&](const Step& step) { return step.result == f.name; }))
+            s.fields.push_back(f);
+    for (const FieldSpec& f : results)
+        s.fields.push_back(f);
+    std::vector<Step> firstSteps = recipe.currents;
+    addWireSteps(firstSteps, recipe.frequency);
+    s.chains.push_back(Chain{buildWord, std::move(firstSteps)});
+    s.chains.push_back(Chain{buildWord, fitSteps()});
+    s.chains.push_back(Chain{buildWord, lossSteps(recipe)});
+    s.checks = buildChecks(recipe);
+    for (CheckSpec& c : s.checks)
+        for (std::string_view name : c.fields)
+            c.fieldIds.push_back(s.id(name));
+    for (const Chain& c : s.chains)
+        plan.resolved_.emplace_back(s, c);
+    return plan;
+}
+
+const BuildPlan& BuildPlan::of(const PageSpec& page) {
+    // Made once a page, on first use; the plans live as long as the program.
+    static std::mutex guard;
+    static std::map<const PageSpec*, BuildPlan> plans;
+    const std::scoped_lock lock(guard);
+    if (const auto found = plans.find(&page); found != plans.end())
+        return found->second;
+    return plans.emplace(&page, makeBuildPlan(page)).first->second;
+}
+
+BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const CoreShape& core,
+                            std::span<const WireSize> wires, const BuildSettings& settings) const {
+    BuildSheet out;
+    out.core = &core;
+    out.insulation = settings.insulation;
+    const PageSpec& s = sheet_;
+    SheetTexts texts(s.fields.size());
+    std::vector<bool> written(s.fields.size(), false);
+    for (std::size_t i = 0; i < pageFields_; ++i)
+        texts.setText(static_cast<FieldId>(i), page.text(page_->id(s.fields[i].name)));
+    auto set = [&](std::string_view name, double value) {
+        texts.setText(s.id(name), writeNumber(value, symbol));
+    };
+    for (const BuildParameter& p : buildParameters())
+        set(p.name, settings.*p.value);
+    if (settings.insulation == Insulation::tiw)
+        set("margin", 0);
+    set("Tw", 100);
+    set("breadth", core.breadth);
+    set("height", core.height);
+    set("MLT", core.meanTurn);
+
+    auto run = [&](const ResolvedChain& chain) {
+        const ChainOutcome o = runExplained(chain, texts, symbol, out.explanations);
+        for (FieldId id : o.written)
+            written[id] = true;
+        if (o.stop)
+            out.stop = o.stop;
+        return o.completed();
+    };
+    auto read = [&](std::string_view name) {
+        const ReadResult r = parseNumber(texts.text(s.id(name)), symbol);
+        return r.status == ReadStatus::ok ? r.value : 0.0;
+    };
+
+    if (run(resolved_[0])) {
+        const std::vector<const WireSize*> enamel = wiresOfClass(wires, settings.enamel);
+        const std::vector<const WireSize*> tiw = wiresOfClass(wires, tripleInsulated);
+        for (std::size_t k = 0; k < 3 && !out.stop; ++k) {
+            const WindingNames& w = windingNames[k];
+            const bool triple = k == 1 && settings.insulation == Insulation::tiw;
+            const auto choice = chooseWire(triple ? tiw : enamel, read(w.needed), 2 * read("delta"),
+                                           read(w.rms), settings.currentDensity);
+            if (!choice) {
+                out.stop =
+                    Stop{buildWord, w.bare, StopReason::otherFailure,
+                         "no wire of class " +
+                             std::string(triple ? tripleInsulated : std::string_view(settings.enamel)) +
+                             " in the wire catalogue carries the " + std::string(w.name) + "'s current"};
+                break;
+            }
+            out.windings[k].wire = choice->wire;
+            set(w.bare, choice->wire->bare);
+            set(w.overall, choice->wire->overall);
+            set(w.strands, choice->strands);
+        }
+        if (!out.stop)
+            out.complete = run(resolved_[1]);
+    }
+
+    const BuildRecipe& recipe = *recipe_;
+    const bool hasValleys = s.find("Iv").has_value();
+    // Where not one turn fits across the bobbin, the windings have no real layers to lose power in.
+    const bool layered = out.complete && read("tplP") >= 1 && read("tplS") >= 1 && read("tplA") >= 1;
+    if (layered) {
+        std::vector<std::pair<std::string_view, double>> shown;
+        out.losses = settleLosses(recipe, hasValleys, core, settings, read, shown);
+        const BuildLosses& l = *out.losses;
+        if (l.material) {
+            set("Ve", core.Ve);
+            set("fmin", l.material->fMinHz);
+            set("fmax", l.material->fMaxHz);
+            set("Bsat", l.material->bsat100);
+            const std::pair<std::string_view, double> values[] = {
+                {"fHz", read(recipe.frequency) * 1000},
+                {"dB", l.deltaB},
+                {"Bpk", l.peakFlux},
+                {"Pcore", l.core},
+                {"PwP", l.windings[0]},
+                {"PwS", l.windings[1]},
+                {"PwA", l.windings[2]},
+                {"Ploss", l.total},
+                {"Rth", l.rth},
+                {"dT", l.rise},
+                {"Ths", l.hotSpot},
+                {"rounds", l.rounds},
+                {"runaway", l.runaway ? 1 : 0},
+                {"Pshare", l.share},
+            };
+            const auto show = [&](std::string_view name, double value) {
+                if (std::isfinite(value))
+                    set(name, value);
+                else
+                    texts.setText(s.id(name), "inf");
+                written[s.id(name)] = true;
+            };
+            for (const auto& [name, value] : values)
+                show(name, value);
+            for (const auto& [name, value] : shown)
+                show(name, value);
+            // The estimate's formulas with the texts they read and the texts of its own numbers.
+            const ResolvedChain& explained = resolved_[2];
+            for (std::size_t i = 0; i < explained.size(); ++i) {
+                StepExplanation e = stepWithTexts(explained, i, texts);
+                e.text = texts.text(e.field);
+                out.explanations.push_back(std::move(e));
+            }
+        }
+    }
+    out.checks = runChecks(s, texts, symbol, CheckOptions{}, [&](FieldId id) { return written[id]; });
+    for (std::size_t i = 0; i < s.fields.size(); ++i)
+        out.texts.emplace_back(s.fields[i].name, texts.text(static_cast<FieldId>(i)));
+
+    out.busVoltage = read("Vbus");
+    out.frequency = read(recipe.frequency);
+    out.skinDepth = read("delta");
+    out.onTime = read("D");
+    out.secondaryTime = read("Ds");
+    out.capacitorRipple = read("Icrms");
+    const double Ipk = read("Ipk");
+    const double Iv = hasValleys ? read("Iv") : 0.0;
+    const double Isp = read("Isp");
+    const double Isv = hasValleys ? read("Isv") : 0.0;
+    const double Ia = read("Iarms");
+    const CurrentRamp shapes[3] = {
+        {0, out.onTime, Iv, Ipk}, {out.onTime, out.secondaryTime, Isp, Isv}, {0, 1, Ia, Ia}};
+    const double peaks[3] = {Ipk, Isp, Ia};
+    const double valleys[3] = {Iv, Isv, Ia};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const WindingNames& n = windingNames[k];
+        WindingBuild& w = out.windings[k];
+        w.name = n.name;
+        w.turnsField = n.turns;
+        w.turns = read(n.turns);
+        w.peak = peaks[k];
+        w.valley = valleys[k];
+        w.rms = read(n.rms);
+        w.waveform = shapes[k];
+        w.needed = read(n.needed);
+        w.bare = read(n.bare);
+        w.overall = read(n.overall);
+        w.strands = static_cast<int>(read(n.strands));
+        w.density = read(n.density);
+        w.turnsPerLayer = read(n.perLayer);
+        w.layers = read(n.layers);
+        w.height = read(n.height);
+        w.width = read(n.width);
+        w.meanTurn = core.meanTurn;
+    }
+    BuildFit& fit = out.fit;
+    fit.margin = read("margin");
+    fit.usable = read("Bu");
+    fit.breadthUsed = read("Wused");
+    fit.breadth = core.breadth;
+    fit.heightUsed = read("H");
+    fit.height = core.height;
+    fit.fill = read("fill");
+    fit.fits = out.complete && std::ranges::none_of(out.checks, [](const FiredCheck& f) {
+                   return f.id == "winding-fit" || f.id == "turns-across";
+               });
+    return out;
+}
+
+} // namespace varnesk

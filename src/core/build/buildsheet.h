@@ -1,0 +1,144 @@
+#pragma once
+
+#include "build/buildsettings.h"
+#include "catalogue/buildparts.h"
+#include "model/chain.h"
+#include "model/checks.h"
+#include "model/explain.h"
+#include "model/page.h"
+#include "physics/losses.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnesk {
+
+// A winding's current over one switching period: zero but for a straight ramp from `first` to
+// `last` (A) that starts at `start` and lasts `duration` (both fractions of the period).
+struct CurrentRamp {
+    double start = 0;
+    double duration = 0;
+    double first = 0;
+    double last = 0;
+};
+
+// One winding as the build sheet winds it.
+struct WindingBuild {
+    std::string_view name;       // "primary", "secondary", "auxiliary"
+    std::string_view turnsField; // the page's field of its chosen turns: "zNp"
+    double turns = 0;
+    double peak = 0;   // A, the highest current
+    double valley = 0; // A, the current at the other end of its ramp (0 in discontinuous mode)
+    double rms = 0;    // A
+    CurrentRamp waveform;
+    double needed = 0; // mm, bare diameter that keeps the current density at the limit
+    const WireSize* wire = nullptr;
+    double bare = 0;    // mm
+    double overall = 0; // mm
+    int strands = 0;
+    double density = 0; // A/mm² in the copper chosen
+    double turnsPerLayer = 0;
+    double layers = 0;
+    double height = 0;   // mm of build height
+    double width = 0;    // mm, the breadth its widest layer takes
+    double meanTurn = 0; // mm, mean length of turn on the bobbin
+};
+
+// How the windings fit the bobbin.
+struct BuildFit {
+    double margin = 0;      // mm at each side
+    double usable = 0;      // mm of breadth between the margins
+    double breadthUsed = 0; // mm, widest layer plus both margins
+    double breadth = 0;     // mm, the bobbin's winding breadth
+    double heightUsed = 0;  // mm, windings and tape
+    double height = 0;      // mm, the bobbin's winding height
+    double fill = 0;        // copper cross-section over the winding area
+    bool fits = false;
+};
+
+// What the transformer loses and how hot it runs, at the settled hot spot.
+struct BuildLosses {
+    const losses::Material* material = nullptr; // null: the material is not in the catalogue
+    double deltaB = 0;                          // T, peak-to-peak swing of the flux
+    double peakFlux = 0;                        // T, the highest flux density
+    double core = 0;                            // W
+    std::array<double, 3> windings{};           // W: primary, secondary, auxiliary
+    double total = 0;                           // W
+    double rth = 0;                             // K/W, estimated thermal resistance
+    double ambient = 0;                         // °C
+    double rise = 0;                            // K
+    double hotSpot = 0;                         // °C
+    int rounds = 0;
+    bool runaway = false;
+    double outputPower = 0; // W
+    double share = 0;       // % of the output power
+};
+
+// How the losses and the temperature are estimated, as the output and --help name it.
+inline constexpr std::string_view coreLossBasis =
+    "improved generalised Steinmetz equation on the flux rising during D and falling during Ds: "
+    "Pv = ki × ΔB^β × f^α × (D^(1 − α) + Ds^(1 − α)) × (ct2·T² − ct1·T + ct0), "
+    "ki = k ÷ ((2π)^(α − 1) × 2^(β − α) × ∫₀^2π |cos θ|^α dθ), times Ve; the material's Steinmetz fit";
+inline constexpr std::string_view windingLossBasis =
+    "Rdc × (mean² + Σ Ih² × Fr(h)) over harmonics 1 to 100 of the winding's current, Fr by Dowell's "
+    "formula for its layers; ρ = 1.724e-8 × (1 + 0.00393 × (T − 20)) Ω·m";
+inline constexpr std::string_view thermalBasis =
+    "an estimate: Rth = 53 × Ve^(−0.54) K/W with Ve in cm³, an empirical fit for a wound ferrite core in "
+    "still air; the losses are recomputed at the hot spot until it moves by less than 0.01 K (at most 100 "
+    "rounds)";
+
+// The word that builds the transformer of the texts as they stand; a build's stop names it.
+inline constexpr std::string_view buildWord = "build";
+
+// The transformer that the chosen parts and the core make: currents, wires, layers, fit.
+struct BuildSheet {
+    const CoreShape* core = nullptr;
+    Insulation insulation = Insulation::margin;
+    double busVoltage = 0;                // V at the lowest input
+    double frequency = 0;                 // kHz
+    double skinDepth = 0;                 // mm, copper at 100 °C
+    double onTime = 0;                    // D, fraction of the period
+    double secondaryTime = 0;             // Ds
+    double capacitorRipple = 0;           // A RMS in the output capacitor
+    std::array<WindingBuild, 3> windings; // primary, secondary, auxiliary
+    BuildFit fit;
+    std::optional<BuildLosses> losses;         // once the windings are known
+    bool complete = false;                     // every step ran
+    std::optional<Stop> stop;                  // a step's, or the wire rule's: the quantity it was computing
+    std::vector<StepExplanation> explanations; // every step run, in order
+    std::vector<FiredCheck> checks;
+    std::vector<std::pair<std::string_view, std::string>> texts; // every quantity: name, text
+};
+
+// The build sheet of a page: its quantities, formulas and checks, described once.
+class BuildPlan {
+  public:
+    const PageSpec& page() const { return *page_; }
+    // The quantities as fields: name, unit, meaning (the page's fields it reads come first).
+    const PageSpec& sheet() const { return sheet_; }
+    const std::vector<ResolvedChain>& chains() const { return resolved_; }
+
+    // Builds the transformer from the page's texts (after verify) on a core, with wires of the
+    // catalogue.
+    BuildSheet build(const FieldTexts& page, DecimalSymbol symbol, const CoreShape& core,
+                     std::span<const WireSize> wires, const BuildSettings& settings) const;
+
+    // The plan of a page that has a build recipe; throws std::out_of_range for one without.
+    static const BuildPlan& of(const PageSpec& page);
+
+  private:
+    friend BuildPlan makeBuildPlan(const PageSpec& page);
+    const PageSpec* page_ = nullptr;
+    const BuildRecipe* recipe_ = nullptr;
+    std::shared_ptr<const std::string> key_; // the sheet's key: the page's, then "-build"
+    PageSpec sheet_;
+    std::vector<ResolvedChain> resolved_; // the currents, then the fit
+    std::size_t pageFields_ = 0;          // the first fields of the sheet are the page's
+};
+
+} // namespace varnesk

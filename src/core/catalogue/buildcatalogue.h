@@ -1,0 +1,37 @@
+#pragma once
+
+#include "catalogue/buildparts.h"
+#include "catalogue/table.h"
+#include "physics/losses.h"
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnesk {
+
+// The catalogues a build chooses from.
+struct BuildCatalogues {
+    std::vector<CoreShape> cores;
+    std::vector<WireSize> wires;
+    std::vector<losses::Material> materials; // power ferrites and their loss fits
+};
+
+// The core, wire and material tables of a catalogue, with the wires of MAS wire files after them.
+BuildCatalogues buildCatalogues(const Catalogue& catalogue, std::span<const WireSize> masWires = {});
+
+// The program's catalogue (installed tables and the user's files) as cores, wires and materials, made when
+// first asked for: add the user's files before.
+const BuildCatalogues& programBuildCatalogues();
+
+// Adds a MAS wire file (JSON lines whose first object has a "conductingDiameter") to the
+// program's wires; false, reading nothing more, for a file of any other kind. Throws
+// WireFileError for a bad MAS file or one that cannot be read, and then adds nothing.
+bool addMasWireFile(const std::filesystem::path& file);
+
+// The material named, ignoring case; null when none is.
+const losses::Material* findMaterial(std::span<const losses::Material> materials, std::string_view name);
+
+} // namespace varnesk

@@ -1,0 +1,305 @@
+#include "design/designfile.h"
+
+#include "model/page.h"
+#include "number/numbertext.h"
+
+#include <nlohmann/json.hpp>
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace varnesk {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Keys of varnesk-cli --json that a design does not need; its output opens as it is.
+constexpr std::string_view outputKeys[] = {"units", "stops", "checks", "explain"};
+
+[[noreturn]] void fault(const std::string& what) {
+    throw DesignFileError(what);
+}
+
+std::string inQuotes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.append("'").append(text).append("'");
+    return out;
+}
+
+std::string pageList() {
+    std::string list;
+    for (const PageSpec* p : allPages())
+        list += (list.empty() ? "" : ", ") + std::string(p->key);
+    return list;
+}
+
+// The byte where the text stops being UTF-8, or npos.
+std::size_t firstInvalidUtf8(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        utf8proc_int32_t c = 0;
+        const utf8proc_ssize_t n =
+            utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
+                             static_cast<utf8proc_ssize_t>(text.size() - at), &c);
+        if (n <= 0)
+            return at;
+        at += static_cast<std::size_t>(n);
+    }
+    return std::string_view::npos;
+}
+
+// "line 3, column 7" of a byte offset, counted from 1.
+std::string lineAndColumn(std::string_view text, std::size_t byte) {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Parses JSON and refuses a key given twice in one object, which would leave one of two texts
+// unread without a word.
+Json parseStrictly(std::string_view content) {
+    std::vector<std::set<std::string>> keys;
+    const auto onEvent = [&keys](int /*depth*/, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+        case Json::parse_event_t::object_start:
+            keys.emplace_back();
+            break;
+        case Json::parse_event_t::object_end:
+            keys.pop_back();
+            break;
+        case Json::parse_event_t::key:
+            if (!keys.back().insert(parsed.get<std::string>()).second)
+                fault("the key " + inQuotes(parsed.get<std::string>()) + " is given twice in one object");
+            break;
+        default:
+            break;
+        }
+        return true;
+    };
+    try {
+        return Json::parse(content.begin(), content.end(), onEvent);
+    } catch (const Json::parse_error& e) {
+        // The parser counts bytes from 1 and stands one past the end when the input ran out.
+        if (e.byte > content.size())
+            fault("truncated: the JSON ends before it is complete");
+        fault("not JSON: a syntax error at " + lineAndColumn(content, e.byte == 0 ? 0 : e.byte - 1));
+    }
+}
+
+const PageSpec& pageOf(const Json& root) {
+    const auto it = root.find("page");
+    if (it == root.end())
+        fault("no \"page\": not a design");
+    if (!it->is_string())
+        fault("\"page\" is not a text");
+    const std::string key = it->get<std::string>();
+    if (const PageSpec* page = findPage(key))
+        return *page;
+    fault("unknown page " + inQuotes(key) + " (pages: " + pageList() + ")");
+}
+
+DecimalSymbol symbolOf(const Json& root) {
+    const auto it = root.find("decimalSymbol");
+    if (it == root.end())
+        fault("no \"decimalSymbol\": the texts cannot be read without it");
+    const std::string text = it->is_string() ? it->get<std::string>() : std::string();
+    const DecimalSymbol symbol = DecimalSymbol::fromText(text);
+    if (!it->is_string() || symbol.utf8() != text || !isDecimalSymbolUsable(symbol))
+        fault("\"decimalSymbol\" is not one character that can separate a number's fraction");
+    return symbol;
+}
+
+} // namespace
+
+std::string designFileText(const PageSpec& page, const FieldTexts& texts, DecimalSymbol symbol,
+                           const std::function<bool(FieldId)>& computed) {
+    Json fields = Json::object();
+    Json computedList = Json::array();
+    for (std::size_t i = 0; i < page.fields.size(); ++i) {
+        const auto id = static_cast<FieldId>(i);
+        const FieldSpec& f = page.fields[i];
+        std::string text = texts.text(id);
+        if (text.size() > designTextMaxBytes)
+            fault("the text of " + std::string(f.name) + " is " + std::to_string(text.size()) +
+                  " bytes long; a design file keeps texts of up to " + std::to_string(designTextMaxBytes));
+        fields[std::string(f.name)] = std::move(text);
+        if (f.kind != FieldKind::input && (!computed || computed(id)))
+            computedList.push_back(f.name);
+    }
+    Json root;
+    root["page"] = page.key;
+    root["decimalSymbol"] = symbol.utf8();
+    root["fields"] = std::move(fields);
+    root["computed"] = std::move(computedList);
+    return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+SavedDesign parseDesign(std::string_view content) {
+    if (content.empty())
+        fault("empty: a design file holds a JSON object");
+    if (const std::size_t bad = firstInvalidUtf8(content); bad != std::string_view::npos)
+        fault("not UTF-8 text (at " + lineAndColumn(content, bad) + ")");
+    const Json root = parseStrictly(content);
+    if (!root.is_object())
+        fault("not a design: the JSON is no object");
+
+    SavedDesign design;
+    design.page = &pageOf(root);
+    design.symbol = symbolOf(root);
+    const PageSpec& page = *design.page;
+    for (const auto& item : root.items()) {
+        const std::string& key = item.key();
+        const bool known =
+            key == "page" || key == "decimalSymbol" || key == "fields" || key == "computed" ||
+            std::find(std::begin(outputKeys), std::end(outputKeys), key) != std::end(outputKeys);
+        if (!known)
+            fault("unknown key " + inQuotes(key));
+    }
+
+    const auto fields = root.find("fields");
+    if (fields == root.end() || !fields->is_object())
+        fault("no \"fields\" object with the texts");
+    design.texts.assign(page.fields.size(), {});
+    std::vector<bool> given(page.fields.size(), false);
+    for (const auto& item : fields->items()) {
+        const auto id = page.find(item.key());
+        if (!id)
+            fault("page " + std::string(page.key) + " has no field " + inQuotes(item.key()));
+        if (!item.value().is_string())
+            fault("the text of " + item.key() + " is not a JSON string");
+        const std::string& text = item.value().get_ref<const std::string&>();
+        if (text.size() > designTextMaxBytes)
+            fault("the text of " + item.key() + " is " + std::to_string(text.size()) +
+                  " bytes long, more than the " + std::to_string(designTextMaxBytes) +
+                  " a design file keeps");
+        design.texts[*id] = text;
+        given[*id] = true;
+    }
+    for (std::size_t i = 0; i < given.size(); ++i)
+        if (!given[i])
+            fault("no text for the field " + std::string(page.fields[i].name));
+
+    design.computed.assign(page.fields.size(), false);
+    for (std::size_t i = 0; i < page.fields.size(); ++i)
+        design.computed[i] = page.fields[i].kind == FieldKind::input;
+    if (const auto computed = root.find("computed"); computed != root.end()) {
+        if (!computed->is_array())
+            fault("\"computed\" is not a list of field names");
+        for (const Json& name : *computed) {
+            const auto id = name.is_string() ? page.find(name.get<std::string>()) : std::nullopt;
+            if (!id || page.field(*id).kind == FieldKind::input)
+                fault("\"computed\" names " +
+                      (name.is_string() ? inQuotes(name.get<std::string>()) : name.dump()) +
+                      ", which is no result field of page " + std::string(page.key));
+            design.computed[*id] = true;
+        }
+    }
+    return design;
+}
+
+void convertDecimalSymbol(SavedDesign& design, DecimalSymbol to) {
+    const DecimalSymbol from = design.symbol;
+    if (from == to)
+        return;
+    for (std::size_t i = 0; i < design.texts.size(); ++i) {
+        std::string& text = design.texts[i];
+        const ReadResult before = parseNumber(text, from);
+        std::string converted = text;
+        if (before.status != ReadStatus::notANumber)
+            if (const std::size_t at = converted.find(from.utf8()); at != std::string::npos)
+                converted.replace(at, from.utf8().size(), to.utf8());
+        const ReadResult after = parseNumber(converted, to);
+        const bool same = after.status == before.status &&
+                          (before.status != ReadStatus::ok || std::bit_cast<std::uint64_t>(after.value) ==
+                                                                  std::bit_cast<std::uint64_t>(before.value));
+        if (!same) {
+            const std::string name(design.page->fields[i].name);
+            fault(before.status == ReadStatus::notANumber
+                      ? "the text " + inQuotes(text) + " of " + name +
+                            " is no number with the file's decimal symbol " + inQuotes(from.utf8()) +
+                            ", but would be one with " + inQuotes(to.utf8()) +
+                            "; correct it in the file, or open the file where the decimal symbol is " +
+                            inQuotes(from.utf8())
+                      : "the text " + inQuotes(text) + " of " + name +
+                            " cannot be written with the decimal symbol " + inQuotes(to.utf8()) +
+                            " and keep its value");
+        }
+        text = std::move(converted);
+    }
+    design.symbol = to;
+}
+
+SavedDesign openDesignFile(const std::string& path, DecimalSymbol symbol) {
+    const auto failed = [&path](const std::string& why) { return DesignFileError(path + ": " + why); };
+    // Not blocking: a named pipe in place of a file must not hang the window.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw failed(std::strerror(errno));
+    std::string content;
+    int readError = 0;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        readError = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        throw failed("a folder, not a design file");
+    } else if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw failed("not a regular file");
+    } else {
+        // One byte more than the limit tells a file that is too long, whatever its size said.
+        char buffer[65536];
+        while (content.size() <= designFileMaxBytes) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                readError = errno;
+                break;
+            }
+            if (n == 0)
+                break;
+            content.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (readError != 0)
+        throw failed(std::strerror(readError));
+    if (content.size() > designFileMaxBytes)
+        throw failed("larger than " + std::to_string(designFileMaxBytes >> 20) +
+                     " MiB, too large for a design file");
+    try {
+        SavedDesign design = parseDesign(content);
+        convertDecimalSymbol(design, symbol);
+        return design;
+    } catch (const DesignFileError& e) {
+        throw failed(e.what());
+    }
+}
+
+void applyDesign(const SavedDesign& design, FieldTexts& texts) {
+    for (std::size_t i = 0; i < design.texts.size(); ++i)
+        texts.setText(static_cast<FieldId>(i), design.texts[i]);
+}
+
+} // namespace varnesk

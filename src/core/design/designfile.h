@@ -1,0 +1,61 @@
+#pragma once
+
+#include "model/chain.h"
+#include "number/decimalsymbol.h"
+
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnesk {
+
+class PageSpec;
+
+// A design as a .varnesk file keeps it: JSON in the shape of varnesk-cli --json,
+//   {"page": "psr", "decimalSymbol": ".", "fields": {"ACVmin": "90", ...}, "computed": ["n", ...]}
+// with every field of the page, and the result fields that held computed values (a result
+// nothing computed shows only its "0", which the checks do not judge). The command line's
+// other keys ("units", "stops", "checks", "explain") are read past, so its output opens too.
+struct SavedDesign {
+    const PageSpec* page = nullptr;
+    DecimalSymbol symbol;           // the one the texts are written with
+    std::vector<std::string> texts; // by FieldId
+    std::vector<bool> computed;     // by FieldId; inputs always count as computed
+};
+
+// A design file that cannot be read or written; what() says why, naming the file where there is one.
+class DesignFileError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The limits of a design file: nothing a design needs comes near them.
+constexpr std::size_t designFileMaxBytes = 1 << 20;
+constexpr std::size_t designTextMaxBytes = 1000;
+
+// The file's text for the page's texts as they stand. `computed` says which result fields hold
+// computed values (null: all of them). Throws DesignFileError for a text longer than a design
+// file keeps, naming the field, so that every file written can be opened again.
+std::string designFileText(const PageSpec& page, const FieldTexts& texts, DecimalSymbol symbol,
+                           const std::function<bool(FieldId)>& computed = nullptr);
+
+// Reads a file's text; throws DesignFileError with the fault.
+SavedDesign parseDesign(std::string_view content);
+
+// Rewrites the texts in the notation of another decimal symbol: each number's separator is
+// replaced, and every text must read as the same number (or as no number) afterwards. Throws
+// DesignFileError naming the first text that would read differently ("1.5" in a file written
+// with "," is no number there, but would be one with ".").
+void convertDecimalSymbol(SavedDesign& design, DecimalSymbol to);
+
+// Reads, checks and converts a design file: a regular file of at most designFileMaxBytes.
+// Throws DesignFileError "PATH: fault".
+SavedDesign openDesignFile(const std::string& path, DecimalSymbol symbol);
+
+// Sets the page's texts to the design's, in panel order.
+void applyDesign(const SavedDesign& design, FieldTexts& texts);
+
+} // namespace varnesk

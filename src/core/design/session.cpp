@@ -1,0 +1,129 @@
+#include "design/session.h"
+
+#include "model/choose.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace varnesk {
+
+std::vector<std::string_view> actionWords(const PageSpec& page) {
+    std::vector<std::string_view> words{"clear"};
+    for (const ResolvedChain& c : page.resolvedChains()) {
+        words.push_back(c.chain().action);
+        if (&c == &page.resolvedChains().front() && page.chooseParts)
+            words.push_back(chooseWord);
+    }
+    return words;
+}
+
+std::optional<Action> findAction(const PageSpec& page, std::string_view word) {
+    if (word == "clear")
+        return Action{Action::Kind::clear};
+    if (const ResolvedChain* chain = page.chain(word))
+        return Action{Action::Kind::chain, 0, {}, chain};
+    if (word == chooseWord && page.chooseParts)
+        return Action{Action::Kind::choose};
+    return std::nullopt;
+}
+
+DesignSession::DesignSession(const PageSpec& page, DecimalSymbol symbol)
+    : page_(&page), own_(std::make_unique<FieldArray>(page)), texts_(own_.get()), symbol_(symbol),
+      computed_(page.fields.size(), false) {
+    resetToDefaults(page, *texts_, symbol);
+}
+
+DesignSession::DesignSession(const PageSpec& page, DecimalSymbol symbol, FieldTexts& texts)
+    : page_(&page), texts_(&texts), symbol_(symbol), computed_(page.fields.size(), false) {}
+
+void DesignSession::setText(FieldId field, std::string_view text) {
+    texts_->setText(field, text);
+    computed_[field] = true;
+}
+
+const Stop* DesignSession::addStop(ChainOutcome outcome) {
+    written_ = std::move(outcome.written);
+    for (FieldId id : written_)
+        computed_[id] = true;
+    if (!outcome.stop)
+        return nullptr;
+    stops_.push_back(std::move(*outcome.stop));
+    return &stops_.back();
+}
+
+const Stop* DesignSession::press(const Action& action) {
+    switch (action.kind) {
+    case Action::Kind::setText:
+        setText(action.field, action.text);
+        written_.assign(1, action.field);
+        return nullptr;
+    case Action::Kind::clear:
+        clearPage(*page_, *texts_);
+        written_ = page_->clearIds();
+        for (FieldId id : page_->clearIds())
+            computed_[id] = false;
+        return nullptr;
+    case Action::Kind::chain:
+        return addStop(explaining_ ? runExplained(*action.chain, *texts_, symbol_, explanations_)
+                                   : action.chain->run(*texts_, symbol_));
+    case Action::Kind::choose:
+        return addStop(chooseParts(*page_, *texts_, symbol_));
+    }
+    return nullptr;
+}
+
+const Stop* DesignSession::press(std::string_view word) {
+    const std::optional<Action> action = findAction(*page_, word);
+    if (!action)
+        throw std::invalid_argument("page " + std::string(page_->key) + " has no action '" +
+                                    std::string(word) + "'");
+    return press(*action);
+}
+
+void DesignSession::explainShown() {
+    for (const ResolvedChain& chain : page_->resolvedChains()) {
+        const auto& results = chain.results();
+        if (std::none_of(results.begin(), results.end(), [&](FieldId id) { return computed_[id]; }))
+            continue;
+        for (StepExplanation& e : explainAsShown(chain, *texts_, symbol_)) {
+            if (e.stop)
+                stops_.push_back(*e.stop);
+            explanations_.push_back(std::move(e));
+        }
+    }
+}
+
+const Stop* DesignSession::build(const CoreShape& core, std::span<const WireSize> wires,
+                                 const BuildSettings& settings) {
+    sheet_ = BuildPlan::of(*page_).build(*texts_, symbol_, core, wires, settings);
+    written_.clear();
+    if (!sheet_->stop)
+        return nullptr;
+    stops_.push_back(*sheet_->stop);
+    return &stops_.back();
+}
+
+std::vector<FiredCheck> DesignSession::checks(const CheckOptions& options) const {
+    std::vector<FiredCheck> fired =
+        runChecks(*page_, *texts_, symbol_, options, [this](FieldId id) { return computed_[id]; });
+    if (sheet_)
+        fired.insert(fired.end(), sheet_->checks.begin(), sheet_->checks.end());
+    return fired;
+}
+
+void DesignSession::findFiring(const CheckOptions& options, std::vector<const CheckSpec*>& firing,
+                               std::vector<double>& scratch) const {
+    findFiringChecks(
+        *page_, *texts_, symbol_, options, [this](FieldId id) { return computed_[id]; }, firing, scratch);
+}
+
+void DesignSession::restart() {
+    computed_.assign(computed_.size(), false);
+    written_.clear();
+    stops_.clear();
+    explanations_.clear();
+    sheet_.reset();
+}
+
+} // namespace varnesk

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "build/buildsheet.h"
+#include "model/chain.h"
+#include "model/checks.h"
+#include "model/explain.h"
+#include "model/fieldarray.h"
+#include "model/page.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnesk {
+
+// One thing done in a session: a text typed into a field, or one of the page's buttons pressed.
+struct Action {
+    enum class Kind { setText, clear, chain, choose };
+    Kind kind = Kind::clear;
+    FieldId field = 0;                    // setText
+    std::string text;                     // setText
+    const ResolvedChain* chain = nullptr; // chain
+};
+
+// The words that press a page's buttons: "clear", then one per chain, with "choose" after the
+// design whose results it reads.
+std::vector<std::string_view> actionWords(const PageSpec& page);
+// The button a word presses on the page, or nothing for a word the page lacks.
+std::optional<Action> findAction(const PageSpec& page, std::string_view word);
+
+// One calculation session on a page, the one record of what was done on it:
+//  - the page's texts (its own, or kept elsewhere such as a batch's reused array);
+//  - which results hold values that its actions computed or that were typed since the start or
+//    the last clear, so that a "0" no calculation wrote is not judged by the checks;
+//  - the stops of its actions, each step they ran when explaining, and the transformer built.
+// Typical use:
+//   DesignSession s(psrPage(), symbol);
+//   s.setText(psrPage().id("Vo"), "12");
+//   s.press("design");              // null, or the stop
+//   s.computed(psrPage().id("n"));  // true
+//   s.checks(options);              // the checks that fire, skipping what was not computed
+class DesignSession {
+  public:
+    // A session over texts of its own, at the page's defaults.
+    DesignSession(const PageSpec& page, DecimalSymbol symbol);
+    // A session over texts kept elsewhere, taken as they stand; they must outlive it.
+    DesignSession(const PageSpec& page, DecimalSymbol symbol, FieldTexts& texts);
+
+    const PageSpec& page() const { return *page_; }
+    FieldTexts& texts() { return *texts_; }
+    const FieldTexts& texts() const { return *texts_; }
+    DecimalSymbol symbol() const { return symbol_; }
+    // The symbol the next actions read and write with, as when the regional settings change.
+    void setSymbol(DecimalSymbol symbol) { symbol_ = symbol; }
+
+    // Whether the steps that the actions run are explained (explanations()); off at first.
+    bool explaining() const { return explaining_; }
+    void setExplaining(bool on) { explaining_ = on; }
+
+    // Types a text into a field; a result typed counts as computed until a clear.
+    void setText(FieldId field, std::string_view text);
+
+    // Carries out an action. Returns its stop, or null when it ran to its end; the pointer is
+    // valid until the next action or restart.
+    const Stop* press(const Action& action);
+    // The same for the button of a word; throws std::invalid_argument for a word the page lacks.
+    const Stop* press(std::string_view word);
+    // Explains each chain that has a computed result, step by step from the texts as they stand,
+    // writing nothing (what a page shows, explained after the fact): the steps go to
+    // explanations(), a step that cannot be computed from them to stops().
+    void explainShown();
+    // Builds the transformer of the texts as they stand on `core` (the page must have a build
+    // plan); the sheet is kept until the next build or restart. Returns its stop, or null.
+    const Stop* build(const CoreShape& core, std::span<const WireSize> wires, const BuildSettings& settings);
+
+    // Whether a field holds a value of the design: an input, or a result computed or typed since
+    // the start or the last clear.
+    bool computed(FieldId field) const {
+        return computed_[field] || page_->field(field).kind == FieldKind::input;
+    }
+    // Marks a result as computed or not, as a saved design's list of computed results says.
+    void setComputed(FieldId field, bool computed) { computed_[field] = computed; }
+
+    // The results that the last action wrote, in order.
+    const std::vector<FieldId>& written() const { return written_; }
+    // The stops of the actions, in order.
+    const std::vector<Stop>& stops() const { return stops_; }
+    // When explaining: every step that the actions ran, in order.
+    const std::vector<StepExplanation>& explanations() const { return explanations_; }
+    // The last build, or null.
+    const BuildSheet* sheet() const { return sheet_ ? &*sheet_ : nullptr; }
+
+    // The page's checks that fire on the texts as they stand, skipping results not computed,
+    // then the last build's.
+    std::vector<FiredCheck> checks(const CheckOptions& options) const;
+    // Only which of the page's checks fire, without their messages (see findFiringChecks).
+    void findFiring(const CheckOptions& options, std::vector<const CheckSpec*>& firing,
+                    std::vector<double>& scratch) const;
+
+    // Forgets what the actions did: nothing computed or written, no stops, explanations or
+    // build. The texts stay as they are.
+    void restart();
+
+  private:
+    const Stop* addStop(ChainOutcome outcome);
+
+    const PageSpec* page_;
+    std::unique_ptr<FieldArray> own_; // the texts, unless kept elsewhere
+    FieldTexts* texts_;
+    DecimalSymbol symbol_;
+    bool explaining_ = false;
+    std::vector<bool> computed_;
+    std::vector<FieldId> written_;
+    std::vector<Stop> stops_;
+    std::vector<StepExplanation> explanations_;
+    std::optional<BuildSheet> sheet_;
+};
+
+} // namespace varnesk
