@@ -1,12 +1,13 @@
 #include "buildrun.h"
 
-#include "number/numbertext.h"
 #include "usageerror.h"
+#include "utf8text.h"
 
 namespace varnesk::cli {
 
-SingleItems parseSingleItems(const PageSpec& page, const std::vector<std::string>& items) {
-    SingleItems out;
+DesignItems parseItems(const PageSpec& page, const std::vector<std::string>& items,
+                       std::vector<Action>* sets) {
+    DesignItems out;
     for (const std::string& item : items) {
         if (item == buildWord) {
             if (out.buildAt)
@@ -14,13 +15,22 @@ SingleItems parseSingleItems(const PageSpec& page, const std::vector<std::string
             out.buildAt = out.actions.size();
             continue;
         }
-        out.actions.push_back(parseItem(page, item));
+        Action action = parseItem(page, item);
+        if (sets && action.kind == Action::Kind::setText) {
+            if (!out.actions.empty())
+                throw UsageError("'" + validUtf8(item) +
+                                 "' after a word: the NAME=TEXT items set every design before its words run, "
+                                 "so give them first");
+            sets->push_back(std::move(action));
+            continue;
+        }
+        out.actions.push_back(std::move(action));
     }
     return out;
 }
 
 DesignRun runDesign(const PageSpec& page, DecimalSymbol symbol, const CheckOptions& checks, bool explain,
-                    const SingleItems& items, const SavedDesign* start, const CoreShape* core,
+                    const DesignItems& items, const SavedDesign* start, const CoreShape* core,
                     const BuildRequest& request, const BuildCatalogues& catalogues) {
     auto texts = std::make_unique<FieldArray>(page);
     if (start)
@@ -35,25 +45,10 @@ DesignRun runDesign(const PageSpec& page, DecimalSymbol symbol, const CheckOptio
         for (std::size_t i = 0; i < page.fields.size(); ++i)
             session.setComputed(static_cast<FieldId>(i), start->computed[i]);
     if (core)
-        session.texts().setText(page.id("Ae"), writeNumber(core->Ae, symbol));
-    for (std::size_t i = 0; i <= items.actions.size(); ++i) {
-        if (items.buildAt == i && core)
-            session.build(*core, catalogues.wires, request.settings);
-        if (i < items.actions.size())
-            session.press(items.actions[i]);
-    }
+        typeCoreArea(session.texts(), page, *core, symbol);
+    pressItems(session, items, core, catalogues.wires, request.settings);
     run.fired = session.checks(checks);
     return run;
-}
-
-std::vector<std::string> failures(const DesignRun& run) {
-    std::vector<std::string> reasons;
-    for (const FiredCheck& f : run.fired)
-        if (f.level != CheckLevel::note)
-            reasons.push_back(checkReason(f));
-    for (const Stop& s : run.session.stops())
-        reasons.push_back(s.sentence());
-    return reasons;
 }
 
 } // namespace varnesk::cli

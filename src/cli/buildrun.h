@@ -4,6 +4,7 @@
 #include "buildoptions.h"
 #include "design/coresearch.h"
 #include "design/designfile.h"
+#include "design/designrun.h"
 
 #include <memory>
 #include <optional>
@@ -19,21 +20,18 @@ struct DesignRun {
     std::vector<FiredCheck> fired; // the page's checks, then the build's
 };
 
-// The items of a single design: the actions, and where among them `build` is pressed.
-struct SingleItems {
-    std::vector<Action> actions;
-    std::optional<std::size_t> buildAt; // build runs before actions[buildAt]
-};
-// Parses the items; `build` at most once. Throws UsageError.
-SingleItems parseSingleItems(const PageSpec& page, const std::vector<std::string>& items);
+// Parses the command line's items in order: the words and NAME=TEXT items into actions, and
+// where among them `build` is pressed (at most once). With `sets`, as a batch and a sweep take
+// them, the NAME=TEXT items go there, to be set on every design before its actions, and so must
+// come before every word. Throws UsageError for an unknown item, a second build or a NAME=TEXT
+// after a word.
+DesignItems parseItems(const PageSpec& page, const std::vector<std::string>& items,
+                       std::vector<Action>* sets = nullptr);
 
 // Runs the items from the page's defaults (or the saved design `start`), the core's Ae typed into Ae first
 // when a core is given.
 DesignRun runDesign(const PageSpec& page, DecimalSymbol symbol, const CheckOptions& checks, bool explain,
-                    const SingleItems& items, const SavedDesign* start, const CoreShape* core,
+                    const DesignItems& items, const SavedDesign* start, const CoreShape* core,
                     const BuildRequest& request, const BuildCatalogues& catalogues);
-
-// Why a design run fails on its core: its stops and the checks of level warning or error.
-std::vector<std::string> failures(const DesignRun& run);
 
 } // namespace varnesk::cli

@@ -283,14 +283,14 @@ int run(int argc, char** argv) {
                         throw UsageError(
                             "--core types the core's Ae into the field Ae: give --core or a sweep "
                             "of Ae, not both");
-            splitItems(page, items, options);
+            options.items = parseItems(page, items, &options.sets);
             return batch ? runBatch(page, options)
                          : runSweep(page, parseSweeps(page, sweeps, options), options);
         }
         for (const char* option : {"--delimiter", "--jobs", "--passing"})
             if (app.count(option) > 0)
                 throw UsageError(std::string(option) + " goes with --batch or --sweep");
-        const SingleItems parsed = parseSingleItems(page, items);
+        const DesignItems parsed = parseItems(page, items);
         single.json = json;
         single.language = language;
         return runSingle(page, symbol, single, parsed, build, parts);

@@ -1,13 +1,9 @@
 #include "pipeline.h"
 
-#include "buildrun.h"
 #include "design/coresearch.h"
 #include "designoutput.h"
-#include "number/numbertext.h"
 #include "progress.h"
 #include "rowwriter.h"
-#include "usageerror.h"
-#include "utf8text.h"
 
 #include <oneapi/tbb/concurrent_queue.h>
 #include <oneapi/tbb/enumerable_thread_specific.h>
@@ -49,28 +45,21 @@ class Worker {
             cores_ = {options.core};
     }
 
-    // The words on the texts, with the build at its place on `core`; whether the design passes.
+    // The items on the texts, with the build at its place on `core`; whether the design passes.
     bool runOne(const CoreShape* core) {
         // The design's own texts count as given, as NAME=TEXT items do, until a clear.
         session_.restart();
         for (FieldId id : typed_)
             session_.setComputed(id, true);
         if (core)
-            texts_->setText(page_.id("Ae"), writeNumber(core->Ae, options_.symbol));
-        const auto& actions = options_.actions;
-        for (std::size_t i = 0; i <= actions.size(); ++i) {
-            if (core && options_.buildAt == i)
-                session_.build(*core, options_.catalogues->wires, options_.buildSettings);
-            if (i < actions.size())
-                session_.press(actions[i]);
-        }
+            typeCoreArea(*texts_, page_, *core, options_.symbol);
+        pressItems(session_, options_.items, core,
+                   core ? options_.catalogues->wires : std::span<const WireSize>(), options_.buildSettings);
+        // Which checks fire without their messages, judged by the rule of passes.
         session_.findFiring(options_.checks, firing_, values_);
-        serious_ =
-            std::ranges::any_of(firing_, [](const CheckSpec* c) { return c->level != CheckLevel::note; });
+        serious_ = std::ranges::any_of(firing_, [](const CheckSpec* c) { return failsDesign(c->level); });
         if (const BuildSheet* sheet = session_.sheet())
-            serious_ = serious_ || std::ranges::any_of(sheet->checks, [](const FiredCheck& f) {
-                           return f.level != CheckLevel::note;
-                       });
+            serious_ = serious_ || !passes(sheet->checks, {});
         return session_.stops().empty() && !serious_;
     }
 
@@ -159,27 +148,6 @@ void Tally::add(const Tally& other) {
     fired.resize(std::max(fired.size(), other.fired.size()));
     for (std::size_t i = 0; i < other.fired.size(); ++i)
         fired[i] += other.fired[i];
-}
-
-void splitItems(const PageSpec& page, const std::vector<std::string>& items, RunOptions& options) {
-    for (const std::string& item : items) {
-        if (item == buildWord) {
-            if (options.buildAt)
-                throw UsageError("build is pressed once in a design");
-            options.buildAt = options.actions.size();
-            continue;
-        }
-        Action action = parseItem(page, item);
-        if (action.kind == Action::Kind::setText) {
-            if (!options.actions.empty())
-                throw UsageError("'" + validUtf8(item) +
-                                 "' after a word: the NAME=TEXT items set every design before its words run, "
-                                 "so give them first");
-            options.sets.push_back(std::move(action));
-        } else {
-            options.actions.push_back(std::move(action));
-        }
-    }
 }
 
 int exitStatus(const Tally& tally, const RunOptions& options) {

@@ -3,6 +3,7 @@
 #include "action.h"
 #include "build/buildsheet.h"
 #include "catalogue/buildcatalogue.h"
+#include "design/designrun.h"
 #include "model/checks.h"
 
 #include <cstdint>
@@ -20,24 +21,18 @@ struct RunOptions {
     bool passingOnly = false; // write only the designs that pass (see Tally)
     char delimiter = ',';
     unsigned jobs = 1;
-    std::vector<Action> sets;    // NAME=TEXT items: applied to every design first
-    std::vector<Action> actions; // the words, run on every design in order
-    CheckOptions checks;         // what the checks compare with
-    bool strict = false;         // a warning or an error of a check in a design written fails the run
+    std::vector<Action> sets; // NAME=TEXT items: applied to every design first
+    DesignItems items;        // the words, run on every design in order, and where the build runs
+    CheckOptions checks;      // what the checks compare with
+    bool strict = false;      // a warning or an error of a check in a design written fails the run
     // The build: on this core, its Ae typed in first, or with autoCore on the smallest core on
-    // which the design passes; `build` runs before actions[buildAt].
+    // which the design passes.
     const BuildCatalogues* catalogues = nullptr;
     const CoreShape* core = nullptr;
     bool autoCore = false;
-    std::optional<std::size_t> buildAt;
     BuildSettings buildSettings;
     bool builds() const { return core || autoCore; }
 };
-
-// Splits the command line's items into the texts set on every design and the words run on
-// it; throws UsageError for an unknown item or a NAME=TEXT after a word (it would be set
-// before the words all the same).
-void splitItems(const PageSpec& page, const std::vector<std::string>& items, RunOptions& options);
 
 // The cores this process may run on.
 unsigned availableCores();

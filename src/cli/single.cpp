@@ -11,7 +11,7 @@
 namespace varnesk::cli {
 
 int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& options,
-              const SingleItems& items, const BuildRequest& build, const BuildCatalogues& catalogues) {
+              const DesignItems& items, const BuildRequest& build, const BuildCatalogues& catalogues) {
     const bool explain = options.explain || !options.report.empty();
     const SavedDesign* start = options.start ? &*options.start : nullptr;
     std::optional<CoreSearch> search;
@@ -21,7 +21,7 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
         search = searchCores(catalogues.cores, [&](const CoreShape& core) {
             DesignRun run =
                 runDesign(page, symbol, options.checks, explain, items, start, &core, build, catalogues);
-            std::vector<std::string> reasons = failures(run);
+            std::vector<std::string> reasons = failureReasons(run.fired, run.session.stops());
             kept.emplace(std::move(run));
             return reasons;
         });
@@ -73,7 +73,7 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
         return 3;
     if (search && !search->chosen)
         return 4;
-    return options.strict && anySerious(run.fired) ? 4 : 0;
+    return options.strict && !passes(run.fired, {}) ? 4 : 0;
 }
 
 } // namespace varnesk::cli

@@ -24,6 +24,6 @@ struct SingleOptions {
 // report file (if asked). Returns the exit status: 3 when a calculation stopped, 4 when no core
 // passes or, under strict, a warning or error check fired, otherwise 0.
 int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& options,
-              const SingleItems& items, const BuildRequest& build, const BuildCatalogues& catalogues);
+              const DesignItems& items, const BuildRequest& build, const BuildCatalogues& catalogues);
 
 } // namespace varnesk::cli

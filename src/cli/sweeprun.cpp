@@ -58,7 +58,7 @@ std::uint64_t readCount(std::string_view text, const std::string& sweep) {
 
 std::vector<SweepAxis> parseSweeps(const PageSpec& page, const std::vector<std::string>& sweeps,
                                    const RunOptions& options) {
-    const std::vector<std::string_view> writers = fieldWriters(page, options.actions);
+    const std::vector<std::string_view> writers = fieldWriters(page, options.items.actions);
     std::vector<bool> swept(page.fields.size(), false);
     std::vector<SweepAxis> axes;
     for (const std::string& raw : sweeps) {

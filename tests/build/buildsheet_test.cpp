@@ -3,6 +3,7 @@
 #include "build/buildsheet.h"
 #include "catalogue/buildcatalogue.h"
 #include "design/coresearch.h"
+#include "design/designrun.h"
 #include "model/choose.h"
 #include "number/numbertext.h"
 
@@ -392,12 +393,19 @@ TEST(BuildSearch, ADesignOnACoreSaysWhyItFails) {
         std::vector<std::string> reasons;
     } cases[] = {
         {charger, true, {}},
-        // Each chain stops on the text; its own message, without the field that holds it.
+        // Each chain stops on the text, worded as the command line says a stop.
         {{{"Vo", "abc"}},
          true,
-         {"design stopped at n: 'abc' is not a valid floating point value",
-          "choose stopped at Vo: 'abc' is not a valid floating point value",
-          "verify stopped at zVor: 'abc' is not a valid floating point value"}},
+         {"design stopped at n: the text 'abc' of Vo is not a valid floating point value",
+          "choose stopped at Vo: the text 'abc' of Vo is not a valid floating point value",
+          "verify stopped at zVor: the text 'abc' of Vo is not a valid floating point value"}},
+        // The checks come before the stops.
+        {{{"Vo", "abc"}, {"Io", "9"}},
+         true,
+         {"iocp-io (error): the over-current point Iocp = 6 A is not above the rated current Io = 9 A",
+          "design stopped at n: the text 'abc' of Vo is not a valid floating point value",
+          "choose stopped at Vo: the text 'abc' of Vo is not a valid floating point value",
+          "verify stopped at zVor: the text 'abc' of Vo is not a valid floating point value"}},
         // Checks of the page, errors and warnings alike; no build is tried.
         {{{"Io", "9"}},
          true,
@@ -432,6 +440,28 @@ TEST(BuildSearch, ADesignOnACoreSaysWhyItFails) {
             EXPECT_EQ(trial.texts[i], pressed.text(static_cast<FieldId>(i))) << ssrPage().fields[i].name;
         EXPECT_EQ(start.text(ssrPage().id("Ae")), before.text(ssrPage().id("Ae")));
     }
+}
+
+// The one rule of passing and the one wording of why not, for the command line and the window
+// alike: a note passes; the failing checks in their order, then each stop as its sentence.
+TEST(BuildSearch, ANotePassesAndTheFailingChecksComeBeforeTheStops) {
+    const std::vector<FiredCheck> fired{
+        {nullptr, "strand-skin", CheckLevel::note, {}, "a strand is thicker than twice the skin depth", {}},
+        {nullptr, "winding-fit", CheckLevel::error, {}, "the windings do not fit", {}},
+        {nullptr, "core-loss", CheckLevel::warning, {}, "the core runs hot", {}}};
+    const std::vector<Stop> stops{
+        {buildWord, "layS", StopReason::divisionByZero, "division by zero", {}, {}},
+        {"design", "n", StopReason::unreadable, "'abc' is not a valid floating point value", "Vo", "abc"}};
+    const std::span<const FiredCheck> note(fired.data(), 1);
+    EXPECT_TRUE(passes(note, {}));
+    EXPECT_TRUE(failureReasons(note, {}).empty());
+    EXPECT_FALSE(passes(note, std::span(stops).first(1)));
+    EXPECT_FALSE(passes(std::span(fired).last(1), {}));
+    EXPECT_EQ(failureReasons(fired, stops),
+              (std::vector<std::string>{
+                  "winding-fit (error): the windings do not fit", "core-loss (warning): the core runs hot",
+                  "build stopped at layS: division by zero",
+                  "design stopped at n: the text 'abc' of Vo is not a valid floating point value"}));
 }
 
 TEST(BuildLosses, TheExplainedFormulasGiveTheEstimatesNumbers) {

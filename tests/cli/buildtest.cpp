@@ -181,6 +181,37 @@ TEST(CliBuild, BatchAndSweepBuildEveryDesign) {
         << refused.err;
 }
 
+// A batch row presses the build where a single design of the same texts and items does: before
+// each word or after the last. The NAME=TEXT items set every row before its words, wherever the
+// build stands among them.
+TEST(CliBuild, ABatchRowBuildsWhereASingleDesignDoes) {
+    std::vector<std::string> sets(charger.begin() + 1, charger.end());
+    std::erase(sets, "Vor=90"); // the row's cell
+    const struct {
+        std::vector<std::string> beforeSets, afterSets; // a single design takes them all after
+    } cases[] = {
+        {{}, {"build", "design", "choose", "verify"}}, {{}, {"design", "build", "choose", "verify"}},
+        {{}, {"design", "choose", "build", "verify"}}, {{}, {"design", "choose", "verify", "build"}},
+        {{"build"}, {"design", "choose", "verify"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> batch{"ssr", "--batch", "--core", "ETD 29", "--json"};
+        batch.insert(batch.end(), c.beforeSets.begin(), c.beforeSets.end());
+        batch.insert(batch.end(), sets.begin(), sets.end());
+        batch.insert(batch.end(), c.afterSets.begin(), c.afterSets.end());
+        std::vector<std::string> single{"ssr", "--core", "ETD 29", "--json", "Vor=90"};
+        single.insert(single.end(), sets.begin(), sets.end());
+        single.insert(single.end(), c.beforeSets.begin(), c.beforeSets.end());
+        single.insert(single.end(), c.afterSets.begin(), c.afterSets.end());
+        SCOPED_TRACE(::testing::PrintToString(batch));
+        const CliRun one = runCli(single);
+        const CliRun row = runCli(batch, "Vor\n90\n");
+        EXPECT_EQ(row.status, one.status) << row.err;
+        ASSERT_EQ(lines(row.out).size(), 1u) << row.err;
+        EXPECT_EQ(Json::parse(row.out), Json::parse(one.out));
+    }
+}
+
 TEST(CliBuild, CataloguesAreListed) {
     const CliRun cores = runCli({"ssr", "--cores", "--json"});
     ASSERT_EQ(cores.status, 0) << cores.err;

@@ -1,9 +1,7 @@
 #include "design/coresearch.h"
 
-#include "design/session.h"
-#include "model/choose.h"
+#include "design/designrun.h"
 #include "model/textcopy.h"
-#include "number/numbertext.h"
 
 #include <algorithm>
 
@@ -31,39 +29,23 @@ CoreSearch searchCores(std::span<const CoreShape> cores,
     return search;
 }
 
-std::string checkReason(const FiredCheck& fired) {
-    return std::string(fired.id) + " (" + std::string(levelName(fired.level)) + "): " + fired.message;
-}
-
 CoreTrial designOnCore(const PageSpec& page, const FieldTexts& start, DecimalSymbol symbol,
                        const CoreShape& core, std::span<const WireSize> wires, const BuildSettings& settings,
                        const CheckOptions& options) {
     CoreTrial trial;
     TextCopy texts(page, start);
-    texts.setText(page.id("Ae"), writeNumber(core.Ae, symbol));
+    typeCoreArea(texts, page, core, symbol);
     DesignSession session(page, symbol, texts);
-    session.press("design");
-    session.press(Action{Action::Kind::choose});
-    session.press("verify");
-    // A stop is listed with its own message, as the build dialog has always shown it.
-    auto stopReason = [](const Stop& s) {
-        return std::string(s.action) + " stopped at " + std::string(s.field) + ": " + s.message;
-    };
-    for (const Stop& s : session.stops())
-        trial.reasons.push_back(stopReason(s));
-    for (const FiredCheck& f : session.checks(options))
-        if (f.level != CheckLevel::note)
-            trial.reasons.push_back(checkReason(f));
-    if (trial.reasons.empty()) {
-        const Stop* stop = session.build(core, wires, settings);
+    pressItems(session, DesignItems::designChooseVerify(page), nullptr, wires, settings);
+    std::vector<FiredCheck> fired = session.checks(options);
+    // The build only for a design that passes without it: the dialog shows the page's own parts
+    // built otherwise.
+    if (passes(fired, session.stops())) {
+        session.build(core, wires, settings);
         trial.sheet = *session.sheet();
-        // The build's checks say more than a stop they explain (no turn across, so no layers).
-        for (const FiredCheck& f : trial.sheet.checks)
-            if (f.level != CheckLevel::note)
-                trial.reasons.push_back(checkReason(f));
-        if (stop)
-            trial.reasons.push_back(stopReason(*stop));
+        fired.insert(fired.end(), trial.sheet.checks.begin(), trial.sheet.checks.end());
     }
+    trial.reasons = failureReasons(fired, session.stops());
     trial.texts = texts.take();
     return trial;
 }
@@ -74,7 +56,8 @@ std::optional<BuildSheet> buildWithText(const PageSpec& page, const FieldTexts& 
     TextCopy texts(page, start);
     texts.setText(page.id(field), text);
     DesignSession session(page, symbol, texts);
-    if (session.press("design") || session.press(Action{Action::Kind::choose}) || session.press("verify"))
+    pressItems(session, DesignItems::designChooseVerify(page), nullptr, wires, settings);
+    if (!session.stops().empty())
         return std::nullopt;
     session.build(core, wires, settings);
     return *session.sheet();

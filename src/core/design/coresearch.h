@@ -40,8 +40,8 @@ struct CoreTrial {
 };
 
 // Types the core's Ae into the page's Ae field of a copy of `start`, presses design, choose and
-// verify, and builds on the core. It fails where a calculation stops or a check of level
-// warning or error fires, on the page or the build.
+// verify, and builds on the core when the design passes so far. It fails by the rule of passes
+// (design/designrun.h), with the reasons of failureReasons.
 CoreTrial designOnCore(const PageSpec& page, const FieldTexts& start, DecimalSymbol symbol,
                        const CoreShape& core, std::span<const WireSize> wires, const BuildSettings& settings,
                        const CheckOptions& options);
@@ -52,8 +52,5 @@ CoreTrial designOnCore(const PageSpec& page, const FieldTexts& start, DecimalSym
 std::optional<BuildSheet> buildWithText(const PageSpec& page, const FieldTexts& start, DecimalSymbol symbol,
                                         std::string_view field, std::string_view text, const CoreShape& core,
                                         std::span<const WireSize> wires, const BuildSettings& settings);
-
-// A fired check as a reason a core fails: "winding-fit (error): MESSAGE".
-std::string checkReason(const FiredCheck& fired);
 
 } // namespace varnesk

@@ -279,10 +279,6 @@ CheckSpec saturated(std::string_view id, std::string_view field, std::string_vie
 
 } // namespace checks
 
-bool anySerious(const std::vector<FiredCheck>& fired) {
-    return std::ranges::any_of(fired, [](const FiredCheck& f) { return f.level != CheckLevel::note; });
-}
-
 std::optional<CheckLevel> levelOn(const std::vector<FiredCheck>& fired, std::string_view field) {
     std::optional<CheckLevel> level;
     for (const FiredCheck& f : fired)

@@ -164,9 +164,6 @@ void findFiringChecks(const PageSpec& page, const FieldTexts& fields, DecimalSym
 FiredCheck describeFiring(const CheckSpec& check, const PageSpec& page, const FieldTexts& fields,
                           DecimalSymbol symbol, const CheckOptions& options);
 
-// Whether any fired check is a warning or an error.
-bool anySerious(const std::vector<FiredCheck>& fired);
-
 // The most serious level of the fired checks that read the field, or nothing: the one rule by
 // which a field's mark or a plot's bar is red (an error) or amber (a warning).
 std::optional<CheckLevel> levelOn(const std::vector<FiredCheck>& fired, std::string_view field);
