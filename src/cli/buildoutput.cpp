@@ -23,6 +23,76 @@ std::string joined(const std::vector<std::string>& parts, std::string_view betwe
     return out;
 }
 
+// The input range: a column a point, the worst named, and the gap the core needs.
+std::string operatingPointsSection(const BuildSheet& sheet, DecimalSymbol symbol) {
+    const auto& points = sheet.operatingPoints;
+    std::string out;
+    if (!points.empty()) {
+        std::vector<std::vector<std::string>> rows{{"  input range"}};
+        const auto row = [&](std::string name, auto value) {
+            std::vector<std::string> cells{"  " + std::move(name)};
+            for (const OperatingPoint& p : points)
+                cells.push_back(value(p));
+            rows.push_back(std::move(cells));
+        };
+        const auto number = [&](double OperatingPoint::*field) {
+            return [field, symbol](const OperatingPoint& p) { return text(p.*field, symbol); };
+        };
+        const auto loss = [&](auto of) {
+            return [of, symbol](const OperatingPoint& p) {
+                return p.losses ? text(of(*p.losses), symbol) : "-";
+            };
+        };
+        for (const OperatingPoint& p : points)
+            rows[0].push_back(std::string(p.name));
+        row("bus V", number(&OperatingPoint::bus));
+        row("mode", [](const OperatingPoint& p) { return p.continuous ? "continuous" : "discontinuous"; });
+        row("frequency Hz", number(&OperatingPoint::frequency));
+        row("D", number(&OperatingPoint::D));
+        row("Ds", number(&OperatingPoint::Ds));
+        row("peak A", number(&OperatingPoint::Ipk));
+        row("valley A", number(&OperatingPoint::Iv));
+        row("primary RMS A", number(&OperatingPoint::Iprms));
+        row("secondary RMS A", number(&OperatingPoint::Isrms));
+        row("ripple A", number(&OperatingPoint::Icrms));
+        row("peak flux T", number(&OperatingPoint::Bpk));
+        row("flux swing T", number(&OperatingPoint::dB));
+        row("core loss W", loss([](const BuildLosses& l) { return l.core; }));
+        for (std::size_t k = 0; k < sheet.windings.size(); ++k)
+            row(std::string(sheet.windings[k].name) + " loss W",
+                loss([k](const BuildLosses& l) { return l.windings[k]; }));
+        row("total loss W", loss([](const BuildLosses& l) { return l.total; }));
+        row("rise K", loss([](const BuildLosses& l) { return l.rise; }));
+        row("hot spot °C", loss([](const BuildLosses& l) { return l.hotSpot; }));
+        out += alignedTable(rows);
+        if (sheet.worst)
+            out += "  worst: " + std::string(points[*sheet.worst].name) + ", the higher hot spot\n";
+    }
+    if (sheet.gap) {
+        const CoreGap& g = *sheet.gap;
+        out += g.found ? "  gap: the core needs " + text(g.length, symbol) + " mm (fringing factor " +
+                             text(g.fringing, symbol) + ", ungapped AL " + text(g.AL, symbol) +
+                             " nH); the page's zLg is " + text(g.page, symbol) + " mm\n"
+                       : "  gap: no gap reaches the inductance on this core (ungapped AL " +
+                             text(g.AL, symbol) + " nH)\n";
+    }
+    return out;
+}
+
+nlohmann::ordered_json lossesJson(const BuildLosses& l, const BuildSheet& sheet) {
+    nlohmann::ordered_json windingLosses = nlohmann::ordered_json::object();
+    for (std::size_t k = 0; k < sheet.windings.size(); ++k)
+        windingLosses[std::string(sheet.windings[k].name)] = l.windings[k];
+    return {{"core", l.core},     {"windings", std::move(windingLosses)},
+            {"total", l.total},   {"share", l.share},
+            {"deltaB", l.deltaB}, {"peakFlux", l.peakFlux}};
+}
+
+nlohmann::ordered_json temperatureJson(const BuildLosses& l) {
+    return {{"ambient", l.ambient}, {"rise", l.rise},       {"hotSpot", l.hotSpot},
+            {"rounds", l.rounds},   {"runaway", l.runaway}, {"thermalResistance", l.rth}};
+}
+
 } // namespace
 
 std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings, DecimalSymbol symbol) {
@@ -82,6 +152,7 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
         loss.push_back({"  temperature by", std::string(thermalBasis)});
         out += alignedTable(loss);
     }
+    out += operatingPointsSection(sheet, symbol);
     if (sheet.stop)
         out +=
             "  stopped at " + std::string(sheet.stop->field) + ": " + printable(sheet.stop->message) + "\n";
@@ -127,21 +198,44 @@ nlohmann::ordered_json buildJson(const BuildSheet& sheet, const BuildSettings& s
                      {"quantities", std::move(quantities)}};
     if (sheet.losses && sheet.losses->material) {
         const BuildLosses& l = *sheet.losses;
-        ordered_json windingLosses = ordered_json::object();
-        for (std::size_t k = 0; k < sheet.windings.size(); ++k)
-            windingLosses[std::string(sheet.windings[k].name)] = l.windings[k];
         out["material"] = l.material->name;
-        out["losses"] = {{"core", l.core},
-                         {"windings", std::move(windingLosses)},
-                         {"total", l.total},
-                         {"share", l.share},
-                         {"deltaB", l.deltaB},
-                         {"peakFlux", l.peakFlux},
-                         {"basis", {{"core", coreLossBasis}, {"windings", windingLossBasis}}}};
-        out["temperature"] = {{"ambient", l.ambient}, {"rise", l.rise},       {"hotSpot", l.hotSpot},
-                              {"rounds", l.rounds},   {"runaway", l.runaway}, {"thermalResistance", l.rth},
-                              {"basis", thermalBasis}};
+        out["losses"] = lossesJson(l, sheet);
+        out["losses"]["basis"] = {{"core", coreLossBasis}, {"windings", windingLossBasis}};
+        out["temperature"] = temperatureJson(l);
+        out["temperature"]["basis"] = thermalBasis;
     }
+    if (!sheet.operatingPoints.empty()) {
+        ordered_json points = ordered_json::array();
+        for (const OperatingPoint& p : sheet.operatingPoints) {
+            ordered_json point{{"name", p.name},
+                               {"bus", p.bus},
+                               {"mode", p.continuous ? "continuous" : "discontinuous"},
+                               {"frequency", p.frequency},
+                               {"D", p.D},
+                               {"Ds", p.Ds},
+                               {"Ipk", p.Ipk},
+                               {"Iv", p.Iv},
+                               {"Iprms", p.Iprms},
+                               {"Isrms", p.Isrms},
+                               {"Icrms", p.Icrms},
+                               {"Bpk", p.Bpk},
+                               {"dB", p.dB}};
+            if (p.losses) {
+                point["losses"] = lossesJson(*p.losses, sheet);
+                point["temperature"] = temperatureJson(*p.losses);
+            }
+            points.push_back(std::move(point));
+        }
+        out["operatingPoints"] = std::move(points);
+        if (sheet.worst)
+            out["worst"] = sheet.operatingPoints[*sheet.worst].name;
+    }
+    if (sheet.gap)
+        out["gap"] = {
+            {"length", sheet.gap->found ? ordered_json(sheet.gap->length) : ordered_json(nullptr)},
+            {"fringing", sheet.gap->found ? ordered_json(sheet.gap->fringing) : ordered_json(nullptr)},
+            {"AL", sheet.gap->AL},
+            {"page", sheet.gap->page}};
     if (sheet.stop)
         out["stop"] = {{"field", sheet.stop->field}, {"reason", sheet.stop->message}};
     return out;

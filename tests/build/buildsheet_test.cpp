@@ -1,6 +1,7 @@
 // The build sheet's currents against the formulas evaluated independently, and its fit at the edges.
 
 #include "build/buildsheet.h"
+#include "buildfixture.h"
 #include "catalogue/buildcatalogue.h"
 #include "design/coresearch.h"
 #include "design/designrun.h"
@@ -16,43 +17,7 @@
 namespace varnesk {
 namespace {
 
-const DecimalSymbol dot = DecimalSymbol::fromText(".");
-
-class PageTexts final : public FieldTexts {
-  public:
-    explicit PageTexts(const PageSpec& page) : page_(page), texts_(page.fields.size()) {
-        resetToDefaults(page, *this, dot);
-    }
-    std::string text(FieldId field) const override { return texts_[field]; }
-    void setText(FieldId field, std::string_view text) override { texts_[field].assign(text); }
-    void set(const std::map<std::string, std::string>& texts) {
-        for (const auto& [name, text] : texts)
-            setText(page_.id(name), text);
-    }
-
-  private:
-    const PageSpec& page_;
-    std::vector<std::string> texts_;
-};
-
-// A wide bobbin and wires of exact binary sizes, so that fit edges are exact.
-const CoreShape wideCore{"Test 1", {}, 50, 50, 2500, 50, 2000, "N87", 10, 20, 40, "test"};
-const std::vector<WireSize> testWires = {{"0.4", "grade2", 0.375, 0.5, ""}, {"T0.4", "tiw", 0.375, 0.5, ""}};
-
-double value(const BuildSheet& sheet, std::string_view name) {
-    for (const auto& [n, text] : sheet.texts)
-        if (n == name) {
-            const ReadResult r = parseNumber(text, dot);
-            EXPECT_EQ(r.status, ReadStatus::ok) << name << " = " << text;
-            return r.value;
-        }
-    ADD_FAILURE() << "no quantity " << name;
-    return 0;
-}
-
-bool fired(const BuildSheet& sheet, std::string_view id) {
-    return std::ranges::any_of(sheet.checks, [&](const FiredCheck& f) { return f.id == id; });
-}
+using namespace buildfixture;
 
 void expectNear(double got, long double want, const char* what) {
     EXPECT_NEAR(got, static_cast<double>(want), 1e-12 * std::max(1.0L, std::fabs(want))) << what;

@@ -153,8 +153,9 @@ TEST(CliBuild, BatchAndSweepBuildEveryDesign) {
     EXPECT_TRUE(rows[0].ends_with(
         ",stops,checks,core,fits,heightUsed,fill,primary,secondary,auxiliary,totalLoss,hotSpot\r"))
         << rows[0];
+    // No stop; the one check that fires is the note that the core's own gap differs from the page's.
     for (std::size_t i = 1; i < rows.size(); ++i)
-        EXPECT_NE(rows[i].find(",,ETD 29,yes,"), std::string::npos) << rows[i];
+        EXPECT_NE(rows[i].find(",,gap-page,ETD 29,yes,"), std::string::npos) << rows[i];
 
     // A sweep with the smallest core that fits each design: the same on one thread or two.
     std::vector<std::string> sweep = with(charger, {"--sweep", "Vor=80:110:4", "--core", "auto", "--json",

@@ -47,6 +47,23 @@ std::span<const BuildParameter> buildParameters() {
          "the ambient temperature around the transformer, where the hot spot starts",
          "the air inside a closed adapter or charger runs at about 40 °C", "a temperature", -60, true, 200,
          true},
+        {"Cin", "--bulk-capacitance", "µF", &BuildSettings::bulkCapacitance,
+         "the bulk capacitor after the bridge, whose valley at the lowest mains is the low-line bus; 0 "
+         "takes 3 µF per watt of output power",
+         "3 µF per watt of output power is the usual figure for universal input (85 to 265 V AC): it keeps "
+         "the valley near 100 V at 85 V AC",
+         "a number"},
+        {"fL", "--mains-frequency", "Hz", &BuildSettings::mainsFrequency,
+         "the mains frequency, whose half period the bulk capacitor bridges",
+         "50 Hz gives the deeper valley of the two mains frequencies", "a number", 0, false, 1000},
+        {"tC", "--conduction-time", "ms", &BuildSettings::conductionTime,
+         "the bridge rectifier's conduction time in each half cycle of the mains, when the capacitor "
+         "recharges",
+         "about 3 ms at 50 Hz for a capacitor input filter of off-line supplies", "a number", 0, true, 1000},
+        {"Z", "--loss-allocation", "", &BuildSettings::lossAllocation,
+         "the share of the converter's losses on the secondary side, which the transformer carries",
+         "0.5: half of the losses on each side, the usual figure where nothing better is known", "a number",
+         0, true, 1, true},
     };
     return parameters;
 }

@@ -29,7 +29,12 @@ struct BuildSettings {
     double fillLimit = 0.4;        // largest practical copper fill factor of the winding area
     std::string enamel = "grade2"; // the insulation class of the enamelled wire
     double ambient = 40;           // °C around the transformer
-    std::string material = "N87";  // the core's ferrite, by its name in the material catalogue
+    // The input range's operating points.
+    double bulkCapacitance = 0;   // µF of the bulk capacitor; 0: 3 µF per watt of output power
+    double mainsFrequency = 50;   // Hz
+    double conductionTime = 3;    // ms, the bridge's conduction time in each half cycle
+    double lossAllocation = 0.5;  // the share of the losses on the secondary side
+    std::string material = "N87"; // the core's ferrite, by its name in the material catalogue
     // The materials `material` is looked up in; empty: the installed material catalogue.
     std::span<const losses::Material> materials;
 };

@@ -235,50 +235,61 @@ std::vector<Step> lossSteps(const BuildRecipe& recipe) {
     return s;
 }
 
-// The losses and the settled hot spot of a built transformer, from the sheet's quantities.
-// `shown` gets the numbers the explanation of the last round shows beside the sheet's own.
-BuildLosses settleLosses(const BuildRecipe& recipe, bool valleys, const CoreShape& core,
-                         const BuildSettings& settings, const std::function<double(std::string_view)>& read,
-                         std::vector<std::pair<std::string_view, double>>& shown) {
-    BuildLosses l;
-    l.ambient = settings.ambient;
-    l.material = findMaterial(settings.materials.empty()
-                                  ? std::span<const losses::Material>(programBuildCatalogues().materials)
-                                  : settings.materials,
-                              settings.material);
-    if (!l.material)
-        return l;
-    const losses::Material& m = *l.material;
-    const double fHz = read(recipe.frequency) * 1000;
-    const double D = read("D");
-    const double Ds = read("Ds");
-    const double Ipk = read("Ipk");
-    const double Iv = valleys ? read("Iv") : 0.0;
-    const double Isp = read("Isp");
-    const double Isv = valleys ? read("Isv") : 0.0;
-    // Gs to T. A converter without a valley current runs discontinuous: the flux swings from zero
-    // to its peak.
-    l.peakFlux = read(recipe.fluxDensity) / 10000;
-    l.deltaB = !valleys || !(Ipk > 0) ? l.peakFlux : l.peakFlux * (Ipk - Iv) / Ipk;
-    const double veM3 = core.Ve * 1e-9;
-    const losses::Harmonics currents[3] = {
-        losses::fourierSeries(losses::primaryCurrent(D, Ipk, Iv), losses::harmonicCount),
-        losses::fourierSeries(losses::secondaryCurrent(D, Ds, Isp, Isv), losses::harmonicCount),
-        losses::fourierSeries(losses::steadyCurrent(read("Iarms")), losses::harmonicCount),
-    };
-    losses::WindingGeometry geometry[3];
+// What the loss estimate reads of one operating point.
+struct LossPoint {
+    double fHz = 0;
+    double D = 0;
+    double Ds = 0;
+    double Ipk = 0;
+    double Iv = 0;
+    double Isp = 0;
+    double Isv = 0;
+    double Ia = 0;
+    double peakFlux = 0; // T
+    double deltaB = 0;   // T
+};
+
+const losses::Material* buildMaterial(const BuildSettings& settings) {
+    return findMaterial(settings.materials.empty()
+                            ? std::span<const losses::Material>(programBuildCatalogues().materials)
+                            : settings.materials,
+                        settings.material);
+}
+
+// The windings as the loss estimate reads them, from the sheet's quantities.
+std::array<losses::WindingGeometry, 3> windingGeometry(const CoreShape& core,
+                                                       const std::function<double(std::string_view)>& read) {
+    std::array<losses::WindingGeometry, 3> geometry;
     for (std::size_t k = 0; k < 3; ++k) {
         const WindingNames& n = windingNames[k];
         geometry[k] = {read(n.turns),    core.meanTurn,  read(n.strands), read(n.bare),
                        read(n.perLayer), read(n.layers), read("Bu")};
     }
+    return geometry;
+}
+
+// The losses of one operating point and the hot spot they settle at.
+BuildLosses settleAt(const losses::Material& m, const CoreShape& core, const BuildSettings& settings,
+                     const LossPoint& p, const std::array<losses::WindingGeometry, 3>& geometry,
+                     double outputPower, std::array<losses::Harmonics, 3>& currents, double& lossCelsius) {
+    BuildLosses l;
+    l.ambient = settings.ambient;
+    l.material = &m;
+    l.peakFlux = p.peakFlux;
+    l.deltaB = p.deltaB;
+    const double veM3 = core.Ve * 1e-9;
+    currents = {
+        losses::fourierSeries(losses::primaryCurrent(p.D, p.Ipk, p.Iv), losses::harmonicCount),
+        losses::fourierSeries(losses::secondaryCurrent(p.D, p.Ds, p.Isp, p.Isv), losses::harmonicCount),
+        losses::fourierSeries(losses::steadyCurrent(p.Ia), losses::harmonicCount),
+    };
     l.rth = losses::thermalResistance(core.Ve);
     const losses::ThermalResult t = losses::settleTemperature(settings.ambient, l.rth, [&](double celsius) {
         losses::LossAt at;
-        at.core = losses::coreLossDensity(m, l.deltaB, fHz, D, Ds, celsius) * veM3;
+        at.core = losses::coreLossDensity(m, l.deltaB, p.fHz, p.D, p.Ds, celsius) * veM3;
         for (std::size_t k = 0; k < 3; ++k)
             at.windings.push_back(
-                geometry[k].turns > 0 ? losses::windingLoss(geometry[k], currents[k], fHz, celsius) : 0.0);
+                geometry[k].turns > 0 ? losses::windingLoss(geometry[k], currents[k], p.fHz, celsius) : 0.0);
         return at;
     });
     l.core = t.coreLoss;
@@ -289,10 +300,46 @@ BuildLosses settleLosses(const BuildRecipe& recipe, bool valleys, const CoreShap
     l.hotSpot = t.hotSpot;
     l.rounds = t.rounds;
     l.runaway = t.runaway;
-    l.outputPower = read("Vo") * read(recipe.outputCurrent);
+    l.outputPower = outputPower;
     l.share = l.outputPower > 0 ? 100 * l.total / l.outputPower : 0;
+    lossCelsius = t.lossCelsius;
+    return l;
+}
 
-    const double T = t.lossCelsius;
+// The losses and the settled hot spot of a built transformer, from the sheet's quantities.
+// `shown` gets the numbers the explanation of the last round shows beside the sheet's own.
+BuildLosses settleLosses(const BuildRecipe& recipe, bool valleys, const CoreShape& core,
+                         const BuildSettings& settings, const std::function<double(std::string_view)>& read,
+                         std::vector<std::pair<std::string_view, double>>& shown) {
+    const losses::Material* material = buildMaterial(settings);
+    if (!material) {
+        BuildLosses none;
+        none.ambient = settings.ambient;
+        return none;
+    }
+    const losses::Material& m = *material;
+    LossPoint p;
+    p.fHz = read(recipe.frequency) * 1000;
+    p.D = read("D");
+    p.Ds = read("Ds");
+    p.Ipk = read("Ipk");
+    p.Iv = valleys ? read("Iv") : 0.0;
+    p.Isp = read("Isp");
+    p.Isv = valleys ? read("Isv") : 0.0;
+    p.Ia = read("Iarms");
+    // Gs to T. A converter without a valley current runs discontinuous: the flux swings from zero
+    // to its peak.
+    p.peakFlux = read(recipe.fluxDensity) / 10000;
+    p.deltaB = !valleys || !(p.Ipk > 0) ? p.peakFlux : p.peakFlux * (p.Ipk - p.Iv) / p.Ipk;
+    const std::array<losses::WindingGeometry, 3> geometry = windingGeometry(core, read);
+    std::array<losses::Harmonics, 3> currents;
+    double T = 0;
+    const BuildLosses l =
+        settleAt(m, core, settings, p, geometry, read("Vo") * read(recipe.outputCurrent), currents, T);
+    const double fHz = p.fHz;
+    const double D = p.D;
+    const double Ds = p.Ds;
+
     shown = {{"k", m.k},
              {"alpha", m.alpha},
              {"beta", m.beta},
@@ -319,6 +366,176 @@ BuildLosses settleLosses(const BuildRecipe& recipe, bool valleys, const CoreShap
     return l;
 }
 
+// The input range: the power through the transformer and the bus at the lowest and highest
+// mains (chain 3), each operating point and the reluctances of the gap (chain 4), and the
+// fringing of the gap the core needs (chain 5, once the gap is solved).
+void addOperatingPoints(PageSpec& s, const BuildRecipe& recipe, std::deque<std::string>& names) {
+    const auto in = FieldKind::input;
+    s.fields.push_back(quantity("Ae", "mm²", "effective cross-section of the core", in));
+    s.fields.push_back(quantity("AL", "nH", "inductance factor of the ungapped core", in));
+    s.fields.push_back(quantity("lg", "mm", "air gap the core needs, from Rg and the fringing field", in));
+    // clang-format off
+    const FieldSpec sheetQuantities[] = {
+        quantity("Po", "W", "output power"),
+        quantity("eta", "", "efficiency as a fraction"),
+        quantity("Pin", "W", "input power"),
+        quantity("Pt", "W", "power through the transformer: the output and the share Z of the losses"),
+        quantity("Vr", "V", "reflected voltage of the chosen turns"),
+        quantity("Lph", "H", "primary inductance chosen"),
+        quantity("VMINsq", "V²", "square of the bus valley at the lowest mains"),
+        quantity("VMIN", "V", "bus valley at the lowest mains: the low-line point"),
+        quantity("VMAX", "V", "bus at the highest mains, the mains peak: the high-line point"),
+        quantity("Rreq", "1/H", "reluctance the inductance needs with the primary turns"),
+        quantity("Rc", "1/H", "reluctance of the ungapped core, 1 / AL"),
+        quantity("Rg", "1/H", "reluctance the gap must add"),
+        quantity("F", "", "McLyman's fringing factor of the gap lg"),
+        quantity("Rgap", "1/H", "reluctance of the gap lg with its fringing field"),
+    };
+    // clang-format on
+    for (const FieldSpec& f : sheetQuantities)
+        s.fields.push_back(f);
+    const std::string_view vo = recipe.outputVoltage, io = recipe.loadCurrent;
+    s.chains.push_back(Chain{
+        buildWord,
+        {
+            step("Po", {vo, io}, []<class X>(X Vo, X Io) { return Vo * Io; }),
+            step("eta", {recipe.efficiency}, []<class X>(X ef) { return ef / 100; }),
+            step("Pin", {"Po", "eta"}, []<class X>(X Po, X eta) { return Po / eta; }),
+            step("Pt", {"Po", "Z", "eta"},
+                 []<class X>(X Po, X Z, X eta) { return Po * (Z * (1 - eta) + eta) / eta; }),
+            step("Vr", {"Nps", vo, recipe.diodeDrop}, []<class X>(X n, X Vo, X Vf) { return n * (Vo + Vf); }),
+            step("Lph", {"zLp"}, []<class X>(X zLp) { return zLp / 1000; }),
+            // The capacitor gives the input energy of the half cycle but the conduction time: Cin in
+            // µF, tC in ms.
+            step("VMINsq", {recipe.lowestMains, "Pin", "fL", "tC", "Cin"},
+                 []<class X>(X Vac, X Pin, X fL, X tC, X Cin) {
+                     return 2 * Vac * Vac - 2 * Pin * (1 / (2 * fL) - tC / 1000) / (Cin / 1000000);
+                 }),
+        }});
+    std::vector<Step> points = {
+        step("VMIN", {"VMINsq"}, []<class X>(X VMINsq) { return sqrt(VMINsq); }),
+        step("VMAX", {recipe.highestMains}, []<class X>(X Vac) { return sqrt(X(2)) * Vac; }),
+    };
+    const char* busOf[2] = {"VMIN", "VMAX"};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const PointNamer at(pointSuffixes[k], names);
+        const std::string_view where = names.emplace_back(" at the " + std::string(pointNames[k]) + " point");
+        const auto add = [&](std::string_view base, std::string_view unit, std::string_view meaning) {
+            s.fields.push_back(
+                quantity(at(base), unit, names.emplace_back(std::string(meaning) + std::string(where))));
+        };
+        // clang-format off
+        add("V", "V", "bus voltage");
+        add("fHz", "Hz", "switching frequency");
+        for (const BuildRecipe::Quantity& q : recipe.pointQuantities)
+            add(q.name, q.unit, q.meaning);
+        add("ccm", "", "1 in continuous mode, 0 in discontinuous mode");
+        add("Ipk", "A", "peak primary current");
+        add("Iv", "A", "valley of the primary current");
+        add("D", "", "on-time fraction of the period");
+        add("Ds", "", "conduction fraction of the secondary");
+        add("Iprms", "A", "RMS current of the primary");
+        add("Isp", "A", "peak secondary current");
+        add("Isv", "A", "valley of the secondary current");
+        add("Isrms", "A", "RMS current of the secondary");
+        add("Icrms", "A", "RMS ripple current of the output capacitor");
+        add("Bpk", "T", "peak flux density");
+        add("dB", "T", "peak-to-peak swing of the flux density");
+        // clang-format on
+        points.push_back(step(at("V"), {busOf[k]}, []<class X>(X V) { return V; }));
+        for (Step& step : recipe.pointSteps(at))
+            points.push_back(std::move(step));
+        points.push_back(step(at("Iprms"), {at("D"), at("Ipk"), at("Iv")}, []<class X>(X D, X Ipk, X Iv) {
+            return sqrt(D * (Ipk * Ipk + Ipk * Iv + Iv * Iv) / 3);
+        }));
+        points.push_back(step(at("Isp"), {"Nps", at("Ipk")}, []<class X>(X n, X Ipk) { return n * Ipk; }));
+        points.push_back(step(at("Isv"), {"Nps", at("Iv")}, []<class X>(X n, X Iv) { return n * Iv; }));
+        points.push_back(step(at("Isrms"), {at("Ds"), at("Isp"), at("Isv")}, []<class X>(X Ds, X Isp, X Isv) {
+            return sqrt(Ds * (Isp * Isp + Isp * Isv + Isv * Isv) / 3);
+        }));
+        points.push_back(step(at("Icrms"), {at("Isrms"), io},
+                              []<class X>(X Isrms, X Io) { return sqrt(max(0, Isrms * Isrms - Io * Io)); }));
+        // Ae in mm².
+        points.push_back(
+            step(at("Bpk"), {"Lph", at("Ipk"), "zNp", "Ae"},
+                 []<class X>(X Lp, X Ipk, X Np, X Ae) { return Lp * Ipk / (Np * (Ae / 1000000)); }));
+        points.push_back(step(
+            at("dB"), {"Lph", at("Ipk"), at("Iv"), "zNp", "Ae"},
+            []<class X>(X Lp, X Ipk, X Iv, X Np, X Ae) { return Lp * (Ipk - Iv) / (Np * (Ae / 1000000)); }));
+        if (recipe.needsDiscontinuous) {
+            const std::string point(pointNames[k]);
+            s.checks.push_back(check(
+                k == 0 ? "low-line-continuous" : "high-line-continuous", CheckLevel::error,
+                {at("D"), at("Ds")}, {}, []<class X>(X D, X Ds) { return D + Ds > 1; },
+                "at the " + point + " point (bus {" + std::string(at("V")) + "} V) D + Ds is {" +
+                    std::string(at("D")) + "} + {" + std::string(at("Ds")) +
+                    "}, above 1: the converter runs in continuous mode, which primary-side regulation "
+                    "cannot regulate",
+                "shorten the on-time and the demagnetisation: a lower peak current (a larger zRs) or a "
+                "lower inductance zLp; a higher reflected voltage (more primary turns for the secondary's) "
+                "shortens the demagnetisation",
+                "the power through the transformer at the point's bus, passed at the peak current the "
+                "controller holds: the frequency follows from the energy per period, and the on-time and "
+                "the demagnetisation from the volt-seconds of the primary and the secondary"));
+        }
+    }
+    // The gap: the needed reluctance less the core's (AL in nH).
+    points.push_back(step("Rreq", {"zNp", "Lph"}, []<class X>(X Np, X Lp) { return Np * Np / Lp; }));
+    points.push_back(step("Rc", {"AL"}, []<class X>(X AL) { return 1 / (AL / 1000000000); }));
+    points.push_back(step("Rg", {"Rreq", "Rc"}, []<class X>(X Rreq, X Rc) { return Rreq - Rc; }));
+    s.chains.push_back(Chain{buildWord, std::move(points)});
+    // lg and the breadth G in mm, Ae in mm².
+    s.chains.push_back(
+        Chain{buildWord,
+              {
+                  step("F", {"lg", "Ae", "breadth"},
+                       []<class X>(X lg, X Ae, X G) { return 1 + lg / sqrt(Ae) * log(2 * G / lg); }),
+                  step("Rgap", {"lg", "Ae", "F"},
+                       []<class X>(X lg, X Ae, X F) { return lg / 1000 / (mu0 * (Ae / 1000000) * F); }),
+              }});
+    s.checks.push_back(check(
+        "gap-core", CheckLevel::error, {"Rg"}, {}, []<class X>(X Rg) { return Rg <= 0; },
+        "the core alone (AL {AL} nH) gives less than zLp with zNp = {zNp} turns: its reluctance {Rc} 1/H "
+        "is above the {Rreq} 1/H the inductance needs, and a gap only adds to it",
+        "more primary turns, or a core of higher AL", "L = N² / R: an air gap only adds reluctance"));
+    s.checks.push_back(check(
+        "gap-small", CheckLevel::warning, {"lg"}, {}, []<class X>(X lg) { return lg > 0 && lg < 0.05; },
+        "the core needs an air gap of only {lg} mm: the design is nearly ungapped",
+        "fewer primary turns with a lower inductance factor, a larger core, or a core ordered gapped to its "
+        "AL",
+        "a ground gap below 0.05 mm cannot be held to tolerance, and the inductance then follows the "
+        "ferrite's permeability, which varies widely with temperature and from core to core"));
+    s.checks.push_back(check(
+        "gap-page", CheckLevel::note, {"lg", recipe.gap}, {},
+        []<class X>(X lg, X zLg) { return lg > 0 && (lg > 1.2 * zLg || lg < 0.8 * zLg); },
+        "the core needs an air gap of {lg} mm with its own reluctance and the fringing field, where the "
+        "page's " +
+            std::string(recipe.gap) + " is {" + std::string(recipe.gap) + "} mm: grind {lg} mm",
+        "order or grind the gap lg, not the page's",
+        "McLyman's fringing factor F = 1 + (lg / √Ae) × ln(2G / lg), "
+        "G the bobbin's winding breadth; the page's gap takes neither the core's reluctance nor the "
+        "fringing"));
+}
+
+// The gap length in mm whose reluctance with its fringing field is rg (1/H), on a core of
+// cross-section ae (mm²) and winding breadth g (mm): the root of lg / (μ0 Ae F(lg)) = rg, by
+// bisection to 1e-9 relative (the reluctance grows with the length up to beyond g). Zero when none
+// up to g reaches it.
+double gapFor(double rg, double ae, double g) {
+    const auto reluctance = [&](double lg) {
+        const double f = 1 + lg / std::sqrt(ae) * std::log(2 * g / lg);
+        return lg / 1000 / (mu0 * (ae / 1e6) * f);
+    };
+    if (!(rg > 0) || !(ae > 0) || !(g > 0) || reluctance(g) < rg)
+        return 0;
+    double low = 0, high = g;
+    while (high - low > 1e-9 * high) {
+        const double middle = (low + high) / 2;
+        (reluctance(middle) < rg ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
 } // namespace
 
 BuildPlan makeBuildPlan(const PageSpec& page) {
@@ -329,6 +546,7 @@ BuildPlan makeBuildPlan(const PageSpec& page) {
     plan.page_ = &page;
     plan.recipe_ = &recipe;
     plan.key_ = std::make_shared<const std::string>(std::string(page.key) + "-build");
+    plan.names_ = std::make_shared<std::deque<std::string>>();
     PageSpec& s = plan.sheet_;
     s.key = *plan.key_;
     s.title = "Build";
@@ -462,6 +680,8 @@ BuildPlan makeBuildPlan(const PageSpec& page) {
     s.chains.push_back(Chain{buildWord, fitSteps()});
     s.chains.push_back(Chain{buildWord, lossSteps(recipe)});
     s.checks = buildChecks(recipe);
+    if (recipe.pointSteps)
+        addOperatingPoints(s, recipe, *plan.names_);
     for (CheckSpec& c : s.checks)
         for (std::string_view name : c.fields)
             c.fieldIds.push_back(s.id(name));
@@ -479,6 +699,80 @@ const BuildPlan& BuildPlan::of(const PageSpec& page) {
         return found->second;
     return plans.emplace(&page, makeBuildPlan(page)).first->second;
 }
+
+namespace {
+
+// The input range on a built transformer: both operating points, their losses on the windings as
+// built, the worst of them and the gap the core needs.
+template <class Run, class Read, class Set>
+void buildOperatingPoints(BuildSheet& out, const BuildRecipe& recipe, const PageSpec& sheet,
+                          const std::vector<ResolvedChain>& chains, const CoreShape& core,
+                          const BuildSettings& settings, bool layered, const FieldTexts& texts,
+                          std::vector<bool>& written, Run& run, Read& read, Set& set) {
+    const double outputPower = read(recipe.outputVoltage) * read(recipe.loadCurrent);
+    set("Ae", core.Ae);
+    set("AL", core.AL);
+    if (!(settings.bulkCapacitance > 0))
+        set("Cin", 3 * outputPower);
+    if (!run(chains[3]))
+        return;
+    if (!(read("VMINsq") > 0)) {
+        out.stop =
+            Stop{buildWord, "VMIN", StopReason::otherFailure,
+                 "the bulk capacitance Cin of " + texts.text(sheet.id("Cin")) +
+                     " µF cannot carry the input power through the mains' half cycle: the bus falls to "
+                     "zero before the bridge conducts again; give a larger --bulk-capacitance"};
+        return;
+    }
+    if (!run(chains[4]))
+        return;
+    CoreGap gap;
+    gap.AL = core.AL;
+    gap.page = read(recipe.gap);
+    gap.length = gapFor(read("Rg"), core.Ae, core.breadth);
+    gap.found = gap.length > 0;
+    if (gap.found) {
+        set("lg", gap.length);
+        written[sheet.id("lg")] = true;
+        if (run(chains[5]))
+            gap.fringing = read("F");
+    }
+    out.gap = gap;
+
+    const losses::Material* material = layered ? buildMaterial(settings) : nullptr;
+    const std::array<losses::WindingGeometry, 3> geometry = windingGeometry(core, read);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const std::string suffix(pointSuffixes[k]);
+        const auto at = [&](std::string_view base) { return read(std::string(base) + suffix); };
+        OperatingPoint p;
+        p.name = pointNames[k];
+        p.suffix = pointSuffixes[k];
+        p.bus = at("V");
+        p.continuous = at("ccm") > 0;
+        p.frequency = at("fHz");
+        p.D = at("D");
+        p.Ds = at("Ds");
+        p.Ipk = at("Ipk");
+        p.Iv = at("Iv");
+        p.Iprms = at("Iprms");
+        p.Isrms = at("Isrms");
+        p.Icrms = at("Icrms");
+        p.Bpk = at("Bpk");
+        p.dB = at("dB");
+        if (material) {
+            const LossPoint lp{p.frequency, p.D,       p.Ds,          p.Ipk, p.Iv,
+                               at("Isp"),   at("Isv"), read("Iarms"), p.Bpk, p.dB};
+            std::array<losses::Harmonics, 3> currents;
+            double celsius = 0;
+            p.losses = settleAt(*material, core, settings, lp, geometry, outputPower, currents, celsius);
+        }
+        out.operatingPoints.push_back(p);
+    }
+    if (out.operatingPoints[0].losses && out.operatingPoints[1].losses)
+        out.worst = out.operatingPoints[1].losses->hotSpot > out.operatingPoints[0].losses->hotSpot ? 1 : 0;
+}
+
+} // namespace
 
 BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const CoreShape& core,
                             std::span<const WireSize> wires, const BuildSettings& settings) const {
@@ -589,6 +883,9 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
             }
         }
     }
+    if (out.complete && recipe.pointSteps && !out.stop)
+        buildOperatingPoints(out, recipe, s, resolved_, core, settings, layered, texts, written, run, read,
+                             set);
     out.checks = runChecks(s, texts, symbol, CheckOptions{}, [&](FieldId id) { return written[id]; });
     for (std::size_t i = 0; i < s.fields.size(); ++i)
         out.texts.emplace_back(s.fields[i].name, texts.text(static_cast<FieldId>(i)));

@@ -9,6 +9,7 @@
 #include "physics/losses.h"
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -96,6 +97,41 @@ inline constexpr std::string_view thermalBasis =
 inline constexpr std::string_view buildWord = "build";
 
 // The transformer that the chosen parts and the core make: currents, wires, layers, fit.
+// One operating point of the input range as the build works it out: the bus, the mode, the
+// currents, the flux and, once the windings are known, the losses at the hot spot they settle at.
+struct OperatingPoint {
+    std::string_view name;   // "low line", "high line"
+    std::string_view suffix; // its quantities' names in the sheet end with it: "Ipk_lo"
+    double bus = 0;          // V
+    bool continuous = false;
+    double frequency = 0; // Hz
+    double D = 0;
+    double Ds = 0;
+    double Ipk = 0;   // A
+    double Iv = 0;    // A
+    double Iprms = 0; // A
+    double Isrms = 0; // A
+    double Icrms = 0; // A, RMS ripple of the output capacitor
+    double Bpk = 0;   // T
+    double dB = 0;    // T, peak to peak
+    std::optional<BuildLosses> losses;
+};
+
+// The air gap that the core of the catalogue needs for the chosen inductance and turns, beside the
+// page's zLg: the gap's reluctance is what the inductance needs less the ungapped core's (1 / AL),
+// and the fringing field widens the gap's cross-section by McLyman's factor F.
+struct CoreGap {
+    double length = 0;   // mm; 0 when none reaches the inductance
+    double fringing = 0; // F at that length
+    double AL = 0;       // nH, the ungapped core's inductance factor
+    double page = 0;     // mm, the page's zLg
+    bool found = false;
+};
+
+// The names of the operating points, lowest bus first, and their quantities' suffixes.
+inline constexpr std::string_view pointNames[2] = {"low line", "high line"};
+inline constexpr std::string_view pointSuffixes[2] = {"_lo", "_hi"};
+
 struct BuildSheet {
     const CoreShape* core = nullptr;
     Insulation insulation = Insulation::margin;
@@ -113,6 +149,11 @@ struct BuildSheet {
     std::vector<StepExplanation> explanations; // every step run, in order
     std::vector<FiredCheck> checks;
     std::vector<std::pair<std::string_view, std::string>> texts; // every quantity: name, text
+    // The input range: its operating points (once the fit ran), the one whose hot spot is the
+    // highest, and the gap the core needs.
+    std::vector<OperatingPoint> operatingPoints;
+    std::optional<std::size_t> worst;
+    std::optional<CoreGap> gap;
 };
 
 // The build sheet of a page: its quantities, formulas and checks, described once.
@@ -137,8 +178,9 @@ class BuildPlan {
     const BuildRecipe* recipe_ = nullptr;
     std::shared_ptr<const std::string> key_; // the sheet's key: the page's, then "-build"
     PageSpec sheet_;
-    std::vector<ResolvedChain> resolved_; // the currents, then the fit
-    std::size_t pageFields_ = 0;          // the first fields of the sheet are the page's
+    std::vector<ResolvedChain> resolved_;            // the currents, then the fit
+    std::size_t pageFields_ = 0;                     // the first fields of the sheet are the page's
+    std::shared_ptr<std::deque<std::string>> names_; // the operating points' quantities' names and meanings
 };
 
 } // namespace varnesk

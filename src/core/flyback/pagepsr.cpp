@@ -60,9 +60,27 @@ void choosePsrParts(PartsChooser& c) {
 
 // What the transformer build reads of the page and the currents it works out: the switch turns off at
 // the peak current zIpeak, and the converter runs discontinuous, every period from zero.
+// One operating point of the input range: the switch turns off at the peak current zIpeak, and
+// the controller sets the frequency that passes the power through the transformer, every period
+// from zero.
+std::vector<Step> psrPointSteps(const PointNamer& at) {
+    return {
+        step(at("Ipk"), {"zIpeak"}, []<class X>(X zIpeak) { return zIpeak; }),
+        step(at("fHz"), {"Pt", "Lph", at("Ipk")},
+             []<class X>(X Pt, X Lp, X Ipk) { return 2 * Pt / (Lp * Ipk * Ipk); }),
+        step(at("Iv"), {at("Ipk")}, []<class X>(X Ipk) { return 0 * Ipk; }),
+        step(at("D"), {"Lph", at("Ipk"), at("fHz"), at("V")},
+             []<class X>(X Lp, X Ipk, X f, X V) { return Lp * Ipk * f / V; }),
+        step(at("Ds"), {"Lph", at("Ipk"), at("fHz"), "Vr"},
+             []<class X>(X Lp, X Ipk, X f, X Vr) { return Lp * Ipk * f / Vr; }),
+        step(at("ccm"), {at("Iv"), at("Ipk")}, []<class X>(X Iv, X Ipk) { return min(1, ceil(Iv / Ipk)); }),
+    };
+}
+
 const BuildRecipe& psrBuildRecipe() {
     static const BuildRecipe recipe{
-        {"ACVmin", "zIpeak", "zNp", "zNs", "zNf", "zLp", "zf", "zIo", "zBm", "Vo"},
+        {"ACVmin", "zIpeak", "zNp", "zNs", "zNf", "zLp", "zf", "zIo", "zBm", "Vo", "ACVmax", "Io", "Vf",
+         "efficiency", "zLg"},
         {
             step("Vbus", {"ACVmin"}, []<class X>(X ACVmin) { return 1.2 * ACVmin; }),
             step("Ipk", {"zIpeak"}, []<class X>(X zIpeak) { return zIpeak; }),
@@ -92,6 +110,16 @@ const BuildRecipe& psrBuildRecipe() {
             "reflected voltage (turns ratio) the demagnetisation",
             "primary-side regulation reads the output on the auxiliary winding at the end of "
             "demagnetisation, so the on-time and the demagnetisation must fit in one period")},
+        "ACVmin",
+        "ACVmax",
+        "Vo",
+        "Io",
+        "Vf",
+        "efficiency",
+        "zLg",
+        psrPointSteps,
+        {},
+        true,
     };
     return recipe;
 }

@@ -73,9 +73,44 @@ void chooseSsrParts(PartsChooser& c) {
 
 // What the transformer build reads of the page and the currents it works out: the largest on-time zDmax
 // at the lowest input, in continuous mode where a valley current remains.
+// One operating point of the input range at the fixed frequency f: discontinuous while the power
+// through the transformer fits in the energy of the boundary peak Ib, else continuous. Each mode's
+// figures are worked out and the point takes those of its mode (ccm is 1 or 0).
+std::vector<Step> ssrPointSteps(const PointNamer& at) {
+    return {
+        step(at("fHz"), {"f"}, []<class X>(X f) { return f * 1000; }),
+        step(at("Ib"), {at("V"), "Vr", "Lph", at("fHz")},
+             []<class X>(X V, X Vr, X Lp, X f) { return V * Vr / ((V + Vr) * Lp * f); }),
+        step(at("Pb"), {"Lph", at("fHz"), at("Ib")},
+             []<class X>(X Lp, X f, X Ib) { return 0.5 * Lp * f * Ib * Ib; }),
+        step(at("ccm"), {"Pt", at("Pb")},
+             []<class X>(X Pt, X Pb) { return min(1, ceil(max(0, Pt - Pb) / Pt)); }),
+        step(at("IpkD"), {"Pt", "Lph", at("fHz")},
+             []<class X>(X Pt, X Lp, X f) { return sqrt(2 * Pt / (Lp * f)); }),
+        step(at("DC"), {"Vr", at("V")}, []<class X>(X Vr, X V) { return Vr / (V + Vr); }),
+        step(at("dIC"), {at("V"), at("DC"), "Lph", at("fHz")},
+             []<class X>(X V, X D, X Lp, X f) { return V * D / (Lp * f); }),
+        step(at("IpkC"), {"Pt", at("V"), at("DC"), at("dIC")},
+             []<class X>(X Pt, X V, X D, X dI) { return Pt / (V * D) + dI / 2; }),
+        step(at("Ipk"), {at("ccm"), at("IpkC"), at("IpkD")},
+             []<class X>(X ccm, X C, X D) { return ccm * C + (1 - ccm) * D; }),
+        step(at("Iv"), {at("ccm"), at("IpkC"), at("dIC")},
+             []<class X>(X ccm, X Ipk, X dI) { return ccm * (Ipk - dI); }),
+        step(at("D"), {at("ccm"), at("DC"), "Lph", at("IpkD"), at("fHz"), at("V")},
+             []<class X>(X ccm, X DC, X Lp, X Ipk, X f, X V) {
+                 return ccm * DC + (1 - ccm) * (Lp * Ipk * f / V);
+             }),
+        step(at("Ds"), {at("ccm"), at("DC"), "Lph", at("IpkD"), at("fHz"), "Vr"},
+             []<class X>(X ccm, X DC, X Lp, X Ipk, X f, X Vr) {
+                 return ccm * (1 - DC) + (1 - ccm) * (Lp * Ipk * f / Vr);
+             }),
+    };
+}
+
 const BuildRecipe& ssrBuildRecipe() {
     static const BuildRecipe recipe{
-        {"Vacmin", "zIpeak", "zDmax", "zNp", "zNs", "zNf", "zLp", "f", "Io", "zBmax", "Vo"},
+        {"Vacmin", "zIpeak", "zDmax", "zNp", "zNs", "zNf", "zLp", "f", "Io", "zBmax", "Vo", "Vacmax", "Vf",
+         "ef", "zLg"},
         {
             step("Vbus", {"Vacmin"}, []<class X>(X Vacmin) { return 1.2 * Vacmin; }),
             step("Ipk", {"zIpeak"}, []<class X>(X zIpeak) { return zIpeak; }),
@@ -107,6 +142,21 @@ const BuildRecipe& ssrBuildRecipe() {
         "Io",
         step("dB", {"Bpk", "Ipk", "Iv"}, []<class X>(X Bpk, X Ipk, X Iv) { return Bpk * (Ipk - Iv) / Ipk; }),
         {},
+        "Vacmin",
+        "Vacmax",
+        "Vo",
+        "Io",
+        "Vf",
+        "ef",
+        "zLg",
+        ssrPointSteps,
+        {{"Ib", "A", "peak current at the boundary of continuous mode"},
+         {"Pb", "W", "power the boundary peak passes through the transformer"},
+         {"IpkD", "A", "peak current in discontinuous mode"},
+         {"DC", "", "on-time fraction in continuous mode"},
+         {"dIC", "A", "ripple of the primary current in continuous mode"},
+         {"IpkC", "A", "peak current in continuous mode"}},
+        false,
     };
     return recipe;
 }

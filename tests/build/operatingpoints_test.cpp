@@ -1,0 +1,243 @@
+// The input range's operating points against their formulas evaluated independently, at the mode
+// boundary, at the bus valley's limit, and the gap the core needs against a value worked by hand.
+
+#include "build/buildsheet.h"
+#include "buildfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace varnesk {
+namespace {
+
+using namespace buildfixture;
+using Real = long double;
+
+// What the formulas give for one design, from the same inputs the sheet reads.
+struct Inputs {
+    Real vacMin, vacMax, vo, io, vf, efficiency, zNp, zNs, zLp, fkHz, zIpeak;
+    Real z = 0.5, fL = 50, tC = 0.003;
+};
+
+struct Expected {
+    bool continuous;
+    Real Ipk, Iv, D, Ds, Iprms, Isrms, Icrms, Bpk, dB, f;
+};
+
+constexpr Real mu0 = 4e-7L * 3.141592653589793238L;
+
+Real transformerPower(const Inputs& in) {
+    const Real po = in.vo * in.io, eta = in.efficiency / 100;
+    return po * (in.z * (1 - eta) + eta) / eta;
+}
+
+Real valley(const Inputs& in) {
+    const Real po = in.vo * in.io, pin = po / (in.efficiency / 100), cin = 3e-6L * po;
+    return std::sqrt(2 * in.vacMin * in.vacMin - 2 * pin * (1 / (2 * in.fL) - in.tC) / cin);
+}
+
+Expected expected(const Inputs& in, Real v, bool primarySide, Real ae) {
+    const Real pt = transformerPower(in), n = in.zNp / in.zNs, vr = n * (in.vo + in.vf), lp = in.zLp / 1000;
+    Expected e{};
+    if (primarySide) {
+        e.Ipk = in.zIpeak;
+        e.f = 2 * pt / (lp * e.Ipk * e.Ipk);
+        e.D = lp * e.Ipk * e.f / v;
+        e.Ds = lp * e.Ipk * e.f / vr;
+    } else {
+        e.f = in.fkHz * 1000;
+        const Real ib = v * vr / ((v + vr) * lp * e.f);
+        e.continuous = pt > lp * e.f * ib * ib / 2;
+        if (!e.continuous) {
+            e.Ipk = std::sqrt(2 * pt / (lp * e.f));
+            e.D = lp * e.Ipk * e.f / v;
+            e.Ds = lp * e.Ipk * e.f / vr;
+        } else {
+            e.D = vr / (v + vr);
+            const Real dI = v * e.D / (lp * e.f);
+            e.Ipk = pt / (v * e.D) + dI / 2;
+            e.Iv = e.Ipk - dI;
+            e.Ds = 1 - e.D;
+        }
+    }
+    e.Iprms = std::sqrt(e.D * (e.Ipk * e.Ipk + e.Ipk * e.Iv + e.Iv * e.Iv) / 3);
+    const Real isp = n * e.Ipk, isv = n * e.Iv;
+    e.Isrms = std::sqrt(e.Ds * (isp * isp + isp * isv + isv * isv) / 3);
+    e.Icrms = std::sqrt(std::max(0.0L, e.Isrms * e.Isrms - in.io * in.io));
+    e.Bpk = lp * e.Ipk / (in.zNp * ae * 1e-6L);
+    e.dB = lp * (e.Ipk - e.Iv) / (in.zNp * ae * 1e-6L);
+    return e;
+}
+
+// Each step hands on a 15-digit text, so the sheet agrees with the formulas to about 1e-12 a step.
+void expectClose(double got, Real want, const char* what) {
+    EXPECT_NEAR(got, static_cast<double>(want), 1e-10 * std::max(1.0L, std::fabs(want))) << what;
+}
+
+void expectPoint(const OperatingPoint& p, const Expected& e) {
+    SCOPED_TRACE(std::string(p.name));
+    EXPECT_EQ(p.continuous, e.continuous);
+    expectClose(p.frequency, e.f, "f");
+    expectClose(p.Ipk, e.Ipk, "Ipk");
+    expectClose(p.Iv, e.Iv, "Iv");
+    expectClose(p.D, e.D, "D");
+    expectClose(p.Ds, e.Ds, "Ds");
+    expectClose(p.Iprms, e.Iprms, "Iprms");
+    expectClose(p.Isrms, e.Isrms, "Isrms");
+    expectClose(p.Icrms, e.Icrms, "Icrms");
+    expectClose(p.Bpk, e.Bpk, "Bpk");
+    expectClose(p.dB, e.dB, "dB");
+}
+
+std::string textOf(Real v) {
+    return writeNumber(static_cast<double>(v), dot);
+}
+
+// Without margins, so that every winding of the grid fits the test core's narrow bobbin.
+BuildSettings noMargins() {
+    BuildSettings settings;
+    settings.insulation = Insulation::tiw;
+    return settings;
+}
+
+BuildSheet buildSsr(const Inputs& in, const BuildSettings& settings = noMargins()) {
+    PageTexts page(ssrPage());
+    page.set({{"Vacmin", textOf(in.vacMin)},
+              {"Vacmax", textOf(in.vacMax)},
+              {"Vo", textOf(in.vo)},
+              {"Io", textOf(in.io)},
+              {"Vf", textOf(in.vf)},
+              {"ef", textOf(in.efficiency)},
+              {"zNp", textOf(in.zNp)},
+              {"zNs", textOf(in.zNs)},
+              {"zNf", "6"},
+              {"zLp", textOf(in.zLp)},
+              {"f", textOf(in.fkHz)},
+              {"zIpeak", "1"},
+              {"zDmax", "0.5"}});
+    return BuildPlan::of(ssrPage()).build(page, dot, wideCore, testWires, settings);
+}
+
+TEST(OperatingPoints, SecondarySideAcrossAGridOfDesigns) {
+    int continuous = 0, discontinuous = 0;
+    for (Real zLp : {0.4L, 1.0L, 2.5L, 6.0L})
+        for (Real vo : {5.0L, 24.0L})
+            for (Real io : {1.0L, 2.5L})
+                for (Real vacMin : {85.0L, 176.0L}) {
+                    const Inputs in{vacMin, 265, vo, io, 0.5, 85, 40, vo > 10 ? 10.0L : 4.0L, zLp, 65, 0};
+                    SCOPED_TRACE(textOf(zLp) + " mH, " + textOf(vo) + " V " + textOf(io) + " A, " +
+                                 textOf(vacMin) + " V AC");
+                    const BuildSheet sheet = buildSsr(in);
+                    ASSERT_FALSE(sheet.stop) << sheet.stop->message;
+                    ASSERT_EQ(sheet.operatingPoints.size(), 2u);
+                    const Real buses[2] = {valley(in), std::sqrt(2.0L) * in.vacMax};
+                    for (std::size_t k = 0; k < 2; ++k) {
+                        expectClose(sheet.operatingPoints[k].bus, buses[k], "bus");
+                        const Expected e = expected(in, buses[k], false, wideCore.Ae);
+                        expectPoint(sheet.operatingPoints[k], e);
+                        (e.continuous ? continuous : discontinuous)++;
+                    }
+                    // The worst point is the one whose hot spot is the higher.
+                    ASSERT_TRUE(sheet.worst);
+                    const auto& p = sheet.operatingPoints;
+                    EXPECT_EQ(*sheet.worst, p[1].losses->hotSpot > p[0].losses->hotSpot ? 1u : 0u);
+                }
+    // The grid holds both modes.
+    EXPECT_GT(continuous, 0);
+    EXPECT_GT(discontinuous, 0);
+}
+
+TEST(OperatingPoints, AtTheBoundaryBothModesGiveTheSamePoint) {
+    // The inductance that puts the high-line point exactly at the boundary peak:
+    // Pt = ½ Lp f Ib² with Ib = V Vr / ((V + Vr) Lp f).
+    Inputs in{90, 265, 12, 2, 0.5, 85, 40, 5, 0, 65, 0};
+    const Real v = std::sqrt(2.0L) * in.vacMax, vr = in.zNp / in.zNs * (in.vo + in.vf), f = 65000;
+    const Real lp = v * v * vr * vr / (2 * f * transformerPower(in) * (v + vr) * (v + vr));
+    in.zLp = lp * 1000;
+    const BuildSheet sheet = buildSsr(in);
+    ASSERT_FALSE(sheet.stop) << sheet.stop->message;
+    const OperatingPoint& high = sheet.operatingPoints[1];
+    const Real ib = v * vr / ((v + vr) * lp * f);
+    // Whichever side of the boundary the texts' rounding leaves it, the point is the boundary's.
+    EXPECT_NEAR(high.Ipk, static_cast<double>(ib), 1e-9 * static_cast<double>(ib));
+    EXPECT_NEAR(high.Iv, 0, 1e-9 * static_cast<double>(ib));
+    EXPECT_NEAR(high.D, static_cast<double>(vr / (v + vr)), 1e-9);
+    EXPECT_NEAR(high.D + high.Ds, 1, 1e-9);
+}
+
+TEST(OperatingPoints, PrimarySideRunsAtTheFrequencyThatPassesThePower) {
+    // zIpeak 0.3 A: D + Ds = 2 Pt / Ipk × (1 / V + 1 / Vr) is above 1 at the valley only.
+    PageTexts page(psrPage());
+    const Inputs in{85, 265, 10, 1, 0, 80, 40, 4, 2, 0, 0.3};
+    page.set({{"ACVmin", "85"},
+              {"ACVmax", "265"},
+              {"Vo", "10"},
+              {"Io", "1"},
+              {"zIo", "1"},
+              {"Vf", "0"},
+              {"efficiency", "80"},
+              {"zNp", "40"},
+              {"zNs", "4"},
+              {"zNf", "6"},
+              {"zLp", "2"},
+              {"zf", "65"},
+              {"zIpeak", "0.3"},
+              {"zBm", "2000"}});
+    const BuildSheet sheet = BuildPlan::of(psrPage()).build(page, dot, wideCore, testWires, noMargins());
+    ASSERT_FALSE(sheet.stop) << sheet.stop->message;
+    const Real buses[2] = {valley(in), std::sqrt(2.0L) * in.vacMax};
+    for (std::size_t k = 0; k < 2; ++k)
+        expectPoint(sheet.operatingPoints[k], expected(in, buses[k], true, wideCore.Ae));
+    EXPECT_GT(sheet.operatingPoints[0].D + sheet.operatingPoints[0].Ds, 1);
+    EXPECT_TRUE(fired(sheet, "low-line-continuous"));
+    EXPECT_FALSE(fired(sheet, "high-line-continuous"));
+    const auto message = std::ranges::find(sheet.checks, "low-line-continuous", &FiredCheck::id)->message;
+    EXPECT_NE(message.find("low line"), std::string::npos) << message;
+}
+
+TEST(OperatingPoints, TheBusValleyStopsTheBuildWhereTheCapacitorCannotHoldIt) {
+    // fL = 0.5 Hz, tC = 0 and Cin = 1 F make the radicand 2 × 10² − 2 × 100 W × 1 s / 1 F exactly.
+    struct Case {
+        double cin;
+        bool stops;
+    };
+    for (const Case c : {Case{1e6, true}, Case{0.9e6, true}, Case{1.25e6, false}}) {
+        SCOPED_TRACE(c.cin);
+        BuildSettings settings = noMargins();
+        settings.mainsFrequency = 0.5;
+        settings.conductionTime = 0;
+        settings.bulkCapacitance = c.cin;
+        const BuildSheet sheet = buildSsr({10, 265, 50, 2, 0, 100, 40, 4, 1, 65, 0}, settings);
+        EXPECT_EQ(sheet.stop.has_value(), c.stops);
+        if (c.stops) {
+            EXPECT_EQ(sheet.stop->field, "VMIN");
+            EXPECT_NE(sheet.stop->message.find("bulk capacitance"), std::string::npos) << sheet.stop->message;
+            EXPECT_TRUE(sheet.operatingPoints.empty());
+        } else {
+            EXPECT_DOUBLE_EQ(sheet.operatingPoints[0].bus, std::sqrt(200 - 200 / 1.25));
+        }
+    }
+}
+
+TEST(OperatingPoints, TheGapTheCoreNeedsWithItsFringing) {
+    // 40 turns, 1 mH on the test core (Ae 50 mm², AL 2000 nH, winding breadth 10 mm): the gap must
+    // add 1.1e6 1/H; lg / (μ0 Ae F(lg)) = 1.1e6 gives 0.0731257546191868 mm, worked out apart.
+    const BuildSheet sheet = buildSsr({90, 265, 12, 1, 0.5, 85, 40, 5, 1, 65, 0});
+    ASSERT_TRUE(sheet.gap && sheet.gap->found);
+    EXPECT_NEAR(sheet.gap->length, 0.0731257546191868, 1e-9 * 0.0731257546191868);
+    EXPECT_NEAR(value(sheet, "Rgap"), 1.1e6, 1e-9 * 1.1e6);
+    EXPECT_EQ(sheet.gap->AL, 2000);
+    EXPECT_TRUE(fired(sheet, "gap-page")); // the page's zLg is 0 here
+
+    // 10 turns on the same core give at most its own 2000 nH × 10² = 0.2 mH: no gap reaches 0.3 mH.
+    Inputs few{90, 265, 12, 1, 0.5, 85, 10, 2, 0.3, 65, 0};
+    const BuildSheet ungapped = buildSsr(few);
+    ASSERT_TRUE(ungapped.gap);
+    EXPECT_FALSE(ungapped.gap->found);
+    EXPECT_TRUE(fired(ungapped, "gap-core"));
+}
+
+} // namespace
+} // namespace varnesk
