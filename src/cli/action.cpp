@@ -9,11 +9,11 @@ namespace varnesk::cli {
 
 namespace {
 // Every word a page might know, so a word the page lacks gets its own message.
-constexpr std::string_view knownChainWords[] = {"design", "verify", "choose"};
+constexpr std::string_view knownChainWords[] = {"design", "verify", "choose", buildWord};
 
 std::string wordList(const PageSpec& page) {
     std::string list;
-    for (std::string_view w : actionWords(page)) {
+    for (std::string_view w : pageWords(page)) {
         if (!list.empty())
             list += ", ";
         list += w;
@@ -44,7 +44,7 @@ Action parseItem(const PageSpec& page, std::string_view item, bool allowSetText)
             throw UsageError("page " + std::string(page.key) + " has no " + std::string(w) +
                              " calculation yet");
     throw UsageError("unknown item '" + shown + "': expected NAME=TEXT or one of " + wordList(page) +
-                     didYouMean(item, actionWords(page)));
+                     didYouMean(item, pageWords(page)));
 }
 
 std::string describeStops(const std::vector<Stop>& stops) {

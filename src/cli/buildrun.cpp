@@ -3,13 +3,17 @@
 #include "usageerror.h"
 #include "utf8text.h"
 
+#include <algorithm>
+
 namespace varnesk::cli {
 
 DesignItems parseItems(const PageSpec& page, const std::vector<std::string>& items,
                        std::vector<Action>* sets) {
     DesignItems out;
+    const std::vector<std::string_view> words = pageWords(page);
+    const bool takesBuild = std::ranges::find(words, buildWord) != words.end();
     for (const std::string& item : items) {
-        if (item == buildWord) {
+        if (takesBuild && item == buildWord) {
             if (out.buildAt)
                 throw UsageError("build is pressed once in a design");
             out.buildAt = out.actions.size();

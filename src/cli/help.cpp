@@ -84,7 +84,8 @@ std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) con
            " PAGE --batch [OPTION ...] [NAME=TEXT ...] [ACTION ...] < designs.csv\n" + "  or:  " + name +
            " PAGE --sweep NAME=FROM:TO:COUNT [--sweep ...] [OPTION ...] [NAME=TEXT ...] [ACTION ...]\n" +
            "  or:  " + name + " PAGE --open FILE.varnesk [OPTION ...] [ITEM ...]\n" + "  or:  " + name +
-           " PAGE --fields [--language=LANG] [--json]\n\n" + app->get_description() + "\n";
+           " PAGE --fields [--language=LANG] [--json]\n" + "  or:  " + name +
+           " --cores|--wires|--materials [--json] [--catalogue FILE ...]\n\n" + app->get_description() + "\n";
 }
 
 std::string helpFooter() {

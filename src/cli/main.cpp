@@ -46,6 +46,19 @@ const PageSpec& pageFor(std::string_view key) {
                      didYouMean(key, keys));
 }
 
+// The ITEM option's help: every action word of the pages, each once.
+std::string itemHelp() {
+    std::vector<std::string_view> words;
+    for (const PageSpec* p : allPages())
+        for (std::string_view w : pageWords(*p))
+            if (std::ranges::find(words, w) == words.end())
+                words.push_back(w);
+    std::string text = "NAME=TEXT";
+    for (std::size_t i = 0; i < words.size(); ++i)
+        text += (i + 1 == words.size() ? " or " : ", ") + std::string(words[i]);
+    return text + " (batch mode and sweeps: NAME=TEXT items first)";
+}
+
 Language languageFrom(std::string_view code) {
     if (const auto language = languageFromCode(code))
         return *language;
@@ -138,10 +151,8 @@ int run(int argc, char** argv) {
     std::vector<std::string> catalogues;
     std::string openPath;
     BuildRequest build;
-    app.add_option("PAGE", pageKey, "The page: psr or ssr")->required();
-    app.add_option(
-        "ITEM", items,
-        "NAME=TEXT, clear, design, choose, verify or build (batch mode and sweeps: NAME=TEXT items first)");
+    app.add_option("PAGE", pageKey, "The page: psr or ssr (not needed by --cores, --wires and --materials)");
+    app.add_option("ITEM", items, itemHelp());
     app.add_option("--decimal-symbol", symbolText,
                    "The decimal separator, one character (default: the locale's)")
         ->type_name("C");
@@ -190,6 +201,10 @@ int run(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
+        // Listing a catalogue needs no page, unless a design is opened, whose page it must be.
+        const bool listsCatalogue = build.listCores || build.listWires || build.listMaterials;
+        if (app.count("PAGE") == 0 && (!listsCatalogue || app.count("--open") > 0))
+            throw CLI::RequiredError("PAGE");
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
             // --help, --version
@@ -202,7 +217,7 @@ int run(int argc, char** argv) {
     }
 
     try {
-        const PageSpec& page = pageFor(pageKey);
+        const PageSpec* const pageGiven = app.count("PAGE") > 0 ? &pageFor(pageKey) : nullptr;
         for (const std::string& file : catalogues)
             addCatalogue(file);
         const DecimalSymbol symbol =
@@ -219,7 +234,7 @@ int run(int argc, char** argv) {
         if (app.count("--open") > 0) {
             if (listFields || batch || !sweeps.empty())
                 throw UsageError("--open FILE starts a single design: give no --fields, --batch or --sweep");
-            single.start = openDesign(page, openPath, symbol);
+            single.start = openDesign(*pageGiven, openPath, symbol);
         }
         const bool buildAsked = std::ranges::find(items, std::string(buildWord)) != items.end();
         const bool catalogueAsked = build.listCores || build.listWires || build.listMaterials ||
@@ -250,6 +265,7 @@ int run(int argc, char** argv) {
                                                       : materialTable(parts.materials, symbol));
             return 0;
         }
+        const PageSpec& page = *pageGiven;
         if (!build.core.empty())
             for (const std::string& item : items)
                 if (item.starts_with("Ae="))

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace varnesk::test {
 namespace {
@@ -60,6 +61,41 @@ TEST_F(CatalogueOption, ABadFileIsAUsageErrorNamingTheLineAndColumn) {
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err,
               "varnesk-cli: /nonexistent/cores.csv: cannot be read: No such file or directory\n");
+}
+
+// A catalogue is listed the same with a page or without one; everything else needs the page.
+TEST_F(CatalogueOption, ListsNeedNoPage) {
+    const std::string mine = write("mine.csv", wires);
+    const std::vector<std::string> lists[] = {
+        {"--cores"},
+        {"--cores", "--json"},
+        {"--wires"},
+        {"--wires", "--json"},
+        {"--materials"},
+        {"--materials", "--json"},
+        {"--catalogue", mine, "--wires"},
+        {"--cores", "--wires"}, // the same usage error too
+    };
+    for (const std::vector<std::string>& args : lists) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        std::vector<std::string> withPage{"ssr"};
+        withPage.insert(withPage.end(), args.begin(), args.end());
+        const CliRun with = runCli(withPage);
+        const CliRun without = runCli(args);
+        EXPECT_EQ(without.status, with.status) << without.err;
+        EXPECT_EQ(without.out, with.out);
+        EXPECT_EQ(without.err, with.err);
+    }
+    EXPECT_NE(runCli({"--catalogue", mine, "--wires"}).out.find("\n0.55 mm "), std::string::npos);
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"--fields"}, {"--json"}, {"--cores", "--open", mine}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "varnesk-cli: PAGE is required\nTry 'varnesk-cli --help' for more information.\n");
+    }
 }
 
 TEST(CatalogueHelp, ListsTheOptionAndHowAFileIsAdded) {

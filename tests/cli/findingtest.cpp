@@ -118,13 +118,16 @@ TEST(CliSuggestions, MisspeltNamesGetTheNamesTheyMayMean) {
         {{"psr", "x=1"}, "page psr has no field 'x' (in 'x=1')"},                       // too short to guess
         {{"psr", "output=1"}, "page psr has no field 'output' (in 'output=1')"},        // nothing near
         {{"psr", "desing"},
-         "unknown item 'desing': expected NAME=TEXT or one of clear, design, choose, verify; "
+         "unknown item 'desing': expected NAME=TEXT or one of clear, design, choose, verify, build; "
          "did you mean 'design'?"},
         {{"psr", "Verify"},
-         "unknown item 'Verify': expected NAME=TEXT or one of clear, design, choose, verify; "
+         "unknown item 'Verify': expected NAME=TEXT or one of clear, design, choose, verify, build; "
          "did you mean 'verify'?"},
         {{"psr", "calculate"},
-         "unknown item 'calculate': expected NAME=TEXT or one of clear, design, choose, verify"},
+         "unknown item 'calculate': expected NAME=TEXT or one of clear, design, choose, verify, build"},
+        {{"ssr", "biuld"},
+         "unknown item 'biuld': expected NAME=TEXT or one of clear, design, choose, verify, build; "
+         "did you mean 'build'?"},
         {{"pssr"}, "unknown page 'pssr' (pages: psr, ssr); did you mean 'psr'?"},
         {{"PSR"}, "unknown page 'PSR' (pages: psr, ssr); did you mean 'psr'?"},
         {{"gap"}, "unknown page 'gap' (pages: psr, ssr)"}, // the tests' own page is not the tool's

@@ -48,6 +48,18 @@ TEST(GapPage, StopsAndChecksAsAnyPageDoes) {
     EXPECT_EQ(json["checks"][0]["id"], "lg-positive");
 }
 
+// The page has no build recipe: its words leave build out, and build is refused as a calculation
+// it lacks.
+TEST(GapPage, TakesTheWordsOfItsActionsOnly) {
+    const CliRun typo = runCli({"gap", "desing"});
+    EXPECT_EQ(typo.err, "varnesk-cli: unknown item 'desing': expected NAME=TEXT or one of clear, design, "
+                        "verify; did you mean 'design'?\n");
+    const CliRun build = runCli({"gap", "--core", "ETD 34", "design", "build"});
+    EXPECT_EQ(build.status, 2);
+    EXPECT_EQ(build.out, "");
+    EXPECT_EQ(build.err, "varnesk-cli: page gap has no build calculation yet\n");
+}
+
 TEST(GapPage, HasADesignReport) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        ("varnesk-gap-report-" + std::to_string(::getpid()) + ".html");

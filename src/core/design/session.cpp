@@ -18,6 +18,13 @@ std::vector<std::string_view> actionWords(const PageSpec& page) {
     return words;
 }
 
+std::vector<std::string_view> pageWords(const PageSpec& page) {
+    std::vector<std::string_view> words = actionWords(page);
+    if (page.buildRecipe)
+        words.push_back(buildWord);
+    return words;
+}
+
 std::optional<Action> findAction(const PageSpec& page, std::string_view word) {
     if (word == "clear")
         return Action{Action::Kind::clear};

@@ -28,6 +28,9 @@ struct Action {
 // The words that press a page's buttons: "clear", then one per chain, with "choose" after the
 // design whose results it reads.
 std::vector<std::string_view> actionWords(const PageSpec& page);
+// Every word of an action the page takes, the one list of them: its buttons' words, then build
+// where the page has a build recipe.
+std::vector<std::string_view> pageWords(const PageSpec& page);
 // The button a word presses on the page, or nothing for a word the page lacks.
 std::optional<Action> findAction(const PageSpec& page, std::string_view word);
 
