@@ -197,6 +197,21 @@ TEST(OperatingPoints, PrimarySideRunsAtTheFrequencyThatPassesThePower) {
     EXPECT_NE(message.find("low line"), std::string::npos) << message;
 }
 
+TEST(OperatingPoints, TheTemperatureChecksJudgeEachPointAndNameIt) {
+    BuildSettings hot = noMargins();
+    hot.ambient = 129.9;
+    const BuildSheet sheet = buildSsr({90, 265, 12, 2, 0.5, 85, 40, 5, 1, 65, 0}, hot);
+    ASSERT_EQ(sheet.operatingPoints.size(), 2u);
+    for (const char* id : {"low-line-hot-spot", "high-line-hot-spot"}) {
+        const auto found = std::ranges::find(sheet.checks, std::string_view(id), &FiredCheck::id);
+        ASSERT_NE(found, sheet.checks.end()) << id;
+        EXPECT_TRUE(found->message.starts_with(id[0] == 'l' ? "at low line, " : "at high line, "))
+            << found->message;
+        EXPECT_EQ(found->level, CheckLevel::error);
+    }
+    EXPECT_FALSE(fired(buildSsr({90, 265, 12, 2, 0.5, 85, 40, 5, 1, 65, 0}), "low-line-hot-spot"));
+}
+
 TEST(OperatingPoints, TheBusValleyStopsTheBuildWhereTheCapacitorCannotHoldIt) {
     // fL = 0.5 Hz, tC = 0 and Cin = 1 F make the radicand 2 × 10² − 2 × 100 W × 1 s / 1 F exactly.
     struct Case {

@@ -30,7 +30,8 @@ TEST(CliLosses, ChargerPicksACoreThatStaysBelowBothLimits) {
         const char* ambient;
         bool someCoreTooHot; // a smaller core that fits is rejected for its hot spot alone
     };
-    for (const Case& c : {Case{"40", false}, Case{"125", true}}) {
+    // At 120 °C a core whose high-line point alone runs hotter than 130 °C is passed over too.
+    for (const Case& c : {Case{"40", false}, Case{"120", true}}) {
         SCOPED_TRACE(c.ambient);
         const CliRun run = runCli(charger({"--json", "--ambient", c.ambient}));
         ASSERT_EQ(run.status, 0) << run.err;
@@ -54,7 +55,11 @@ TEST(CliLosses, ChargerPicksACoreThatStaysBelowBothLimits) {
         EXPECT_GE(t["rounds"].get<int>(), 2);
         const bool tooHot = std::ranges::any_of(json["candidates"], [](const Json& candidate) {
             const Json& reasons = candidate["reasons"];
-            return reasons.size() == 1 && reasons[0].get<std::string>().starts_with("hot-spot (error)");
+            return !reasons.empty() && std::ranges::all_of(reasons, [](const Json& reason) {
+                const std::string r = reason.get<std::string>();
+                return r.starts_with("hot-spot (error)") || r.starts_with("low-line-hot-spot (error)") ||
+                       r.starts_with("high-line-hot-spot (error)");
+            });
         });
         EXPECT_EQ(tooHot, c.someCoreTooHot);
     }

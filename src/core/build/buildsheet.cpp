@@ -441,7 +441,38 @@ void addOperatingPoints(PageSpec& s, const BuildRecipe& recipe, std::deque<std::
         add("Icrms", "A", "RMS ripple current of the output capacitor");
         add("Bpk", "T", "peak flux density");
         add("dB", "T", "peak-to-peak swing of the flux density");
+        add("Ploss", "W", "total loss of the transformer");
+        add("dT", "K", "temperature rise of the hot spot above the ambient");
+        add("Ths", "°C", "hot-spot temperature");
+        add("rounds", "", "rounds of the temperature loop");
+        add("runaway", "", "1 when the temperature runs away, else 0");
         // clang-format on
+        // The temperature checks of the build, at this point.
+        const std::string point(pointNames[k]), place = "at " + point + ", ";
+        const auto name = [&](std::string_view base) { return "{" + std::string(at(base)) + "}"; };
+        const auto id = [&](std::string_view check) -> std::string_view {
+            return names.emplace_back((k == 0 ? "low-line-" : "high-line-") + std::string(check));
+        };
+        s.checks.push_back(check(
+            id("loss-rise"), CheckLevel::warning, {at("dT")}, {}, []<class X>(X dT) { return dT > 40; },
+            place + "the losses of " + name("Ploss") + " W raise the hot spot " + name("dT") +
+                " K above the ambient, more than 40 K",
+            "a larger core, a material with lower losses (--material), or fewer turns by a higher flux limit",
+            "design practice: a rise of 40 K keeps a transformer of an off-line adapter within its "
+            "insulation "
+            "class at the usual ambient temperatures"));
+        s.checks.push_back(check(
+            id("hot-spot"), CheckLevel::error, {at("Ths")}, {}, []<class X>(X Ths) { return Ths > 130; },
+            place + "the hot spot reaches " + name("Ths") + " °C, above the 130 °C of class B insulation",
+            "a larger core, a material with lower losses (--material), or a lower flux swing",
+            "IEC 60085: class B insulation (130 °C), the class of common bobbins, tapes and enamels"));
+        s.checks.push_back(check(
+            id("thermal-runaway"), CheckLevel::error, {at("runaway")}, {},
+            []<class X>(X runaway) { return runaway > 0; },
+            place + "thermal runaway: the hot spot keeps rising (" + name("Ths") + " °C after " +
+                name("rounds") + " rounds) as the losses grow with the temperature",
+            "a larger core, a lower flux swing, or a material whose losses fall as it warms",
+            "the losses are recomputed at the hot spot until it moves by less than 0.01 K in 100 rounds"));
         points.push_back(step(at("V"), {busOf[k]}, []<class X>(X V) { return V; }));
         for (Step& step : recipe.pointSteps(at))
             points.push_back(std::move(step));
@@ -467,8 +498,8 @@ void addOperatingPoints(PageSpec& s, const BuildRecipe& recipe, std::deque<std::
             s.checks.push_back(check(
                 k == 0 ? "low-line-continuous" : "high-line-continuous", CheckLevel::error,
                 {at("D"), at("Ds")}, {}, []<class X>(X D, X Ds) { return D + Ds > 1; },
-                "at the " + point + " point (bus {" + std::string(at("V")) + "} V) D + Ds is {" +
-                    std::string(at("D")) + "} + {" + std::string(at("Ds")) +
+                "at " + point + " (bus {" + std::string(at("V")) + "} V) D + Ds is {" + std::string(at("D")) +
+                    "} + {" + std::string(at("Ds")) +
                     "}, above 1: the converter runs in continuous mode, which primary-side regulation "
                     "cannot regulate",
                 "shorten the on-time and the demagnetisation: a lower peak current (a larger zRs) or a "
@@ -704,11 +735,11 @@ namespace {
 
 // The input range on a built transformer: both operating points, their losses on the windings as
 // built, the worst of them and the gap the core needs.
-template <class Run, class Read, class Set>
+template <class Run, class Read, class Set, class Show>
 void buildOperatingPoints(BuildSheet& out, const BuildRecipe& recipe, const PageSpec& sheet,
                           const std::vector<ResolvedChain>& chains, const CoreShape& core,
                           const BuildSettings& settings, bool layered, const FieldTexts& texts,
-                          std::vector<bool>& written, Run& run, Read& read, Set& set) {
+                          std::vector<bool>& written, Run& run, Read& read, Set& set, Show& show) {
     const double outputPower = read(recipe.outputVoltage) * read(recipe.loadCurrent);
     set("Ae", core.Ae);
     set("AL", core.AL);
@@ -765,6 +796,14 @@ void buildOperatingPoints(BuildSheet& out, const BuildRecipe& recipe, const Page
             std::array<losses::Harmonics, 3> currents;
             double celsius = 0;
             p.losses = settleAt(*material, core, settings, lp, geometry, outputPower, currents, celsius);
+            const BuildLosses& l = *p.losses;
+            const std::pair<std::string_view, double> shown[] = {{"Ploss", l.total},
+                                                                 {"dT", l.rise},
+                                                                 {"Ths", l.hotSpot},
+                                                                 {"rounds", l.rounds},
+                                                                 {"runaway", l.runaway ? 1 : 0}};
+            for (const auto& [base, value] : shown)
+                show(std::string(base) + suffix, value);
         }
         out.operatingPoints.push_back(p);
     }
@@ -807,6 +846,14 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
     auto read = [&](std::string_view name) {
         const ReadResult r = parseNumber(texts.text(s.id(name)), symbol);
         return r.status == ReadStatus::ok ? r.value : 0.0;
+    };
+    // A number the estimate computed, written as the sheet's; one past the double range as "inf".
+    const auto show = [&](std::string_view name, double value) {
+        if (std::isfinite(value))
+            set(name, value);
+        else
+            texts.setText(s.id(name), "inf");
+        written[s.id(name)] = true;
     };
 
     if (run(resolved_[0])) {
@@ -863,13 +910,6 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
                 {"runaway", l.runaway ? 1 : 0},
                 {"Pshare", l.share},
             };
-            const auto show = [&](std::string_view name, double value) {
-                if (std::isfinite(value))
-                    set(name, value);
-                else
-                    texts.setText(s.id(name), "inf");
-                written[s.id(name)] = true;
-            };
             for (const auto& [name, value] : values)
                 show(name, value);
             for (const auto& [name, value] : shown)
@@ -885,7 +925,7 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
     }
     if (out.complete && recipe.pointSteps && !out.stop)
         buildOperatingPoints(out, recipe, s, resolved_, core, settings, layered, texts, written, run, read,
-                             set);
+                             set, show);
     out.checks = runChecks(s, texts, symbol, CheckOptions{}, [&](FieldId id) { return written[id]; });
     for (std::size_t i = 0; i < s.fields.size(); ++i)
         out.texts.emplace_back(s.fields[i].name, texts.text(static_cast<FieldId>(i)));
