@@ -26,8 +26,6 @@ struct Expected {
     Real Ipk, Iv, D, Ds, Iprms, Isrms, Icrms, Bpk, dB, f;
 };
 
-constexpr Real mu0 = 4e-7L * 3.141592653589793238L;
-
 Real transformerPower(const Inputs& in) {
     const Real po = in.vo * in.io, eta = in.efficiency / 100;
     return po * (in.z * (1 - eta) + eta) / eta;
