@@ -1,5 +1,6 @@
 #include "buildoutput.h"
 
+#include "build/inputrange.h"
 #include "designoutput.h"
 #include "number/numbertext.h"
 #include "utf8text.h"
@@ -29,53 +30,22 @@ std::string operatingPointsSection(const BuildSheet& sheet, DecimalSymbol symbol
     std::string out;
     if (!points.empty()) {
         std::vector<std::vector<std::string>> rows{{"  input range"}};
-        const auto row = [&](std::string name, auto value) {
-            std::vector<std::string> cells{"  " + std::move(name)};
-            for (const OperatingPoint& p : points)
-                cells.push_back(value(p));
-            rows.push_back(std::move(cells));
-        };
-        const auto number = [&](double OperatingPoint::*field) {
-            return [field, symbol](const OperatingPoint& p) { return text(p.*field, symbol); };
-        };
-        const auto loss = [&](auto of) {
-            return [of, symbol](const OperatingPoint& p) {
-                return p.losses ? text(of(*p.losses), symbol) : "-";
-            };
-        };
         for (const OperatingPoint& p : points)
             rows[0].push_back(std::string(p.name));
-        row("bus V", number(&OperatingPoint::bus));
-        row("mode", [](const OperatingPoint& p) { return p.continuous ? "continuous" : "discontinuous"; });
-        row("frequency Hz", number(&OperatingPoint::frequency));
-        row("D", number(&OperatingPoint::D));
-        row("Ds", number(&OperatingPoint::Ds));
-        row("peak A", number(&OperatingPoint::Ipk));
-        row("valley A", number(&OperatingPoint::Iv));
-        row("primary RMS A", number(&OperatingPoint::Iprms));
-        row("secondary RMS A", number(&OperatingPoint::Isrms));
-        row("ripple A", number(&OperatingPoint::Icrms));
-        row("peak flux T", number(&OperatingPoint::Bpk));
-        row("flux swing T", number(&OperatingPoint::dB));
-        row("core loss W", loss([](const BuildLosses& l) { return l.core; }));
-        for (std::size_t k = 0; k < sheet.windings.size(); ++k)
-            row(std::string(sheet.windings[k].name) + " loss W",
-                loss([k](const BuildLosses& l) { return l.windings[k]; }));
-        row("total loss W", loss([](const BuildLosses& l) { return l.total; }));
-        row("rise K", loss([](const BuildLosses& l) { return l.rise; }));
-        row("hot spot °C", loss([](const BuildLosses& l) { return l.hotSpot; }));
+        for (const InputRangeRow& r : inputRangeRows(sheet)) {
+            std::vector<std::string> cells{"  " + r.label};
+            for (const InputRangeCell& c : r.cells)
+                cells.push_back(c.number         ? text(*c.number, symbol)
+                                : c.word.empty() ? "-"
+                                                 : std::string(c.word));
+            rows.push_back(std::move(cells));
+        }
         out += alignedTable(rows);
         if (sheet.worst)
             out += "  worst: " + std::string(points[*sheet.worst].name) + ", the higher hot spot\n";
     }
-    if (sheet.gap) {
-        const CoreGap& g = *sheet.gap;
-        out += g.found ? "  gap: the core needs " + text(g.length, symbol) + " mm (fringing factor " +
-                             text(g.fringing, symbol) + ", ungapped AL " + text(g.AL, symbol) +
-                             " nH); the page's zLg is " + text(g.page, symbol) + " mm\n"
-                       : "  gap: no gap reaches the inductance on this core (ungapped AL " +
-                             text(g.AL, symbol) + " nH)\n";
-    }
+    if (sheet.gap)
+        out += "  gap: " + gapText(*sheet.gap, [symbol](double v) { return text(v, symbol); }) + "\n";
     return out;
 }
 

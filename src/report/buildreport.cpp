@@ -1,6 +1,7 @@
 #include "buildreport.h"
 
 #include "build/bobbinpicture.h"
+#include "build/inputrange.h"
 #include "htmltext.h"
 #include "model/choose.h"
 #include "number/numbertext.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace varnesk::report {
 
@@ -23,7 +25,7 @@ std::string label(double v, DecimalSymbol symbol) {
     return writeNumber(significant(v, 4), symbol);
 }
 
-std::string row(std::initializer_list<std::string> cells, std::string_view cls = {}) {
+std::string row(const std::vector<std::string>& cells, std::string_view cls = {}) {
     std::string out = cls.empty() ? "<tr>" : "<tr class=\"" + std::string(cls) + "\">";
     for (const std::string& c : cells)
         out += "<td>" + c + "</td>";
@@ -34,6 +36,32 @@ std::string wireText(const WindingBuild& w) {
     if (!w.wire)
         return "–";
     return std::to_string(w.strands) + " × " + escaped(w.wire->name);
+}
+
+// The input range: a column a point, the worst named, and the gap the core needs beside the page's.
+std::string inputRange(const BuildSheet& sheet, DecimalSymbol symbol) {
+    std::string out;
+    if (!sheet.operatingPoints.empty()) {
+        out += "<h3>Input range</h3>\n<table class=\"build\" id=\"input-range\">\n<tr><th>Quantity</th>";
+        for (const OperatingPoint& p : sheet.operatingPoints)
+            out += "<th>" + std::string(p.name) + "</th>";
+        out += "</tr>\n";
+        for (const InputRangeRow& r : inputRangeRows(sheet)) {
+            std::vector<std::string> cells{escaped(r.label)};
+            for (const InputRangeCell& c : r.cells)
+                cells.push_back(c.number ? "<span class=\"num\">" + label(*c.number, symbol) + "</span>"
+                                : c.word.empty() ? "–"
+                                                 : std::string(c.word));
+            out += row(cells);
+        }
+        out += "</table>\n";
+        if (sheet.worst)
+            out += "<p>Worst point: <strong>" + std::string(sheet.operatingPoints[*sheet.worst].name) +
+                   "</strong>, the higher hot spot.</p>\n";
+    }
+    if (sheet.gap)
+        out += "<p>Gap: " + gapText(*sheet.gap, [symbol](double v) { return label(v, symbol); }) + ".</p>\n";
+    return out;
 }
 
 constexpr std::string_view windingClass[3] = {"w-primary", "w-secondary", "w-auxiliary"};
@@ -198,6 +226,7 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
                     "limits: a rise of 40 K (warning), 130 °C of class B insulation (error)"});
         out += "</table>\n";
     }
+    out += inputRange(sheet, symbol);
     if (sheet.stop)
         out += "<p class=\"stop\">The build stopped at " + escaped(sheet.stop->field) + ": " +
                escaped(sheet.stop->message) + "</p>\n";

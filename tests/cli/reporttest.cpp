@@ -1,6 +1,8 @@
 // --report: the design report written beside the usual output, for the same run.
 
 #include "clirun.h"
+#include "number/numbertext.h"
+#include "number/significant.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -157,6 +159,48 @@ TEST_F(CliReport, TheFluxPlotLeavesOutWhatWasNotComputed) {
         EXPECT_EQ(names, c.bars);
         EXPECT_EQ(count(svg, "<rect "), c.bars.size());
     }
+}
+
+// With a build, the report shows the input range as the JSON gives it: a column a point,
+// each quantity at four significant digits, the worst point named and the gap the core needs.
+TEST_F(CliReport, TheBuildShowsTheInputRange) {
+    const CliRun run =
+        runCli({"ssr", "Vo=24", "Io=2.5", "Iocp=3", "Vovp=28", "Vor=100", "Bmax=3000", "Krf=0.5", "--core",
+                "ETD34", "design", "choose", "verify", "build", "--json", "--report", path("r.html")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto build = nlohmann::ordered_json::parse(run.out)["build"];
+    ASSERT_EQ(build["operatingPoints"].size(), 2u);
+    const std::string html = read(path("r.html"));
+    const auto from = html.find("<h3>Input range</h3>");
+    ASSERT_NE(from, std::string::npos);
+    const std::string range = html.substr(from, html.find("<h3>", from + 1) - from);
+    EXPECT_NE(range.find("<tr><th>Quantity</th><th>low line</th><th>high line</th></tr>"), std::string::npos);
+    const auto shown = [](const nlohmann::ordered_json& v) {
+        return writeNumber(significant(v.get<double>(), 4), DecimalSymbol());
+    };
+    const struct {
+        std::string label;
+        std::vector<std::string> keys; // the quantity of a point in the JSON
+    } rows[] = {{"bus V", {"bus"}},
+                {"peak A", {"Ipk"}},
+                {"secondary loss W", {"losses", "windings", "secondary"}},
+                {"hot spot °C", {"temperature", "hotSpot"}}};
+    for (const auto& r : rows) {
+        std::string expected = "<tr><td>" + r.label + "</td>";
+        for (const auto& point : build["operatingPoints"]) {
+            const nlohmann::ordered_json* v = &point;
+            for (const std::string& key : r.keys)
+                v = &(*v)[key];
+            expected += "<td><span class=\"num\">" + shown(*v) + "</span></td>";
+        }
+        EXPECT_NE(range.find(expected + "</tr>"), std::string::npos) << expected;
+    }
+    EXPECT_NE(range.find("<tr><td>mode</td><td>continuous</td><td>discontinuous</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(range.find("Worst point: <strong>" + build["worst"].get<std::string>() + "</strong>"),
+              std::string::npos);
+    EXPECT_NE(range.find("the core needs " + shown(build["gap"]["length"]) + " mm"), std::string::npos);
+    EXPECT_NE(range.find("the page's zLg is " + shown(build["gap"]["page"]) + " mm"), std::string::npos);
 }
 
 TEST_F(CliReport, AnUnwritableFileIsExitOneWithTheReasonAndLeavesNoPart) {

@@ -1,0 +1,55 @@
+#include "build/inputrange.h"
+
+namespace varnesk {
+
+std::vector<InputRangeRow> inputRangeRows(const BuildSheet& sheet) {
+    const auto& points = sheet.operatingPoints;
+    std::vector<InputRangeRow> rows;
+    if (points.empty())
+        return rows;
+    const auto row = [&](std::string label, auto cell) {
+        InputRangeRow r{std::move(label), {}};
+        for (const OperatingPoint& p : points)
+            r.cells.push_back(cell(p));
+        rows.push_back(std::move(r));
+    };
+    const auto number = [](double OperatingPoint::*field) {
+        return [field](const OperatingPoint& p) { return InputRangeCell{p.*field, {}}; };
+    };
+    const auto loss = [](auto of) {
+        return [of](const OperatingPoint& p) {
+            return p.losses ? InputRangeCell{of(*p.losses), {}} : InputRangeCell{};
+        };
+    };
+    row("bus V", number(&OperatingPoint::bus));
+    row("mode", [](const OperatingPoint& p) {
+        return InputRangeCell{std::nullopt, p.continuous ? "continuous" : "discontinuous"};
+    });
+    row("frequency Hz", number(&OperatingPoint::frequency));
+    row("D", number(&OperatingPoint::D));
+    row("Ds", number(&OperatingPoint::Ds));
+    row("peak A", number(&OperatingPoint::Ipk));
+    row("valley A", number(&OperatingPoint::Iv));
+    row("primary RMS A", number(&OperatingPoint::Iprms));
+    row("secondary RMS A", number(&OperatingPoint::Isrms));
+    row("ripple A", number(&OperatingPoint::Icrms));
+    row("peak flux T", number(&OperatingPoint::Bpk));
+    row("flux swing T", number(&OperatingPoint::dB));
+    row("core loss W", loss([](const BuildLosses& l) { return l.core; }));
+    for (std::size_t k = 0; k < sheet.windings.size(); ++k)
+        row(std::string(sheet.windings[k].name) + " loss W",
+            loss([k](const BuildLosses& l) { return l.windings[k]; }));
+    row("total loss W", loss([](const BuildLosses& l) { return l.total; }));
+    row("rise K", loss([](const BuildLosses& l) { return l.rise; }));
+    row("hot spot °C", loss([](const BuildLosses& l) { return l.hotSpot; }));
+    return rows;
+}
+
+std::string gapText(const CoreGap& gap, const std::function<std::string(double)>& number) {
+    if (!gap.found)
+        return "no gap reaches the inductance on this core (ungapped AL " + number(gap.AL) + " nH)";
+    return "the core needs " + number(gap.length) + " mm (fringing factor " + number(gap.fringing) +
+           ", ungapped AL " + number(gap.AL) + " nH); the page's zLg is " + number(gap.page) + " mm";
+}
+
+} // namespace varnesk

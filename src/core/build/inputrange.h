@@ -1,0 +1,36 @@
+#pragma once
+
+#include "build/buildsheet.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnesk {
+
+// A cell of the input-range table: a number, a word (the mode), or neither where the point does
+// not have the quantity (its losses before the windings are known).
+struct InputRangeCell {
+    std::optional<double> number;
+    std::string_view word;
+};
+
+// A quantity of the operating points: its label with the unit ("peak A") and a cell a point.
+struct InputRangeRow {
+    std::string label;
+    std::vector<InputRangeCell> cells;
+};
+
+// The sheet's operating points as a table, a row a quantity in the order the outputs show them:
+// bus, mode, frequency, D, Ds, the currents, the flux, the losses (each winding's), rise and hot
+// spot. Empty when the sheet has no operating points.
+std::vector<InputRangeRow> inputRangeRows(const BuildSheet& sheet);
+
+// What the gap says, with each number as `number` writes it: "the core needs 0.45 mm (fringing
+// factor 1.2, ungapped AL 2700 nH); the page's zLg is 0.42 mm", or that no gap reaches the
+// inductance.
+std::string gapText(const CoreGap& gap, const std::function<std::string(double)>& number);
+
+} // namespace varnesk
