@@ -76,6 +76,7 @@ svg .band { opacity: .85; }
 span.key { display: inline-block; width: .8em; height: .8em; margin-right: .3em; vertical-align: -1px; }
 svg .series.loss-core { stroke: #c8553d; } svg .series.loss-winding { stroke: #2f6fb0; }
 svg .series.loss-total { stroke: #222; stroke-width: 2.2; }
+svg .series.loss-low-line { stroke: #d08a1a; stroke-dasharray: 6 3; } svg .series.loss-high-line { stroke: #7b4fa0; stroke-dasharray: 2 2; }
 span.w-primary { background: #c8553d; } span.w-secondary { background: #2f6fb0; } span.w-auxiliary { background: #4f9a3a; }
 table.build td.num { white-space: nowrap; }
 )css";

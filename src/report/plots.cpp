@@ -279,16 +279,32 @@ std::string lossFigure(const DesignRecord& r, const Sweep& sweep) {
     const SweepPlan& plan = page.report.sweep;
     const FieldSpec& xField = page.field(page.id(plan.field));
     const std::string xUnit = unitPlain(xField);
+    // Core, windings and total loss of the build, then the total of each operating point of the
+    // input range (NaN where the point has none or its temperature ran away).
+    constexpr std::size_t series = 3 + std::size(pointNames);
     struct Point {
         double x;
-        std::array<double, 3> loss; // core, windings, total
+        std::array<double, series> loss;
         bool fits;
     };
-    auto pointOf = [](double x, const BuildSheet& s) -> std::optional<Point> {
+    auto lossesOf = [](const BuildSheet& s) {
+        std::array<double, series> loss;
+        loss.fill(NAN);
+        if (s.losses) {
+            const BuildLosses& l = *s.losses;
+            loss[0] = l.core;
+            loss[1] = l.windings[0] + l.windings[1] + l.windings[2];
+            loss[2] = l.total;
+        }
+        for (std::size_t k = 0; k < std::size(pointNames) && k < s.operatingPoints.size(); ++k)
+            if (const auto& l = s.operatingPoints[k].losses; l && !l->runaway)
+                loss[3 + k] = l->total;
+        return loss;
+    };
+    auto pointOf = [&](double x, const BuildSheet& s) -> std::optional<Point> {
         if (!s.losses || !s.losses->material || s.losses->runaway || !std::isfinite(s.losses->total))
             return std::nullopt;
-        const BuildLosses& l = *s.losses;
-        return Point{x, {l.core, l.windings[0] + l.windings[1] + l.windings[2], l.total}, s.fit.fits};
+        return Point{x, lossesOf(s), s.fit.fits};
     };
     std::vector<std::optional<Point>> points;
     for (const double x : sweep.x) {
@@ -304,7 +320,9 @@ std::string lossFigure(const DesignRecord& r, const Sweep& sweep) {
     double hi = 0;
     for (const auto& p : points)
         if (p)
-            hi = std::max(hi, p->loss[2]);
+            for (const double v : p->loss)
+                if (std::isfinite(v))
+                    hi = std::max(hi, v);
     if (!(hi > 0))
         hi = 1;
 
@@ -319,13 +337,16 @@ std::string lossFigure(const DesignRecord& r, const Sweep& sweep) {
         const double x = xAxis.map(*sweep.own, left, right);
         svg.line(x, top, x, bottom, "ownline");
     }
-    static constexpr std::string_view classes[3] = {"series loss-core", "series loss-winding",
-                                                    "series loss-total"};
-    static constexpr std::string_view names[3] = {"core loss", "winding loss", "total loss"};
-    for (std::size_t k = 0; k < 3; ++k) {
+    static constexpr std::string_view classes[series] = {"series loss-core", "series loss-winding",
+                                                         "series loss-total", "series loss-low-line",
+                                                         "series loss-high-line"};
+    const std::string names[series] = {"core loss", "winding loss", "total loss",
+                                       "total, " + std::string(pointNames[0]),
+                                       "total, " + std::string(pointNames[1])};
+    for (std::size_t k = 0; k < series; ++k) {
         std::vector<std::pair<double, double>> run;
         for (std::size_t i = 0; i <= points.size(); ++i) {
-            if (i == points.size() || !points[i]) {
+            if (i == points.size() || !points[i] || !std::isfinite(points[i]->loss[k])) {
                 if (run.size() == 1)
                     svg.circle(run[0].first, run[0].second, 1.5, "dot");
                 svg.polyline(run, classes[k]);
@@ -344,13 +365,13 @@ std::string lossFigure(const DesignRecord& r, const Sweep& sweep) {
         }
     if (sweep.own) {
         const double x = xAxis.map(*sweep.own, left, right);
-        for (const double v : {own.core, own.windings[0] + own.windings[1] + own.windings[2], own.total})
+        for (const double v : lossesOf(sheet))
             if (std::isfinite(v))
                 svg.circle(x, yAxisRange.map(std::min(v, yAxisRange.hi), bottom, top), 3, "dot");
     }
     // Key.
     double keyY = top + 10;
-    for (std::size_t k = 0; k < 3; ++k) {
+    for (std::size_t k = 0; k < series; ++k) {
         svg.line(right + 20, keyY - 4, right + 44, keyY - 4, classes[k]);
         svg.text(right + 50, keyY, names[k], Svg::Anchor::start, "small");
         keyY += 16;
@@ -370,7 +391,10 @@ std::string lossFigure(const DesignRecord& r, const Sweep& sweep) {
            "choice of parts and the verification run and the transformer is built on this design's core " +
            escaped(sheet.core->name) + " (material " + escaped(own.material->name) + ", ambient " +
            escaped(shortNumber(settings.ambient, r.symbol)) +
-           " °C); core, winding (all windings together) and total loss at each design's settled hot spot. ";
+           " °C); core, winding (all windings together) and total loss at each design's settled hot spot, "
+           "and the total loss at each point of the input range (" +
+           escaped(pointNames[0]) + ": the bus valley at the lowest mains; " + escaped(pointNames[1]) +
+           ": the mains peak at the highest) at its own hot spot. ";
     if (sweep.own)
         fig += "Dashed green and dots: this design, " + escaped(plan.field) + " = " +
                escaped(shortNumber(*sweep.own, r.symbol)) + " " + escaped(xUnit) + ", total loss " +

@@ -162,8 +162,9 @@ TEST_F(CliReport, TheFluxPlotLeavesOutWhatWasNotComputed) {
 }
 
 // With a build, the report shows the input range as the JSON gives it: a column a point,
-// each quantity at four significant digits, the worst point named and the gap the core needs.
-TEST_F(CliReport, TheBuildShowsTheInputRange) {
+// each quantity at four significant digits, the worst point named and the gap the core needs; and
+// the loss trade-off a total-loss line for each point.
+TEST_F(CliReport, TheBuildShowsTheInputRangeInATableAndInTheLossPlot) {
     const CliRun run =
         runCli({"ssr", "Vo=24", "Io=2.5", "Iocp=3", "Vovp=28", "Vor=100", "Bmax=3000", "Krf=0.5", "--core",
                 "ETD34", "design", "choose", "verify", "build", "--json", "--report", path("r.html")});
@@ -201,6 +202,19 @@ TEST_F(CliReport, TheBuildShowsTheInputRange) {
               std::string::npos);
     EXPECT_NE(range.find("the core needs " + shown(build["gap"]["length"]) + " mm"), std::string::npos);
     EXPECT_NE(range.find("the page's zLg is " + shown(build["gap"]["page"]) + " mm"), std::string::npos);
+    // The loss trade-off draws each point's total loss over the sweep, keyed in the legend.
+    const auto plot = html.find("id=\"plot-losses\"");
+    ASSERT_NE(plot, std::string::npos);
+    const std::string svg = html.substr(plot, html.find("</svg>", plot) - plot);
+    for (const std::string point : {"low-line", "high-line"}) {
+        const std::regex series("<polyline points=\"([^\"]*)\" class=\"series loss-" + point + "\"");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(svg, m, series)) << point;
+        EXPECT_GE(count(m[1], " "), 10u) << point << ": a line over the sweep";
+        EXPECT_EQ(count(svg, "class=\"series loss-" + point + "\""), 2u) << point << ": the line and its key";
+    }
+    EXPECT_NE(svg.find(">total, low line</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">total, high line</text>"), std::string::npos);
 }
 
 TEST_F(CliReport, AnUnwritableFileIsExitOneWithTheReasonAndLeavesNoPart) {
