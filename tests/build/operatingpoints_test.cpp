@@ -119,7 +119,7 @@ BuildSheet buildSsr(const Inputs& in, const BuildSettings& settings = noMargins(
 }
 
 TEST(OperatingPoints, SecondarySideAcrossAGridOfDesigns) {
-    int continuous = 0, discontinuous = 0;
+    int continuous = 0, discontinuous = 0, layered = 0, plain = 0;
     for (Real zLp : {0.4L, 1.0L, 2.5L, 6.0L})
         for (Real vo : {5.0L, 24.0L})
             for (Real io : {1.0L, 2.5L})
@@ -137,6 +137,16 @@ TEST(OperatingPoints, SecondarySideAcrossAGridOfDesigns) {
                         expectPoint(sheet.operatingPoints[k], e);
                         (e.continuous ? continuous : discontinuous)++;
                     }
+                    // A winding that loses more than twice its DC loss is named.
+                    bool proximity = false;
+                    for (const char* w : {"P", "S", "A"}) {
+                        const std::string k(w);
+                        const double rms = value(sheet, k == "P" ? "Iprms" : k == "S" ? "Isrms" : "Iarms");
+                        proximity =
+                            proximity || value(sheet, "Pw" + k) > 2 * value(sheet, "Rdc" + k) * rms * rms;
+                    }
+                    EXPECT_EQ(fired(sheet, "winding-proximity"), proximity);
+                    (proximity ? layered : plain)++;
                     // The worst point is the one whose hot spot is the higher.
                     ASSERT_TRUE(sheet.worst);
                     const auto& p = sheet.operatingPoints;
@@ -145,6 +155,8 @@ TEST(OperatingPoints, SecondarySideAcrossAGridOfDesigns) {
     // The grid holds both modes.
     EXPECT_GT(continuous, 0);
     EXPECT_GT(discontinuous, 0);
+    EXPECT_GT(layered, 0);
+    EXPECT_GT(plain, 0);
 }
 
 TEST(OperatingPoints, AtTheBoundaryBothModesGiveTheSamePoint) {

@@ -173,6 +173,19 @@ std::vector<CheckSpec> buildChecks(const BuildRecipe& recipe) {
         "read the core loss off the maker's curves at this frequency, or pick a material fitted there",
         "a Steinmetz fit holds over the frequency range of the data it was fitted to"));
     c.push_back(check(
+        "winding-proximity", CheckLevel::warning,
+        {"PwP", "RdcP", "Iprms", "PwS", "RdcS", "Isrms", "PwA", "RdcA", "Iarms"}, {},
+        []<class X>(X PwP, X RdcP, X IP, X PwS, X RdcS, X IS, X PwA, X RdcA, X IA) {
+            return PwP > 2 * RdcP * IP * IP || PwS > 2 * RdcS * IS * IS || PwA > 2 * RdcA * IA * IA;
+        },
+        "a winding loses more than twice what its RMS current would lose as direct current (primary "
+        "{PwP} W on {RdcP} Ω, secondary {PwS} W on {RdcS} Ω, auxiliary {PwA} W on {RdcA} Ω): the "
+        "proximity effect of its layers",
+        "fewer layers (a wider bobbin), thinner strands in parallel, or interleaving the primary around "
+        "the secondary",
+        "Dowell: the resistance factor of a layered winding grows with the square of its layer count; "
+        "above twice its DC loss, the winding's copper is poorly used"));
+    c.push_back(check(
         "core-saturation", CheckLevel::error, {"Bpk", "Bsat"}, {},
         []<class X>(X Bpk, X Bsat) { return Bpk > Bsat; },
         "the peak flux density {Bpk} T is above the material's saturation flux density {Bsat} T at 100 °C",
