@@ -52,12 +52,15 @@ TEST(GapPage, StopsAndChecksAsAnyPageDoes) {
 // it lacks.
 TEST(GapPage, TakesTheWordsOfItsActionsOnly) {
     const CliRun typo = runCli({"gap", "desing"});
-    EXPECT_EQ(typo.err, "varnesk-cli: unknown item 'desing': expected NAME=TEXT or one of clear, design, "
-                        "verify; did you mean 'design'?\n");
+    // The first line is the program's; an instrumented build may add its profiler's after it.
+    EXPECT_TRUE(
+        typo.err.starts_with("varnesk-cli: unknown item 'desing': expected NAME=TEXT or one of clear, "
+                             "design, verify; did you mean 'design'?\n"))
+        << typo.err;
     const CliRun build = runCli({"gap", "--core", "ETD 34", "design", "build"});
     EXPECT_EQ(build.status, 2);
     EXPECT_EQ(build.out, "");
-    EXPECT_EQ(build.err, "varnesk-cli: page gap has no build calculation yet\n");
+    EXPECT_TRUE(build.err.starts_with("varnesk-cli: page gap has no build calculation yet\n")) << build.err;
 }
 
 TEST(GapPage, HasADesignReport) {
