@@ -407,7 +407,8 @@ void addOperatingPoints(PageSpec& s, const BuildRecipe& recipe, std::deque<std::
     // clang-format on
     for (const FieldSpec& f : sheetQuantities)
         s.fields.push_back(f);
-    const std::string_view vo = recipe.outputVoltage, io = recipe.loadCurrent;
+    const std::string_view vo = recipe.outputVoltage;
+    const std::string_view io = recipe.loadCurrent;
     s.chains.push_back(Chain{
         buildWord,
         {
@@ -461,7 +462,8 @@ void addOperatingPoints(PageSpec& s, const BuildRecipe& recipe, std::deque<std::
         add("runaway", "", "1 when the temperature runs away, else 0");
         // clang-format on
         // The temperature checks of the build, at this point.
-        const std::string point(pointNames[k]), place = "at " + point + ", ";
+        const std::string point(pointNames[k]);
+        const std::string place = "at " + point + ", ";
         const auto name = [&](std::string_view base) { return "{" + std::string(at(base)) + "}"; };
         const auto id = [&](std::string_view check) -> std::string_view {
             return names.emplace_back((k == 0 ? "low-line-" : "high-line-") + std::string(check));
@@ -572,7 +574,8 @@ double gapFor(double rg, double ae, double g) {
     };
     if (!(rg > 0) || !(ae > 0) || !(g > 0) || reluctance(g) < rg)
         return 0;
-    double low = 0, high = g;
+    double low = 0;
+    double high = g;
     while (high - low > 1e-9 * high) {
         const double middle = (low + high) / 2;
         (reluctance(middle) < rg ? low : high) = middle;
