@@ -1,11 +1,13 @@
 #include "builddialog.h"
 
 #include "build/bobbinpicture.h"
+#include "build/inputrange.h"
 #include "calculatorform.h"
 #include "model/choose.h"
 #include "number/numbertext.h"
 #include "number/significant.h"
 #include "qtext.h"
+#include "windowtexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -190,7 +193,31 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     windings_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     windings_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     windings_->setMinimumHeight(130);
-    right->addWidget(windings_);
+    // The input range beside the windings, in a tab of its own: the dialog keeps its height on a
+    // small screen, and the table scrolls within the tab.
+    auto* rangePage = new QWidget(this);
+    auto* rangeLayout = new QVBoxLayout(rangePage);
+    inputRange_ = new QTableWidget(rangePage);
+    inputRange_->setObjectName(QStringLiteral("inputRangeTable"));
+    inputRange_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    inputRange_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    worst_ = new QLabel(rangePage);
+    worst_->setObjectName(QStringLiteral("inputRangeWorst"));
+    gap_ = new QLabel(rangePage);
+    gap_->setObjectName(QStringLiteral("inputRangeGap"));
+    gap_->setWordWrap(true);
+    for (QLabel* label : {worst_, gap_}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    rangeLayout->addWidget(inputRange_, 1);
+    rangeLayout->addWidget(worst_);
+    rangeLayout->addWidget(gap_);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("buildTabs"));
+    tabs_->addTab(windings_, textIn(texts::windings, form.language()));
+    tabs_->addTab(rangePage, textIn(texts::inputRange, form.language()));
+    right->addWidget(tabs_);
     view_ = new BobbinView(this);
     right->addWidget(view_, 1);
     checks_ = new QLabel(this);
@@ -308,9 +335,14 @@ void BuildDialog::rebuild() {
     showSheet();
 }
 
+QString BuildDialog::figure(double value) const {
+    return qs(writeNumber(significant(value, 4), form_.decimalSymbol()));
+}
+
 void BuildDialog::showSheet() {
     view_->show(sheet());
     windings_->clearContents();
+    showInputRange();
     if (!sheet_) {
         summary_->setText(tr2("Pick a core.", "请选择磁芯。"));
         checks_->clear();
@@ -319,7 +351,7 @@ void BuildDialog::showSheet() {
     const BuildSheet& s = *sheet_;
     const DecimalSymbol symbol = form_.decimalSymbol();
     // Four significant digits on screen; the full text in the tooltip.
-    auto num = [&](double v) { return qs(writeNumber(significant(v, 4), symbol)); };
+    auto num = [this](double v) { return figure(v); };
     const CoreShape& c = *s.core;
     QString text = qs(c.name) + QStringLiteral(": Ae ") + num(c.Ae) + QStringLiteral(" mm², ") +
                    tr2("bobbin ", "骨架 ") + num(c.breadth) + QStringLiteral(" × ") + num(c.height) +
@@ -391,6 +423,45 @@ void BuildDialog::showSheet() {
                  qs(f2.message) + QStringLiteral("\n    ") + qs(f2.advice) + QStringLiteral("\n");
     checks_->setText(fired.isEmpty() ? tr2("No check of the build fires.", "绕制检查全部通过。")
                                      : fired.trimmed());
+}
+
+void BuildDialog::showInputRange() {
+    inputRange_->clear();
+    inputRange_->setRowCount(0);
+    inputRange_->setColumnCount(0);
+    worst_->clear();
+    gap_->clear();
+    if (!sheet_)
+        return;
+    const BuildSheet& s = *sheet_;
+    QStringList names;
+    for (const OperatingPoint& p : s.operatingPoints)
+        names << qs(p.name);
+    const std::vector<InputRangeRow> rows = inputRangeRows(s);
+    inputRange_->setColumnCount(static_cast<int>(names.size()));
+    inputRange_->setRowCount(static_cast<int>(rows.size()));
+    inputRange_->setHorizontalHeaderLabels(names);
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        const InputRangeRow& r = rows[static_cast<std::size_t>(row)];
+        inputRange_->setVerticalHeaderItem(row, new QTableWidgetItem(qs(r.label)));
+        for (int col = 0; col < static_cast<int>(r.cells.size()); ++col) {
+            const InputRangeCell& cell = r.cells[static_cast<std::size_t>(col)];
+            auto* item = new QTableWidgetItem(cell.number         ? figure(*cell.number)
+                                              : cell.word.empty() ? QStringLiteral("–")
+                                                                  : qs(cell.word));
+            if (cell.number)
+                item->setToolTip(qs(writeNumber(*cell.number, form_.decimalSymbol())));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            inputRange_->setItem(row, col, item);
+        }
+    }
+    const Language language = form_.language();
+    if (s.worst)
+        worst_->setText(textIn(texts::worstPoint, language) + qs(s.operatingPoints[*s.worst].name) +
+                        textIn(texts::higherHotSpot, language));
+    if (s.gap)
+        gap_->setText(textIn(texts::gap, language) +
+                      qs(gapText(*s.gap, [this](double v) { return figure(v).toStdString(); })));
 }
 
 void BuildDialog::findSmallestCore() {

@@ -17,6 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
+class QTabWidget;
 
 namespace varnesk {
 
@@ -68,6 +69,10 @@ class BuildDialog : public QDialog {
     BuildSheet buildAsShown(const CoreShape& core);
     void fillCores();
     void showSheet();
+    // The operating points of the input range, a column each, the worst named and the gap.
+    void showInputRange();
+    // A figure as the dialog shows it: four significant digits.
+    QString figure(double value) const;
 
     CalculatorForm& form_;
     BuildCatalogues catalogues_;
@@ -84,6 +89,10 @@ class BuildDialog : public QDialog {
     std::vector<QLineEdit*> parameters_;
     QLabel* summary_ = nullptr;
     QTableWidget* windings_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QTableWidget* inputRange_ = nullptr;
+    QLabel* worst_ = nullptr;
+    QLabel* gap_ = nullptr;
     QLabel* checks_ = nullptr;
     QPlainTextEdit* searchResult_ = nullptr;
     std::vector<std::string> reasons_; // why the build on a copy fails

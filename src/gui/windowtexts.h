@@ -67,6 +67,14 @@ inline constexpr WindowText cannotOpen{"无法打开设计，窗口中的内容�
                                        "The design was not opened; the window is as it was"};
 inline constexpr WindowText copy{"复制", "Copy"};
 inline constexpr WindowText close{"关闭", "Close"};
+
+// The build window's tabs beside its drawing: the windings, and the operating points of the input
+// range with the worst of them and the gap the core needs.
+inline constexpr WindowText windings{"绕组", "Windings"};
+inline constexpr WindowText inputRange{"输入范围", "Input range"};
+inline constexpr WindowText worstPoint{"最差工作点：", "Worst point: "};
+inline constexpr WindowText higherHotSpot{"（热点温度较高）", ", the higher hot spot"};
+inline constexpr WindowText gap{"气隙：", "Gap: "};
 } // namespace texts
 
 } // namespace varnesk

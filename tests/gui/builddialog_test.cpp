@@ -5,6 +5,7 @@
 #include "builddialog.h"
 #include "fieldmenu.h"
 #include "guitest.h"
+#include "number/significant.h"
 
 #include <QAction>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 
 namespace varnesk::test {
 namespace {
@@ -28,16 +31,32 @@ class BuildWindow : public MainWindowTest {
         EXPECT_NE(dialog, nullptr);
         return dialog;
     }
+
+    // A 10 W phone charger typed into the SSR page and designed.
+    CalculatorForm* designCharger() {
+        CalculatorForm* ssr = open("ssr");
+        const std::pair<const char*, const char*> charger[] = {
+            {"Vo", "5"},  {"Io", "2"},   {"Iocp", "2.5"}, {"Vovp", "6"},    {"Vf", "0.45"},
+            {"ef", "82"}, {"Vor", "90"}, {"f", "65"},     {"Bmax", "3000"}, {"Krf", "0.6"}};
+        for (const auto& [name, text] : charger)
+            typeInto(ssr->field(name), QString::fromUtf8(text));
+        QTest::mouseClick(ssr->button("count1"), Qt::LeftButton);
+        return ssr;
+    }
 };
 
+// The input-range tab's table as shown: a row's cells by its label in the row header.
+QStringList rangeRow(const QTableWidget& table, const QString& label) {
+    QStringList cells;
+    for (int row = 0; row < table.rowCount(); ++row)
+        if (table.verticalHeaderItem(row)->text() == label)
+            for (int col = 0; col < table.columnCount(); ++col)
+                cells << table.item(row, col)->text();
+    return cells;
+}
+
 TEST_F(BuildWindow, FindsTheSmallestCoreOnACopyAndSetsAeOnlyWhenAsked) {
-    CalculatorForm* ssr = open("ssr");
-    const std::pair<const char*, const char*> charger[] = {
-        {"Vo", "5"},  {"Io", "2"},   {"Iocp", "2.5"}, {"Vovp", "6"},    {"Vf", "0.45"},
-        {"ef", "82"}, {"Vor", "90"}, {"f", "65"},     {"Bmax", "3000"}, {"Krf", "0.6"}};
-    for (const auto& [name, text] : charger)
-        typeInto(ssr->field(name), QString::fromUtf8(text));
-    QTest::mouseClick(ssr->button("count1"), Qt::LeftButton);
+    CalculatorForm* ssr = designCharger();
     const std::vector<std::string> before = textsOf(*ssr);
 
     BuildDialog* dialog = openDialog(ssr);
@@ -84,6 +103,78 @@ TEST_F(BuildWindow, FilterNarrowsThePickerAndTheBuildFollowsThePick) {
     ASSERT_NE(dialog->sheet(), nullptr);
     EXPECT_EQ(dialog->sheet()->core, dialog->core());
     EXPECT_EQ(dialog->core()->name, "ETD 49");
+    dialog->close();
+}
+
+TEST_F(BuildWindow, InputRangeTabShowsEachOperatingPointTheWorstAndTheGap) {
+    CalculatorForm* ssr = designCharger();
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    dialog->pickCore("E 20/10/6");
+    const BuildSheet* sheet = dialog->sheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->operatingPoints.size(), 2u);
+    ASSERT_TRUE(sheet->worst && sheet->gap && sheet->gap->found);
+
+    auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("buildTabs"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("输入范围")); // the window opens in Chinese
+    auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("inputRangeTable"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->columnCount(), 2);
+    EXPECT_EQ(table->horizontalHeaderItem(0)->text(), QStringLiteral("low line"));
+    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("high line"));
+    const auto shown = [&](double v) { return qs(writeNumber(significant(v, 4), ssr->decimalSymbol())); };
+    // Copies: the next build replaces the sheet.
+    const OperatingPoint low = sheet->operatingPoints[0];
+    const OperatingPoint high = sheet->operatingPoints[1];
+    EXPECT_EQ(rangeRow(*table, QStringLiteral("bus V")), QStringList({shown(low.bus), shown(high.bus)}));
+    EXPECT_EQ(rangeRow(*table, QStringLiteral("peak A")), QStringList({shown(low.Ipk), shown(high.Ipk)}));
+    ASSERT_TRUE(low.losses && high.losses);
+    EXPECT_EQ(rangeRow(*table, QStringLiteral("hot spot °C")),
+              QStringList({shown(low.losses->hotSpot), shown(high.losses->hotSpot)}));
+    const auto mode = [](const OperatingPoint& p) {
+        return p.continuous ? QStringLiteral("continuous") : QStringLiteral("discontinuous");
+    };
+    EXPECT_EQ(rangeRow(*table, QStringLiteral("mode")), QStringList({mode(low), mode(high)}));
+    EXPECT_LT(low.bus, high.bus);
+
+    const QString worst = dialog->findChild<QLabel*>(QStringLiteral("inputRangeWorst"))->text();
+    EXPECT_TRUE(worst.contains(qs(sheet->operatingPoints[*sheet->worst].name))) << worst.toStdString();
+    const QString gap = dialog->findChild<QLabel*>(QStringLiteral("inputRangeGap"))->text();
+    EXPECT_TRUE(
+        gap.contains(QStringLiteral("the core needs ") + shown(sheet->gap->length) + QStringLiteral(" mm")))
+        << gap.toStdString();
+
+    // The bulk capacitance typed into the settings is read: a smaller one lets the low-line bus
+    // sag further, and the high line, at the mains peak, stays.
+    auto* cin = dialog->findChild<QLineEdit*>(QStringLiteral("parameter_Cin"));
+    ASSERT_NE(cin, nullptr);
+    typeInto(cin, QStringLiteral("20"));
+    QTest::keyClick(cin, Qt::Key_Return);
+    ASSERT_NE(dialog->sheet(), nullptr);
+    ASSERT_EQ(dialog->sheet()->operatingPoints.size(), 2u);
+    EXPECT_LT(dialog->sheet()->operatingPoints[0].bus, low.bus);
+    EXPECT_EQ(rangeRow(*table, QStringLiteral("bus V")),
+              QStringList({shown(dialog->sheet()->operatingPoints[0].bus), shown(high.bus)}));
+    dialog->close();
+}
+
+TEST_F(BuildWindow, InputRangeSaysWhenNoGapReachesTheInductance) {
+    // The page's verified parts with far more inductance than its primary turns give on the core,
+    // even ungapped.
+    CalculatorForm* ssr = designCharger();
+    typeInto(ssr->field("zLp"), QStringLiteral("50"));
+    QTest::mouseClick(ssr->button(ssr->layout().buttonFor("verify")->name), Qt::LeftButton);
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDesignOnCopy(false);
+    dialog->pickCore("E 20/10/6");
+    ASSERT_NE(dialog->sheet(), nullptr);
+    ASSERT_TRUE(dialog->sheet()->gap);
+    EXPECT_FALSE(dialog->sheet()->gap->found);
+    const QString gap = dialog->findChild<QLabel*>(QStringLiteral("inputRangeGap"))->text();
+    EXPECT_TRUE(gap.contains(QStringLiteral("no gap reaches the inductance"))) << gap.toStdString();
     dialog->close();
 }
 
