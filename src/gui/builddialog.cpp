@@ -21,6 +21,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -102,7 +105,9 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     setWindowTitle(tr2("Transformer build", "变压器绕制") + QStringLiteral(" – ") + qs(form.page().title));
     auto* top = new QHBoxLayout(this);
 
-    auto* left = new QVBoxLayout;
+    auto* leftPanel = new QWidget;
+    auto* left = new QVBoxLayout(leftPanel);
+    left->setContentsMargins(0, 0, 0, 0);
     auto* coreBox = new QGroupBox(tr2("Core", "磁芯"), this);
     auto* coreLayout = new QVBoxLayout(coreBox);
     filter_ = new QLineEdit(coreBox);
@@ -173,7 +178,17 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     refresh->setObjectName(QStringLiteral("rebuild"));
     form2->addRow(refresh);
     left->addWidget(settingsBox);
-    top->addLayout(left, 2);
+    // The core and the settings stand taller than a small screen: they scroll, and the dialog
+    // opens within the screen.
+    auto* leftScroll = new QScrollArea(this);
+    leftScroll->setObjectName(QStringLiteral("buildSettingsScroll"));
+    leftScroll->setWidgetResizable(true);
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftScroll->setWidget(leftPanel);
+    leftScroll->setMinimumWidth(leftPanel->minimumSizeHint().width() +
+                                leftScroll->verticalScrollBar()->sizeHint().width());
+    top->addWidget(leftScroll, 2);
 
     auto* right = new QVBoxLayout;
     summary_ = new QLabel(this);
@@ -492,12 +507,27 @@ void BuildDialog::applyCoreToPage() {
     }
 }
 
+void BuildDialog::fitToScreen() {
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    // The frame's margins are known once the window is shown.
+    const QRect available = s->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    resize(size().boundedTo(available.size() - frame));
+    QRect outer = frameGeometry();
+    outer.moveLeft(std::clamp(outer.left(), available.left(), available.right() + 1 - outer.width()));
+    outer.moveTop(std::clamp(outer.top(), available.top(), available.bottom() + 1 - outer.height()));
+    move(outer.topLeft());
+}
+
 BuildDialog* showBuildDialog(CalculatorForm& form) {
     auto* dialog = form.findChild<BuildDialog*>(QStringLiteral("buildDialog"), Qt::FindDirectChildrenOnly);
     // The catalogue as it stands now, the user's loaded tables included.
     if (!dialog)
         dialog = new BuildDialog(form, buildCatalogues(programCatalogue()));
     dialog->show();
+    dialog->fitToScreen();
     dialog->raise();
     dialog->activateWindow();
     return dialog;

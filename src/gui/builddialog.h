@@ -61,6 +61,8 @@ class BuildDialog : public QDialog {
     void findSmallestCore();
     // Types the picked core's Ae into the page.
     void applyCoreToPage();
+    // Shrinks the shown dialog to the screen's free area, and moves it within, where it is larger.
+    void fitToScreen();
 
   private:
     QString tr2(const char* english, const char* chinese) const;

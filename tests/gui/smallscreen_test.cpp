@@ -1,6 +1,7 @@
 // A screen smaller than the window (1024 × 600, as a netbook's): the window opens within the
 // screen, and every box and button of both pages can be scrolled into view and used.
 
+#include "builddialog.h"
 #include "explainpanel.h"
 #include "fieldmenu.h"
 #include "guitest.h"
@@ -100,6 +101,28 @@ TEST_P(SmallScreen, AnExplanationLiesWhollyOnTheScreenWhereverItsFieldIs) {
         panel->close();
         QCoreApplication::processEvents();
     }
+}
+
+TEST_P(SmallScreen, TheBuildWindowOpensWithinTheScreenAndItsSettingsScroll) {
+    BuildDialog* dialog = showBuildDialog(*form);
+    QCoreApplication::processEvents();
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(dialog->frameGeometry()))
+        << dialog->frameGeometry().width() << "x" << dialog->frameGeometry().height();
+    auto* settings = dialog->findChild<QScrollArea*>(QStringLiteral("buildSettingsScroll"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->verticalScrollBar()->isVisible());
+    // The last of the settings, and its button, can be brought into view.
+    for (QWidget* control :
+         {static_cast<QWidget*>(dialog->findChild<QLineEdit*>(QStringLiteral("parameter_Z"))),
+          static_cast<QWidget*>(dialog->findChild<QPushButton*>(QStringLiteral("rebuild")))}) {
+        ASSERT_NE(control, nullptr);
+        settings->ensureWidgetVisible(control);
+        QCoreApplication::processEvents();
+        const QRect shown(control->mapTo(settings->viewport(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(settings->viewport()->rect().contains(shown)) << control->objectName().toStdString();
+    }
+    dialog->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, SmallScreen, ::testing::Values("psr", "ssr"),
