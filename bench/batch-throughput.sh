@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Rows per second and peak memory of `varnesk-cli PAGE --batch design verify` on generated
-# 100 000-row files of each page, pinned to one core. Not a test: it reports.
+# 100 000-row files of each page (and of design, choose, verify and build on a tenth of them),
+# pinned to one core. Not a test: it reports.
 #   bench/batch-throughput.sh [path/to/varnesk-cli] [rows]
 # Needs /usr/bin/time (Debian package "time").
 set -euo pipefail
@@ -74,5 +75,12 @@ for page in psr ssr; do
     head -n $((rows / 10 + 1)) "$input" >"$work/small.csv"
     saved=$input rowsSaved=$rows input=$work/small.csv rows=$((rows / 10))
     measure "$page design verify, 1/10" "$page" --batch design verify
+    # With the build on a fixed core, whose Ae --core types in place of the file's: both operating
+    # points, their losses and hot spots per row.
+    awk -F, -v OFS=, 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "Ae") drop = i }
+        { out = ""; for (i = 1; i <= NF; i++) if (i != drop) out = (out == "" ? $i : out OFS $i); print out }' \
+        "$input" >"$work/core.csv"
+    input=$work/core.csv
+    measure "$page ... build ETD 34, 1/10" "$page" --batch --core 'ETD 34' design choose verify build
     input=$saved rows=$rowsSaved
 done

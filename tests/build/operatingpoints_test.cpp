@@ -220,6 +220,27 @@ TEST(OperatingPoints, TheTemperatureChecksJudgeEachPointAndNameIt) {
         EXPECT_EQ(found->level, CheckLevel::error);
     }
     EXPECT_FALSE(fired(buildSsr({90, 265, 12, 2, 0.5, 85, 40, 5, 1, 65, 0}), "low-line-hot-spot"));
+
+    // The limits are the build's settings: just below a point's rise and hot spot, both checks fire
+    // and say the limit; just above, neither.
+    const BuildSheet cool = buildSsr({90, 265, 12, 2, 0.5, 85, 40, 5, 1, 65, 0});
+    const BuildLosses& low = *cool.operatingPoints[0].losses;
+    for (const double step : {-1e-6, 1e-6}) {
+        BuildSettings limits = noMargins();
+        limits.riseLimit = low.rise + step;
+        limits.hotSpotLimit = low.hotSpot + step;
+        const BuildSheet sheet = buildSsr({90, 265, 12, 2, 0.5, 85, 40, 5, 1, 65, 0}, limits);
+        for (const char* id : {"low-line-loss-rise", "low-line-hot-spot"}) {
+            const auto found = std::ranges::find(sheet.checks, std::string_view(id), &FiredCheck::id);
+            ASSERT_EQ(found != sheet.checks.end(), step < 0) << id << " " << step;
+            if (found != sheet.checks.end()) {
+                EXPECT_NE(found->message.find(
+                              writeNumber(id[9] == 'l' ? limits.riseLimit : limits.hotSpotLimit, dot)),
+                          std::string::npos)
+                    << found->message;
+            }
+        }
+    }
 }
 
 TEST(OperatingPoints, TheBusValleyStopsTheBuildWhereTheCapacitorCannotHoldIt) {

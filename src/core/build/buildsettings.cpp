@@ -64,6 +64,15 @@ std::span<const BuildParameter> buildParameters() {
          "the share of the converter's losses on the secondary side, which the transformer carries",
          "0.5: half of the losses on each side, the usual figure where nothing better is known", "a number",
          0, true, 1, true},
+        {"dTmax", "--rise-limit", "K", &BuildSettings::riseLimit,
+         "the temperature rise of the hot spot above the ambient that the checks accept",
+         "design practice: a rise of 40 K keeps a transformer of an off-line adapter within its insulation "
+         "class at the usual ambient temperatures",
+         "a number", 0, false},
+        {"Thsmax", "--hot-spot-limit", "°C", &BuildSettings::hotSpotLimit,
+         "the hot-spot temperature that the checks accept",
+         "IEC 60085: class B insulation (130 °C), the class of common bobbins, tapes and enamels",
+         "a temperature", -60, false, 1000, true},
     };
     return parameters;
 }

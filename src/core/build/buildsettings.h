@@ -30,10 +30,13 @@ struct BuildSettings {
     std::string enamel = "grade2"; // the insulation class of the enamelled wire
     double ambient = 40;           // °C around the transformer
     // The input range's operating points.
-    double bulkCapacitance = 0;   // µF of the bulk capacitor; 0: 3 µF per watt of output power
-    double mainsFrequency = 50;   // Hz
-    double conductionTime = 3;    // ms, the bridge's conduction time in each half cycle
-    double lossAllocation = 0.5;  // the share of the losses on the secondary side
+    double bulkCapacitance = 0;  // µF of the bulk capacitor; 0: 3 µF per watt of output power
+    double mainsFrequency = 50;  // Hz
+    double conductionTime = 3;   // ms, the bridge's conduction time in each half cycle
+    double lossAllocation = 0.5; // the share of the losses on the secondary side
+    // The temperatures the checks accept.
+    double riseLimit = 40;        // K of hot-spot rise above the ambient
+    double hotSpotLimit = 130;    // °C, the hot spot
     std::string material = "N87"; // the core's ferrite, by its name in the material catalogue
     // The materials `material` is looked up in; empty: the installed material catalogue.
     std::span<const losses::Material> materials;

@@ -149,14 +149,16 @@ std::vector<CheckSpec> buildChecks(const BuildRecipe& recipe) {
         "thinner strands in parallel, or litz wire",
         "at the switching frequency current flows within about one skin depth of a conductor's surface"));
     c.push_back(check(
-        "loss-rise", CheckLevel::warning, {"dT"}, {}, []<class X>(X dT) { return dT > 40; },
-        "the losses of {Ploss} W raise the hot spot {dT} K above the ambient, more than 40 K",
+        "loss-rise", CheckLevel::warning, {"dT", "dTmax"}, {},
+        []<class X>(X dT, X limit) { return dT > limit; },
+        "the losses of {Ploss} W raise the hot spot {dT} K above the ambient, more than {dTmax} K",
         "a larger core, a material with lower losses (--material), or fewer turns by a higher flux limit",
         "design practice: a rise of 40 K keeps a transformer of an off-line adapter within its insulation "
         "class at the usual ambient temperatures"));
     c.push_back(check(
-        "hot-spot", CheckLevel::error, {"Ths"}, {}, []<class X>(X Ths) { return Ths > 130; },
-        "the hot spot reaches {Ths} °C, above the 130 °C of class B insulation",
+        "hot-spot", CheckLevel::error, {"Ths", "Thsmax"}, {},
+        []<class X>(X Ths, X limit) { return Ths > limit; },
+        "the hot spot reaches {Ths} °C, above the {Thsmax} °C of class B insulation",
         "a larger core, a material with lower losses (--material), or a lower flux swing",
         "IEC 60085: class B insulation (130 °C), the class of common bobbins, tapes and enamels"));
     c.push_back(check(
@@ -469,16 +471,19 @@ void addOperatingPoints(PageSpec& s, const BuildRecipe& recipe, std::deque<std::
             return names.emplace_back((k == 0 ? "low-line-" : "high-line-") + std::string(check));
         };
         s.checks.push_back(check(
-            id("loss-rise"), CheckLevel::warning, {at("dT")}, {}, []<class X>(X dT) { return dT > 40; },
+            id("loss-rise"), CheckLevel::warning, {at("dT"), "dTmax"}, {},
+            []<class X>(X dT, X limit) { return dT > limit; },
             place + "the losses of " + name("Ploss") + " W raise the hot spot " + name("dT") +
-                " K above the ambient, more than 40 K",
+                " K above the ambient, more than {dTmax} K",
             "a larger core, a material with lower losses (--material), or fewer turns by a higher flux limit",
             "design practice: a rise of 40 K keeps a transformer of an off-line adapter within its "
             "insulation "
             "class at the usual ambient temperatures"));
         s.checks.push_back(check(
-            id("hot-spot"), CheckLevel::error, {at("Ths")}, {}, []<class X>(X Ths) { return Ths > 130; },
-            place + "the hot spot reaches " + name("Ths") + " °C, above the 130 °C of class B insulation",
+            id("hot-spot"), CheckLevel::error, {at("Ths"), "Thsmax"}, {},
+            []<class X>(X Ths, X limit) { return Ths > limit; },
+            place + "the hot spot reaches " + name("Ths") +
+                " °C, above the {Thsmax} °C of class B insulation",
             "a larger core, a material with lower losses (--material), or a lower flux swing",
             "IEC 60085: class B insulation (130 °C), the class of common bobbins, tapes and enamels"));
         s.checks.push_back(check(
