@@ -1140,7 +1140,8 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
     if (out.complete && recipe.pointSteps && !out.stop)
         buildOperatingPoints(out, recipe, s, resolved_, core, settings, layered, texts, written, run, read,
                              set, show);
-    if (out.complete && !out.stop)
+    // The leakage, like the losses, needs windings of real layers.
+    if (layered && !out.stop)
         buildLeakageAndClamp(out, arrangementChains_, resolved_, run, read, set);
     out.checks = runChecks(s, texts, symbol, settings.checks, [&](FieldId id) { return written[id]; });
     for (std::size_t i = 0; i < s.fields.size(); ++i)
