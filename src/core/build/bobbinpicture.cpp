@@ -27,15 +27,15 @@ BobbinPicture bobbinPicture(const BuildSheet& sheet) {
     // secondary; tape over each.
     struct Section {
         int winding;
-        double turns, layers;
+        double turns;
+        double layers;
     };
-    std::vector<Section> sections;
-    for (int k = 0; k < 3; ++k)
-        sections.push_back({k, sheet.windings[k].turns, sheet.windings[k].layers});
+    const auto whole = [&](int k) { return Section{k, sheet.windings[k].turns, sheet.windings[k].layers}; };
+    std::vector<Section> sections = {whole(0), whole(1), whole(2)};
     if (sheet.primarySections.size() == 2) {
         const SectionBuild& inner = sheet.primarySections[0];
         const SectionBuild& outer = sheet.primarySections[1];
-        sections = {{0, inner.turns, inner.layers}, sections[1], {0, outer.turns, outer.layers}, sections[2]};
+        sections = {{0, inner.turns, inner.layers}, whole(1), {0, outer.turns, outer.layers}, whole(2)};
     }
     const double tapeEach = std::max(0.0, tape / static_cast<double>(sections.size()));
     double y = 0;
