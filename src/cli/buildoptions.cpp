@@ -230,6 +230,14 @@ std::string buildHelp() {
   (warning: Pclamp above 5 % of the output power, where the clamp becomes
   the largest loss after the switch's; advice: psp, a lower Vor that leaves
   room for a higher kc, a build of lower leakage).
+  The table's build section gains the arrangement, the primary's sections
+  (psp), the leakage (uH and % of Lp), the clamp's voltage and loss, its
+  resistor (kohm and W), its capacitor (nF) and the drain's peak, with the
+  basis of each estimate; JSON "build" gains "arrangement",
+  "primarySections" (psp: [{"turns", "layers", "height"}]), "leakage":
+  {"inductance" in uH, "share" in %, "basis"} and "clamp": {"voltage",
+  "power", "resistance" in ohm, "capacitance" in nF, "drainPeak", "point",
+  "basis"}; the report and the window show the same.
 
   Settings, with their defaults and basis:
 )";
