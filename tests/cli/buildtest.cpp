@@ -154,6 +154,14 @@ TEST(CliBuild, ArrangementLeakageAndClampShowInTheTableAndJson) {
     EXPECT_EQ(psp["clamp"]["drainPeak"], ps["clamp"]["drainPeak"]);
     EXPECT_LT(psp["losses"]["total"].get<double>(), ps["losses"]["total"].get<double>());
 
+    // --core auto builds every candidate in the arrangement given.
+    const CliRun searched = runCli(with(charger, {"--core", "auto", "--arrangement", "psp", "design",
+                                                  "choose", "verify", "build", "--json"}));
+    ASSERT_EQ(searched.status, 0) << searched.err;
+    const Json found = Json::parse(searched.out);
+    EXPECT_EQ(found["build"]["arrangement"], "psp");
+    EXPECT_EQ(found["build"]["primarySections"].size(), 2u);
+
     const CliRun table = runCli(
         with(charger, {"--core", "EPC 25", "--arrangement", "psp", "design", "choose", "verify", "build"}));
     ASSERT_EQ(table.status, 0) << table.err;
