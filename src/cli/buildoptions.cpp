@@ -19,6 +19,11 @@ void addBuildOptions(CLI::App& app, BuildRequest& request) {
                    "How the build keeps primary and secondary apart: margin (margin tape at each side, "
                    "default) or tiw (a triple-insulated secondary, no margins)")
         ->type_name("margin|tiw");
+    app.add_option("--arrangement", request.arrangementText,
+                   "The windings' order outward from the centre leg: ps (primary, secondary, auxiliary, "
+                   "default) or psp (the primary split in two sections around the secondary, which lowers "
+                   "the leakage and the proximity loss)")
+        ->type_name("ps|psp");
     app.add_option("--enamel", request.enamel,
                    "The insulation class of the enamelled wire (default: grade2; grade1, heavy or a class of "
                    "a user's wire catalogue)")
@@ -54,6 +59,13 @@ void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbo
             throw UsageError("bad --insulation '" + validUtf8(request.insulationText) +
                              "': give margin or tiw");
         request.settings.insulation = *insulation;
+    }
+    if (app.count("--arrangement") > 0) {
+        const auto arrangement = arrangementFromName(request.arrangementText);
+        if (!arrangement)
+            throw UsageError("bad --arrangement '" + validUtf8(request.arrangementText) +
+                             "': give ps or psp");
+        request.settings.arrangement = *arrangement;
     }
     if (app.count("--enamel") > 0) {
         std::set<std::string> classes;
@@ -191,6 +203,41 @@ std::string buildHelp() {
   material-frequency (note: f outside the material's fitted range),
   core-saturation (error: Bpk above the material's saturation at 100 degC).
   --core auto also rejects a core on which one of them fires.
+
+  Arrangement, leakage and clamp (each a step shown by --explain):
+  --arrangement ps (default) winds primary, secondary and auxiliary outward
+  from the centre leg; psp splits the primary in two sections around the
+  secondary, the inner of ceil(zNp / 2) turns and the outer of floor(zNp /
+  2), each laid out on its own (layers, height), with tape between every two
+  neighbouring sections and over the last: H = hP1 + hS + hP2 + hA + 4 x
+  tape. In psp Dowell's factor of each primary section takes its own layers
+  as m (the primary's factor is their mean weighted by turns), and the
+  secondary, whose field runs from +1/2 to -1/2 of the primary's
+  ampere-turns, takes m = layS / 2.
+  Leakage inductance referred to the primary, in SI units, bw = Bu the usable
+  breadth, a = tapeLayers x tapeThickness the insulation between neighbouring
+  sections: ps Llk = mu0 x zNp^2 x MLT x (hP/3 + a + hS/3) / bw, psp Llk =
+  mu0 x zNp^2 x MLT x ((hP1 + hS + hP2)/12 + a/2) / bw; a one-dimensional
+  estimate that ignores the margins' field and the auxiliary winding: a
+  measured figure is usually somewhat higher. Also as a share of zLp.
+  RCD clamp: Vc = kc x Vr (--clamp-ratio, default 1.5); at the operating
+  point of the largest Ipk^2 x f, Pclamp = 1/2 x Llk x Ipk^2 x f x Vc / (Vc -
+  Vr), the resistor Rc = Vc^2 / Pclamp (it dissipates Pclamp), the capacitor
+  Cc = 1 / (0.1 x Rc x f) for a ripple of 10 % of Vc (the usual design
+  figure); the drain's peak Vdspk = VMAX + Vc, the mains peak and the clamp.
+  Checks: drain-peak (error: Vdspk above --switch-rating), drain-share
+  (warning: above --drain-share, default 90 %, of the rating), clamp-loss
+  (warning: Pclamp above 5 % of the output power, where the clamp becomes
+  the largest loss after the switch's; advice: psp, a lower Vor that leaves
+  room for a higher kc, a build of lower leakage).
+  The table's build section gains the arrangement, the primary's sections
+  (psp), the leakage (uH and % of Lp), the clamp's voltage and loss, its
+  resistor (kohm and W), its capacitor (nF) and the drain's peak, with the
+  basis of each estimate; JSON "build" gains "arrangement",
+  "primarySections" (psp: [{"turns", "layers", "height"}]), "leakage":
+  {"inductance" in uH, "share" in %, "basis"} and "clamp": {"voltage",
+  "power", "resistance" in ohm, "capacitance" in nF, "drainPeak", "point",
+  "basis"}; the report and the window show the same.
 
   Settings, with their defaults and basis:
 )";

@@ -20,14 +20,15 @@ struct BuildRequest {
     std::string material; // --material NAME
     BuildSettings settings;
     std::string insulationText;
+    std::string arrangementText;
     std::vector<std::string> parameterTexts; // one a build parameter, as typed
     std::string enamel;
 
     bool autoCore() const { return core == "auto"; }
 };
 
-// Adds --core, --insulation, --enamel, --material, the build parameters' options, --cores, --wires
-// and --materials.
+// Adds --core, --insulation, --arrangement, --enamel, --material, the build parameters' options, --cores,
+// --wires and --materials.
 void addBuildOptions(CLI::App& app, BuildRequest& request);
 
 // Reads the options' texts into the settings, with the decimal symbol of the run; throws

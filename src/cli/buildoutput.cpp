@@ -63,6 +63,41 @@ nlohmann::ordered_json temperatureJson(const BuildLosses& l) {
             {"rounds", l.rounds},   {"runaway", l.runaway}, {"thermalResistance", l.rth}};
 }
 
+// The primary's sections of a psp build, inner first.
+std::string sectionsLine(const BuildSheet& sheet, DecimalSymbol symbol) {
+    if (sheet.primarySections.size() != 2)
+        return {};
+    std::string out = "  primary in sections:";
+    const char* names[2] = {" inner ", "; outer "};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const SectionBuild& p = sheet.primarySections[k];
+        out += names[k] + text(p.turns, symbol) + " turns in " + text(p.layers, symbol) +
+               (p.layers == 1 ? " layer, " : " layers, ") + text(p.height, symbol) + " mm";
+    }
+    return out + "\n";
+}
+
+// The leakage, the clamp that holds its spike and the drain's peak.
+std::string leakageSection(const BuildSheet& sheet, DecimalSymbol symbol) {
+    if (!sheet.leakage)
+        return {};
+    std::vector<std::vector<std::string>> rows;
+    rows.push_back({"  leakage", text(sheet.leakage->inductance, symbol) + " µH referred to the primary, " +
+                                     text(sheet.leakage->share, symbol) + " % of Lp"});
+    if (const auto& c = sheet.clamp) {
+        rows.push_back({"  clamp", text(c->voltage, symbol) + " V, burning " + text(c->power, symbol) +
+                                       " W at " + std::string(c->point)});
+        rows.push_back({"  clamp resistor",
+                        text(c->resistance / 1000, symbol) + " kΩ, " + text(c->power, symbol) + " W"});
+        rows.push_back({"  clamp capacitor", text(c->capacitance, symbol) + " nF"});
+        rows.push_back({"  drain peak", text(c->drainPeak, symbol) + " V, the highest bus and the clamp"});
+    }
+    rows.push_back({"  leakage by", std::string(leakageBasis)});
+    if (sheet.clamp)
+        rows.push_back({"  clamp by", std::string(clampBasis)});
+    return alignedTable(rows);
+}
+
 } // namespace
 
 std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings, DecimalSymbol symbol) {
@@ -79,6 +114,10 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
              ? "tiw: triple-insulated secondary, no margins; enamelled wire " + printable(settings.enamel)
              : "margin: " + text(settings.margin, symbol) + " mm margin tape at each side; enamelled wire " +
                    printable(settings.enamel)});
+    lines.push_back({"  arrangement", sheet.arrangement == Arrangement::psp
+                                          ? "psp: primary in two sections around the secondary, auxiliary "
+                                            "outermost"
+                                          : "ps: primary, secondary, auxiliary outward from the centre leg"});
     lines.push_back({"  bus voltage", text(sheet.busVoltage, symbol) + " V at the lowest input"});
     lines.push_back({"  skin depth", text(sheet.skinDepth, symbol) + " mm (copper at 100 °C)"});
     lines.push_back({"  capacitor",
@@ -92,6 +131,7 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
                         text(w.density, symbol), text(w.turnsPerLayer, symbol), text(w.layers, symbol),
                         text(w.height, symbol)});
     out += alignedTable(rows);
+    out += sectionsLine(sheet, symbol);
     const BuildFit& f = sheet.fit;
     out += "  fit: breadth " + text(f.breadthUsed, symbol) + " of " + text(f.breadth, symbol) +
            " mm, height " + text(f.heightUsed, symbol) + " of " + text(f.height, symbol) +
@@ -123,6 +163,7 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
         out += alignedTable(loss);
     }
     out += operatingPointsSection(sheet, symbol);
+    out += leakageSection(sheet, symbol);
     if (sheet.stop)
         out +=
             "  stopped at " + std::string(sheet.stop->field) + ": " + printable(sheet.stop->message) + "\n";
@@ -152,6 +193,7 @@ nlohmann::ordered_json buildJson(const BuildSheet& sheet, const BuildSettings& s
         quantities[std::string(name)] = t;
     ordered_json out{{"core", sheet.core->name},
                      {"insulation", insulationName(sheet.insulation)},
+                     {"arrangement", arrangementName(sheet.arrangement)},
                      {"enamel", settings.enamel},
                      {"busVoltage", sheet.busVoltage},
                      {"frequency", sheet.frequency},
@@ -206,6 +248,21 @@ nlohmann::ordered_json buildJson(const BuildSheet& sheet, const BuildSettings& s
             {"fringing", sheet.gap->found ? ordered_json(sheet.gap->fringing) : ordered_json(nullptr)},
             {"AL", sheet.gap->AL},
             {"page", sheet.gap->page}};
+    if (sheet.arrangement == Arrangement::psp) {
+        ordered_json sections = ordered_json::array();
+        for (const SectionBuild& p : sheet.primarySections)
+            sections.push_back({{"turns", p.turns}, {"layers", p.layers}, {"height", p.height}});
+        out["primarySections"] = std::move(sections);
+    }
+    if (sheet.leakage)
+        out["leakage"] = {{"inductance", sheet.leakage->inductance},
+                          {"share", sheet.leakage->share},
+                          {"basis", leakageBasis}};
+    if (const auto& c = sheet.clamp)
+        out["clamp"] = {{"voltage", c->voltage},       {"power", c->power},
+                        {"resistance", c->resistance}, {"capacitance", c->capacitance},
+                        {"drainPeak", c->drainPeak},   {"point", c->point},
+                        {"basis", clampBasis}};
     if (sheet.stop)
         out["stop"] = {{"field", sheet.stop->field}, {"reason", sheet.stop->message}};
     return out;

@@ -242,6 +242,7 @@ int run(int argc, char** argv) {
         static const BuildCatalogues none;
         const BuildCatalogues& parts = catalogueAsked ? programBuildCatalogues() : none;
         finishBuildOptions(app, build, symbol, parts);
+        build.settings.checks = single.checks;
         if (build.listCores || build.listWires || build.listMaterials) {
             if (build.listMaterials && (build.listCores || build.listWires))
                 throw UsageError("--cores, --wires and --materials list one catalogue each: give one");

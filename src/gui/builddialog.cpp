@@ -144,6 +144,13 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     insulation_->addItem(tr2("triple-insulated secondary, no margins", "次级三层绝缘线，无挡墙"),
                          QStringLiteral("tiw"));
     form2->addRow(tr2("Insulation", "绝缘"), insulation_);
+    arrangement_ = new QComboBox(settingsBox);
+    arrangement_->setObjectName(QStringLiteral("arrangement"));
+    arrangement_->addItem(tr2("ps: primary, secondary, auxiliary", "ps：初级、次级、辅助"),
+                          QStringLiteral("ps"));
+    arrangement_->addItem(tr2("psp: primary split around the secondary", "psp：初级分两段夹次级"),
+                          QStringLiteral("psp"));
+    form2->addRow(tr2("Arrangement", "绕制结构"), arrangement_);
     enamel_ = new QComboBox(settingsBox);
     enamel_->setObjectName(QStringLiteral("enamel"));
     std::set<std::string> classes;
@@ -232,6 +239,17 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     tabs_->setObjectName(QStringLiteral("buildTabs"));
     tabs_->addTab(windings_, textIn(texts::windings, form.language()));
     tabs_->addTab(rangePage, textIn(texts::inputRange, form.language()));
+    leakage_ = new QLabel(this);
+    leakage_->setObjectName(QStringLiteral("leakageAndClamp"));
+    leakage_->setWordWrap(true);
+    leakage_->setTextFormat(Qt::PlainText);
+    leakage_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    leakage_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    auto* leakageScroll = new QScrollArea(this);
+    leakageScroll->setWidgetResizable(true);
+    leakageScroll->setFrameShape(QFrame::NoFrame);
+    leakageScroll->setWidget(leakage_);
+    tabs_->addTab(leakageScroll, textIn(texts::leakageAndClamp, form.language()));
     right->addWidget(tabs_);
     view_ = new BobbinView(this);
     right->addWidget(view_, 1);
@@ -247,6 +265,7 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     connect(filter_, &QLineEdit::textChanged, this, &BuildDialog::fillCores);
     connect(coreList_, &QListWidget::currentRowChanged, this, &BuildDialog::rebuild);
     connect(insulation_, &QComboBox::currentIndexChanged, this, &BuildDialog::rebuild);
+    connect(arrangement_, &QComboBox::currentIndexChanged, this, &BuildDialog::rebuild);
     connect(onCopy_, &QCheckBox::toggled, this, &BuildDialog::rebuild);
     connect(enamel_, &QComboBox::currentIndexChanged, this, &BuildDialog::rebuild);
     connect(material_, &QComboBox::currentIndexChanged, this, &BuildDialog::rebuild);
@@ -301,6 +320,9 @@ BuildSettings BuildDialog::settings() const {
     BuildSettings s;
     s.insulation =
         insulation_->currentData().toString() == QStringLiteral("tiw") ? Insulation::tiw : Insulation::margin;
+    s.arrangement =
+        arrangement_->currentData().toString() == QStringLiteral("psp") ? Arrangement::psp : Arrangement::ps;
+    s.checks = form_.checkOptions();
     s.enamel = enamel_->currentData().toString().toStdString();
     if (material_->count() > 0)
         s.material = material_->currentData().toString().toStdString();
@@ -358,6 +380,7 @@ void BuildDialog::showSheet() {
     view_->show(sheet());
     windings_->clearContents();
     showInputRange();
+    showLeakage();
     if (!sheet_) {
         summary_->setText(tr2("Pick a core.", "请选择磁芯。"));
         checks_->clear();
@@ -438,6 +461,45 @@ void BuildDialog::showSheet() {
                  qs(f2.message) + QStringLiteral("\n    ") + qs(f2.advice) + QStringLiteral("\n");
     checks_->setText(fired.isEmpty() ? tr2("No check of the build fires.", "绕制检查全部通过。")
                                      : fired.trimmed());
+}
+
+void BuildDialog::showLeakage() {
+    leakage_->clear();
+    if (!sheet_)
+        return;
+    const BuildSheet& s = *sheet_;
+    auto num = [this](double v) { return figure(v); };
+    QString text =
+        s.arrangement == Arrangement::psp
+            ? tr2("Arrangement psp: the primary in two sections around the secondary, the auxiliary "
+                  "outermost.",
+                  "绕制结构 psp：初级分两段夹着次级，辅助绕组在最外层。")
+            : tr2("Arrangement ps: primary, secondary and auxiliary outward from the tube.",
+                  "绕制结构 ps：由内向外依次为初级、次级、辅助绕组。");
+    const char* sectionNames[2][2] = {{"inner section", "内段"}, {"outer section", "外段"}};
+    for (std::size_t k = 0; k < s.primarySections.size() && k < 2; ++k) {
+        const SectionBuild& p = s.primarySections[k];
+        text += QStringLiteral("\n") + tr2("Primary, ", "初级") +
+                tr2(sectionNames[k][0], sectionNames[k][1]) + QStringLiteral(": ") + num(p.turns) +
+                tr2(" turns, ", " 圈，") + num(p.layers) + tr2(" layer(s), ", " 层，") + num(p.height) +
+                QStringLiteral(" mm");
+    }
+    if (s.leakage)
+        text += QStringLiteral("\n") + tr2("Leakage inductance Llk ", "漏感 Llk ") +
+                num(s.leakage->inductance) + tr2(" µH, ", " µH，") + num(s.leakage->share) +
+                tr2(" % of Lp", " % Lp");
+    if (const auto& c = s.clamp)
+        text += QStringLiteral("\n") + tr2("Clamp: Vc ", "钳位：Vc ") + num(c->voltage) +
+                tr2(" V, loss ", " V，损耗 ") + num(c->power) + QStringLiteral(" W (") + qs(c->point) +
+                QStringLiteral(")\n") + tr2("Resistor Rc ", "电阻 Rc ") + num(c->resistance / 1000) +
+                QStringLiteral(" kΩ, ") + num(c->power) + QStringLiteral(" W; ") +
+                tr2("capacitor Cc ", "电容 Cc ") + num(c->capacitance) + QStringLiteral(" nF\n") +
+                tr2("Drain's peak Vdspk ", "漏极峰值 Vdspk ") + num(c->drainPeak) + QStringLiteral(" V");
+    if (s.leakage)
+        text += QStringLiteral("\n\n") + qs(leakageBasis);
+    if (s.clamp)
+        text += QStringLiteral("\n") + qs(clampBasis);
+    leakage_->setText(text);
 }
 
 void BuildDialog::showInputRange() {

@@ -73,6 +73,8 @@ class BuildDialog : public QDialog {
     void showSheet();
     // The operating points of the input range, a column each, the worst named and the gap.
     void showInputRange();
+    // The arrangement, the primary's sections, the leakage, the clamp and the drain's peak.
+    void showLeakage();
     // A figure as the dialog shows it: four significant digits.
     QString figure(double value) const;
 
@@ -86,6 +88,7 @@ class BuildDialog : public QDialog {
     QListWidget* coreList_ = nullptr;
     QCheckBox* onCopy_ = nullptr;
     QComboBox* insulation_ = nullptr;
+    QComboBox* arrangement_ = nullptr;
     QComboBox* enamel_ = nullptr;
     QComboBox* material_ = nullptr;
     std::vector<QLineEdit*> parameters_;
@@ -95,6 +98,7 @@ class BuildDialog : public QDialog {
     QTableWidget* inputRange_ = nullptr;
     QLabel* worst_ = nullptr;
     QLabel* gap_ = nullptr;
+    QLabel* leakage_ = nullptr;
     QLabel* checks_ = nullptr;
     QPlainTextEdit* searchResult_ = nullptr;
     std::vector<std::string> reasons_; // why the build on a copy fails

@@ -72,6 +72,8 @@ inline constexpr WindowText close{"关闭", "Close"};
 // range with the worst of them and the gap the core needs.
 inline constexpr WindowText windings{"绕组", "Windings"};
 inline constexpr WindowText inputRange{"输入范围", "Input range"};
+// The third tab: the leakage inductance, the RCD clamp and the drain's peak.
+inline constexpr WindowText leakageAndClamp{"漏感与钳位", "Leakage and clamp"};
 inline constexpr WindowText worstPoint{"最差工作点：", "Worst point: "};
 inline constexpr WindowText higherHotSpot{"（热点温度较高）", ", the higher hot spot"};
 inline constexpr WindowText gap{"气隙：", "Gap: "};

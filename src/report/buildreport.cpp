@@ -66,6 +66,33 @@ std::string inputRange(const BuildSheet& sheet, DecimalSymbol symbol) {
 
 constexpr std::string_view windingClass[3] = {"w-primary", "w-secondary", "w-auxiliary"};
 
+// The leakage, the clamp that holds its spike and the drain's peak, each with its basis.
+std::string leakageAndClamp(const BuildSheet& sheet, DecimalSymbol symbol) {
+    if (!sheet.leakage)
+        return {};
+    auto num = [&](double v, std::string_view unit) {
+        return "<span class=\"num\">" + text(v, symbol) + "</span> " + std::string(unit);
+    };
+    std::string out =
+        "<h3>Leakage and clamp</h3>\n<table class=\"build\" id=\"leakage\">\n<tr><th>Quantity</th>"
+        "<th>Value</th><th>Basis</th></tr>\n";
+    out += row({"leakage inductance Llk",
+                num(sheet.leakage->inductance, "µH") + ", " + num(sheet.leakage->share, "%") + " of Lp",
+                escaped(leakageBasis)});
+    if (const auto& c = sheet.clamp) {
+        const std::string basis = escaped(clampBasis);
+        out += row({"clamp voltage Vc", num(c->voltage, "V"), "kc × Vr"});
+        out += row({"clamp loss Pclamp", num(c->power, "W") + " at " + std::string(c->point), basis});
+        out += row({"clamp resistor Rc", num(c->resistance / 1000, "kΩ") + ", " + num(c->power, "W"),
+                    "Vc² / Pclamp; it dissipates Pclamp"});
+        out += row(
+            {"clamp capacitor Cc", num(c->capacitance, "nF"), "1 / (0.1 × Rc × f): a ripple of 10 % of Vc"});
+        out += row({"drain's peak Vdspk", num(c->drainPeak, "V"),
+                    "VMAX + Vc: the highest bus and the clamp, against the switch's rating"});
+    }
+    return out + "</table>\n";
+}
+
 } // namespace
 
 std::string_view buildStyleSheet() {
@@ -161,6 +188,10 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
         std::string(sheet.insulation == Insulation::tiw ? "triple-insulated secondary, no margins"
                                                         : "margin tape at each side of the winding breadth") +
         "; enamelled wire of class " + escaped(settings.enamel) + ".</p>\n";
+    out += "<p class=\"meta\">Arrangement " + std::string(arrangementName(sheet.arrangement)) +
+           (sheet.arrangement == Arrangement::psp
+                ? ": the primary in two sections around the secondary, the auxiliary outermost.</p>\n"
+                : ": primary, secondary and auxiliary outward from the bobbin's tube.</p>\n");
 
     out += "<table class=\"build\">\n<tr><th>Core and bobbin</th><th>Value</th><th>Basis</th></tr>\n";
     out += row({"Ae, le, Ve",
@@ -188,6 +219,14 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
                     num(w.turns), num(w.peak), num(w.rms), wireText(w),
                     w.wire ? num(w.bare) + " / " + num(w.overall) : "–", num(w.density), num(w.turnsPerLayer),
                     num(w.layers), num(w.height)});
+        if (k == 0 && sheet.primarySections.size() == 2) {
+            const char* names[2] = {"inner section", "outer section"};
+            for (std::size_t i = 0; i < 2; ++i) {
+                const SectionBuild& p = sheet.primarySections[i];
+                out += row({std::string("&nbsp;&nbsp;primary, ") + names[i], num(p.turns), "", "", "", "", "",
+                            "", num(p.layers), num(p.height)});
+            }
+        }
     }
     out += "</table>\n";
     const BuildFit& fit = sheet.fit;
@@ -228,15 +267,20 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
         out += "</table>\n";
     }
     out += inputRange(sheet, symbol);
+    out += leakageAndClamp(sheet, symbol);
     if (sheet.stop)
         out += "<p class=\"stop\">The build stopped at " + escaped(sheet.stop->field) + ": " +
                escaped(sheet.stop->message) + "</p>\n";
     if (const std::string drawing = bobbinSvg(sheet, symbol); !drawing.empty())
         out +=
             "<figure class=\"wide\" id=\"figure-bobbin\">\n" + drawing +
-            "<figcaption>4. The bobbin window in cross-section, to scale: from the tube outwards the "
-            "primary, "
-            "secondary and auxiliary windings, each layer its turns side by side (the strands of a turn next "
+            "<figcaption>4. The bobbin window in cross-section, to scale: from the tube outwards the " +
+            std::string(sheet.primarySections.size() == 2
+                            ? "primary's inner section, the secondary, the primary's outer section and the "
+                              "auxiliary winding, each layer"
+                            : "primary, "
+                              "secondary and auxiliary windings, each layer") +
+            " its turns side by side (the strands of a turn next "
             "to each other), tape over each winding" +
             std::string(fit.margin > 0 ? ", margin tape at both sides" : "") +
             (fit.fits ? "" : "; red: what lies beyond the winding height") + ".</figcaption>\n</figure>\n";

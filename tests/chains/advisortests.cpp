@@ -1,6 +1,7 @@
 // Explanations, checks and chosen parts: they agree with the chains, fire at their edges and
 // give buildable, verified designs.
 
+#include "build/buildsheet.h"
 #include "formulareader.h"
 #include "model/explain.h"
 #include "number/numbertext.h"
@@ -345,9 +346,13 @@ TEST(Checks, MessagesCiteTheCheckParametersInUse) {
 
 TEST(CheckParameters, AreDeclaredOnceWithWhatTheyMeanAndEachIsUsed) {
     std::set<std::string_view> names, options, used;
-    for (const PageSpec* page : allPages())
+    for (const PageSpec* page : allPages()) {
         for (const CheckSpec& c : page->checks)
             used.insert(c.parameters.begin(), c.parameters.end());
+        if (page->buildRecipe)
+            for (const CheckSpec& c : BuildPlan::of(*page).sheet().checks)
+                used.insert(c.parameters.begin(), c.parameters.end());
+    }
     for (const CheckParameter& p : checkParameters()) {
         SCOPED_TRACE(std::string(p.name));
         EXPECT_TRUE(names.insert(p.name).second);

@@ -130,6 +130,66 @@ TEST(CliBuild, NamedCoreTypesItsAeAndTheTableShowsTheBuild) {
     }
 }
 
+TEST(CliBuild, ArrangementLeakageAndClampShowInTheTableAndJson) {
+    std::map<std::string, Json> builds;
+    for (const char* arrangement : {"ps", "psp"}) {
+        const CliRun run = runCli(with(charger, {"--core", "EPC 25", "--arrangement", arrangement, "design",
+                                                 "choose", "verify", "build", "--json"}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Json& build = builds[arrangement] = Json::parse(run.out)["build"];
+        EXPECT_EQ(build["arrangement"], arrangement);
+        for (const char* key : {"inductance", "share", "basis"})
+            EXPECT_TRUE(build["leakage"].contains(key)) << key;
+        for (const char* key : {"voltage", "power", "resistance", "capacitance", "drainPeak"})
+            EXPECT_TRUE(build["clamp"][key].is_number()) << key;
+        EXPECT_EQ(build.contains("primarySections"), std::string(arrangement) == "psp");
+    }
+    // Interleaving lowers the leakage and the clamp's loss for the same core and turns; the clamp's
+    // voltage and the drain's peak stay.
+    const Json& ps = builds["ps"];
+    const Json& psp = builds["psp"];
+    EXPECT_EQ(psp["windings"][0]["turns"], ps["windings"][0]["turns"]);
+    EXPECT_LT(psp["leakage"]["inductance"].get<double>(), ps["leakage"]["inductance"].get<double>() / 2);
+    EXPECT_LT(psp["clamp"]["power"].get<double>(), ps["clamp"]["power"].get<double>() / 2);
+    EXPECT_EQ(psp["clamp"]["drainPeak"], ps["clamp"]["drainPeak"]);
+    EXPECT_LT(psp["losses"]["total"].get<double>(), ps["losses"]["total"].get<double>());
+
+    // --core auto builds every candidate in the arrangement given.
+    const CliRun searched = runCli(with(charger, {"--core", "auto", "--arrangement", "psp", "design",
+                                                  "choose", "verify", "build", "--json"}));
+    ASSERT_EQ(searched.status, 0) << searched.err;
+    const Json found = Json::parse(searched.out);
+    EXPECT_EQ(found["build"]["arrangement"], "psp");
+    EXPECT_EQ(found["build"]["primarySections"].size(), 2u);
+
+    const CliRun table = runCli(
+        with(charger, {"--core", "EPC 25", "--arrangement", "psp", "design", "choose", "verify", "build"}));
+    ASSERT_EQ(table.status, 0) << table.err;
+    for (const char* line : {"\n  arrangement  psp: primary in two sections around the secondary",
+                             "\n  primary in sections: inner 42 turns in 2 layers, ", "\n  leakage          ",
+                             " µH referred to the primary, ", "\n  clamp resistor   ",
+                             "\n  clamp capacitor  ", "\n  drain peak       "})
+        EXPECT_NE(table.out.find(line), std::string::npos) << line << "\n" << table.out;
+}
+
+TEST(CliBuild, TheSwitchRatingAndTheDrainShareReachTheBuildsChecks) {
+    const auto idsFor = [](std::initializer_list<std::string> options) {
+        const CliRun run = runCli(with(
+            with(charger, options), {"--core", "EPC 25", "design", "choose", "verify", "build", "--json"}));
+        const Json json = Json::parse(run.out);
+        std::set<std::string> ids;
+        for (const Json& c : json["checks"])
+            ids.insert(c["id"].get<std::string>());
+        return ids;
+    };
+    // The drain's peak is about 509 V on a 650 V switch.
+    EXPECT_FALSE(idsFor({}).contains("drain-share"));
+    EXPECT_TRUE(idsFor({"--drain-share", "75"}).contains("drain-share"));
+    EXPECT_TRUE(idsFor({"--switch-rating", "500"}).contains("drain-peak"));
+    expectUsageError(with(charger, {"--core", "EE25", "--arrangement", "pps", "build"}),
+                     "bad --arrangement 'pps'");
+}
+
 TEST(CliBuild, TripleInsulatedSecondaryNeedsNoMargins) {
     const CliRun run = runCli(with(charger, {"--core", "E 20/10/6", "--insulation", "tiw", "design", "choose",
                                              "verify", "build", "--json"}));

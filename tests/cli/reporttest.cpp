@@ -161,6 +161,43 @@ TEST_F(CliReport, TheFluxPlotLeavesOutWhatWasNotComputed) {
     }
 }
 
+// A psp build: the report names the arrangement, lists the primary's sections, draws them around the
+// secondary and shows the leakage and the clamp as the JSON gives them.
+TEST_F(CliReport, TheBuildShowsTheArrangementTheLeakageAndTheClamp) {
+    const CliRun run =
+        runCli({"ssr",    "Vo=5",      "Io=2",    "Iocp=2.5", "Vovp=6",   "Vf=0.45",       "ef=82", "Vor=90",
+                "f=65",   "Bmax=3000", "Krf=0.6", "--core",   "EPC 25",   "--arrangement", "psp",   "design",
+                "choose", "verify",    "build",   "--json",   "--report", path("r.html")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto build = nlohmann::ordered_json::parse(run.out)["build"];
+    const std::string html = read(path("r.html"));
+    EXPECT_NE(
+        html.find("<p class=\"meta\">Arrangement psp: the primary in two sections around the secondary"),
+        std::string::npos);
+    EXPECT_NE(html.find("primary, inner section"), std::string::npos);
+    EXPECT_NE(html.find("primary, outer section"), std::string::npos);
+    const auto from = html.find("<h3>Leakage and clamp</h3>");
+    ASSERT_NE(from, std::string::npos);
+    const std::string table = html.substr(from, html.find("</table>", from) - from);
+    const auto shown = [](const nlohmann::ordered_json& v) {
+        return "<span class=\"num\">" + writeNumber(v.get<double>(), DecimalSymbol()) + "</span>";
+    };
+    for (const auto& [label, value] : {std::pair{"leakage inductance Llk", build["leakage"]["inductance"]},
+                                       std::pair{"clamp voltage Vc", build["clamp"]["voltage"]},
+                                       std::pair{"clamp loss Pclamp", build["clamp"]["power"]},
+                                       std::pair{"clamp capacitor Cc", build["clamp"]["capacitance"]},
+                                       std::pair{"drain's peak Vdspk", build["clamp"]["drainPeak"]}})
+        EXPECT_NE(table.find(std::string("<tr><td>") + label + "</td><td>" + shown(value)), std::string::npos)
+            << label;
+    // The drawing winds the primary's outer section after the secondary.
+    const auto drawing = html.find("id=\"figure-bobbin\"");
+    ASSERT_NE(drawing, std::string::npos);
+    const auto secondary = html.find("w-secondary", drawing);
+    ASSERT_NE(secondary, std::string::npos);
+    EXPECT_LT(html.find("w-primary", drawing), secondary);
+    EXPECT_LT(html.find("w-primary", secondary), html.find("w-auxiliary", drawing));
+}
+
 // With a build, the report shows the input range as the JSON gives it: a column a point,
 // each quantity at four significant digits, the worst point named and the gap the core needs; and
 // the loss trade-off a total-loss line for each point.

@@ -8,6 +8,7 @@
 #include "number/significant.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -176,6 +177,39 @@ TEST_F(BuildWindow, InputRangeSaysWhenNoGapReachesTheInductance) {
     const QString gap = dialog->findChild<QLabel*>(QStringLiteral("inputRangeGap"))->text();
     EXPECT_TRUE(gap.contains(QStringLiteral("no gap reaches the inductance"))) << gap.toStdString();
     dialog->close();
+}
+
+TEST_F(BuildWindow, ThePspArrangementLowersTheLeakageShownInItsTab) {
+    CalculatorForm* ssr = designCharger();
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    dialog->pickCore("EPC 25");
+    auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("buildTabs"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("漏感与钳位"));
+    auto* shown = dialog->findChild<QLabel*>(QStringLiteral("leakageAndClamp"));
+    ASSERT_NE(shown, nullptr);
+    auto* arrangement = dialog->findChild<QComboBox*>(QStringLiteral("arrangement"));
+    ASSERT_NE(arrangement, nullptr);
+    double leakage[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        arrangement->setCurrentIndex(k);
+        const BuildSheet* sheet = dialog->sheet();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(sheet->leakage && sheet->clamp);
+        EXPECT_EQ(sheet->arrangement, k == 0 ? Arrangement::ps : Arrangement::psp);
+        EXPECT_EQ(sheet->primarySections.size(), k == 0 ? 0u : 2u);
+        leakage[k] = sheet->leakage->inductance;
+        // The tab shows the figures at four significant digits.
+        const QString text = shown->text();
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("漏感 Llk ") +
+                          QString::fromStdString(writeNumber(significant(leakage[k], 4), DecimalSymbol()))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("漏极峰值 Vdspk "))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("初级内段")), k == 1) << text.toStdString();
+    }
+    EXPECT_LT(leakage[1], leakage[0]);
 }
 
 } // namespace

@@ -23,13 +23,28 @@ BobbinPicture bobbinPicture(const BuildSheet& sheet) {
     p.strandsLeftOut = strandCount > maxStrands;
     const double tape = sheet.fit.heightUsed -
                         (sheet.windings[0].height + sheet.windings[1].height + sheet.windings[2].height);
-    const double tapeEach = std::max(0.0, tape / 3);
+    // The sections outward from the tube: each winding whole, or in psp the primary's two around the
+    // secondary; tape over each.
+    struct Section {
+        int winding;
+        double turns;
+        double layers;
+    };
+    const auto whole = [&](int k) { return Section{k, sheet.windings[k].turns, sheet.windings[k].layers}; };
+    std::vector<Section> sections = {whole(0), whole(1), whole(2)};
+    if (sheet.primarySections.size() == 2) {
+        const SectionBuild& inner = sheet.primarySections[0];
+        const SectionBuild& outer = sheet.primarySections[1];
+        sections = {{0, inner.turns, inner.layers}, whole(1), {0, outer.turns, outer.layers}, whole(2)};
+    }
+    const double tapeEach = std::max(0.0, tape / static_cast<double>(sections.size()));
     double y = 0;
-    for (int k = 0; k < 3; ++k) {
+    for (const Section& section : sections) {
+        const int k = section.winding;
         const WindingBuild& w = sheet.windings[k];
-        const double turns = std::ceil(std::max(0.0, w.turns));
+        const double turns = std::ceil(std::max(0.0, section.turns));
         const double perLayer = std::max(1.0, w.turnsPerLayer);
-        for (double layer = 0; layer < w.layers; ++layer) {
+        for (double layer = 0; layer < section.layers; ++layer) {
             const double inLayer = std::min(perLayer, turns - layer * perLayer);
             if (p.strandsLeftOut) {
                 p.bands[k].push_back(

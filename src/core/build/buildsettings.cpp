@@ -16,6 +16,18 @@ std::optional<Insulation> insulationFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::string_view arrangementName(Arrangement arrangement) {
+    return arrangement == Arrangement::psp ? "psp" : "ps";
+}
+
+std::optional<Arrangement> arrangementFromName(std::string_view name) {
+    if (name == "ps")
+        return Arrangement::ps;
+    if (name == "psp")
+        return Arrangement::psp;
+    return std::nullopt;
+}
+
 std::span<const BuildParameter> buildParameters() {
     static const BuildParameter parameters[] = {
         {"J", "--current-density", "A/mm²", &BuildSettings::currentDensity,
@@ -73,6 +85,11 @@ std::span<const BuildParameter> buildParameters() {
          "the hot-spot temperature that the checks accept",
          "IEC 60085: class B insulation (130 °C), the class of common bobbins, tapes and enamels",
          "a temperature", -60, false, 1000, true},
+        {"kc", "--clamp-ratio", "", &BuildSettings::clampRatio,
+         "the RCD clamp's voltage over the reflected voltage, Vc = kc × Vr",
+         "design practice: 1.3 to 2; the clamp burns the leakage energy times Vc / (Vc − Vr), so a ratio "
+         "near 1 burns much of the magnetising energy as well, and a high one raises the drain's peak",
+         "a number", 1, false, 10, true},
     };
     return parameters;
 }

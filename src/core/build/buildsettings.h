@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/checkparameters.h"
 #include "number/decimalsymbol.h"
 #include "physics/losses.h"
 
@@ -17,6 +18,14 @@ enum class Insulation {
 };
 std::string_view insulationName(Insulation insulation); // "margin", "tiw"
 std::optional<Insulation> insulationFromName(std::string_view name);
+
+// The order of the windings outward from the centre leg.
+enum class Arrangement {
+    ps,  // primary, secondary, auxiliary
+    psp, // the primary split in two sections around the secondary, the auxiliary outermost
+};
+std::string_view arrangementName(Arrangement arrangement); // "ps", "psp"
+std::optional<Arrangement> arrangementFromName(std::string_view name);
 
 // The settings of a build beyond the page's texts and the core.
 struct BuildSettings {
@@ -38,6 +47,10 @@ struct BuildSettings {
     double riseLimit = 40;        // K of hot-spot rise above the ambient
     double hotSpotLimit = 130;    // °C, the hot spot
     std::string material = "N87"; // the core's ferrite, by its name in the material catalogue
+    Arrangement arrangement = Arrangement::ps;
+    double clampRatio = 1.5; // kc: the RCD clamp's voltage over the reflected voltage
+    // The values the build's checks compare with (the switch's rating, the drain's share of it).
+    CheckOptions checks;
     // The materials `material` is looked up in; empty: the installed material catalogue.
     std::span<const losses::Material> materials;
 };

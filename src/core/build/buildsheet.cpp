@@ -75,8 +75,38 @@ void addWireSteps(std::vector<Step>& steps, std::string_view frequency) {
             step(w.needed, {w.rms, "J"}, []<class X>(X I, X J) { return sqrt(4 * I / (pi * J)); }));
 }
 
+// Dowell's factor at the penetration ratio dl for m layers.
+constexpr auto dowellFormula = []<class X>(X dl, X m) {
+    return dl * ((sinh(2 * dl) + sin(2 * dl)) / (cosh(2 * dl) - cos(2 * dl)) +
+                 2 * (m * m - 1) / 3 * ((sinh(dl) - sin(dl)) / (cosh(dl) + cos(dl))));
+};
+
+// The primary's two sections in the psp arrangement, inner first.
+struct SectionNames {
+    std::string_view turns, layers, height;
+};
+constexpr SectionNames primarySections[2] = {{"zNp1", "layP1", "hP1"}, {"zNp2", "layP2", "hP2"}};
+
+// The primary laid out in two sections, each on its own: inner ceil(zNp / 2) turns, outer
+// floor(zNp / 2); its layers and height are theirs together, its widest layer the inner one's.
+void addSplitPrimary(std::vector<Step>& steps) {
+    steps.push_back(step("zNp1", {"zNp"}, []<class X>(X N) { return ceil(N / 2); }));
+    steps.push_back(step("zNp2", {"zNp"}, []<class X>(X N) { return floor(N / 2); }));
+    for (const SectionNames& p : primarySections) {
+        steps.push_back(step(p.layers, {p.turns, "tplP"}, []<class X>(X N, X tpl) { return ceil(N / tpl); }));
+        steps.push_back(
+            step(p.height, {p.layers, "odP"}, []<class X>(X layers, X od) { return layers * od; }));
+    }
+    steps.push_back(
+        step("layP", {"layP1", "layP2"}, []<class X>(X inner, X outer) { return inner + outer; }));
+    steps.push_back(step("hP", {"hP1", "hP2"}, []<class X>(X inner, X outer) { return inner + outer; }));
+    steps.push_back(step("wP", {"zNp1", "tplP", "kP", "odP"},
+                         []<class X>(X N, X tpl, X k, X od) { return min(N, tpl) * k * od; }));
+}
+
 // The steps after the wires are chosen: density, layers, build height and fill.
-std::vector<Step> fitSteps() {
+std::vector<Step> fitSteps(Arrangement arrangement) {
+    const bool split = arrangement == Arrangement::psp;
     std::vector<Step> steps;
     for (const WindingNames& w : windingNames)
         steps.push_back(step(w.density, {w.rms, w.strands, w.bare},
@@ -88,6 +118,10 @@ std::vector<Step> fitSteps() {
         steps.push_back(step(w.perLayer, {"Bu", w.strands, w.overall},
                              []<class X>(X Bu, X k, X od) { return floor(Bu / (k * od)); }));
     for (const WindingNames& w : windingNames) {
+        if (split && &w == &windingNames[0]) {
+            addSplitPrimary(steps);
+            continue;
+        }
         steps.push_back(
             step(w.layers, {w.turns, w.perLayer}, []<class X>(X N, X tpl) { return ceil(N / tpl); }));
         steps.push_back(
@@ -97,8 +131,13 @@ std::vector<Step> fitSteps() {
     }
     steps.push_back(step("tape", {"tapeLayers", "tapeThickness"},
                          []<class X>(X layers, X thickness) { return layers * thickness; }));
-    steps.push_back(step("H", {"hP", "hS", "hA", "tape"},
-                         []<class X>(X hP, X hS, X hA, X tape) { return hP + hS + hA + 3 * tape; }));
+    if (split)
+        steps.push_back(
+            step("H", {"hP1", "hS", "hP2", "hA", "tape"},
+                 []<class X>(X hP1, X hS, X hP2, X hA, X tape) { return hP1 + hS + hP2 + hA + 4 * tape; }));
+    else
+        steps.push_back(step("H", {"hP", "hS", "hA", "tape"},
+                             []<class X>(X hP, X hS, X hA, X tape) { return hP + hS + hA + 3 * tape; }));
     steps.push_back(step("Wused", {"wP", "wS", "wA", "margin"}, []<class X>(X wP, X wS, X wA, X margin) {
         return max(wP, max(wS, wA)) + 2 * margin;
     }));
@@ -199,7 +238,10 @@ std::vector<CheckSpec> buildChecks(const BuildRecipe& recipe) {
 // The loss estimate's formulas at the temperature of its last round, as --explain shows them. Each
 // result is the estimate's own number (computed in double precision from unrounded operands), so
 // these steps explain and are never run.
-std::vector<Step> lossSteps(const BuildRecipe& recipe) {
+// In the psp arrangement each primary section has its own layer count as m, weighted by its turns, and
+// the secondary, whose field runs from +½ to −½ of the primary's ampere-turns, takes m = layS / 2.
+std::vector<Step> lossSteps(const BuildRecipe& recipe, Arrangement arrangement) {
+    const bool split = arrangement == Arrangement::psp;
     std::vector<Step> s;
     s.push_back(step("fHz", {recipe.frequency}, []<class X>(X f) { return f * 1000; }));
     // Gs to T.
@@ -233,10 +275,17 @@ std::vector<Step> lossSteps(const BuildRecipe& recipe) {
             step(w.penetration, {w.bare, "rhoT", "fHz", w.porosity}, []<class X>(X d, X rho, X f, X eta) {
                 return pow(X(pi / 4), X(0.75)) * (d * 0.001 / sqrt(rho / (X(pi) * f * mu0))) * sqrt(eta);
             }));
-        s.push_back(step(w.dowell, {w.penetration, w.layers}, []<class X>(X dl, X m) {
-            return dl * ((sinh(2 * dl) + sin(2 * dl)) / (cosh(2 * dl) - cos(2 * dl)) +
-                         2 * (m * m - 1) / 3 * ((sinh(dl) - sin(dl)) / (cosh(dl) + cos(dl))));
-        }));
+        if (split && &w == &windingNames[0]) {
+            s.push_back(step("Fr1P1", {w.penetration, "layP1"}, dowellFormula));
+            s.push_back(step("Fr1P2", {w.penetration, "layP2"}, dowellFormula));
+            s.push_back(step(w.dowell, {"zNp1", "Fr1P1", "zNp2", "Fr1P2", "zNp"},
+                             []<class X>(X N1, X F1, X N2, X F2, X N) { return (N1 * F1 + N2 * F2) / N; }));
+        } else if (split && &w == &windingNames[1]) {
+            s.push_back(step("mS", {"layS"}, []<class X>(X layers) { return layers / 2; }));
+            s.push_back(step(w.dowell, {w.penetration, "mS"}, dowellFormula));
+        } else {
+            s.push_back(step(w.dowell, {w.penetration, w.layers}, dowellFormula));
+        }
         s.push_back(step(w.loss, {w.resistance, w.mean, w.harmonics},
                          []<class X>(X Rdc, X Im, X sum) { return Rdc * (Im * Im + sum); }));
     }
@@ -273,12 +322,18 @@ const losses::Material* buildMaterial(const BuildSettings& settings) {
 
 // The windings as the loss estimate reads them, from the sheet's quantities.
 std::array<losses::WindingGeometry, 3> windingGeometry(const CoreShape& core,
-                                                       const std::function<double(std::string_view)>& read) {
+                                                       const std::function<double(std::string_view)>& read,
+                                                       Arrangement arrangement) {
     std::array<losses::WindingGeometry, 3> geometry;
     for (std::size_t k = 0; k < 3; ++k) {
         const WindingNames& n = windingNames[k];
         geometry[k] = {read(n.turns),    core.meanTurn,  read(n.strands), read(n.bare),
-                       read(n.perLayer), read(n.layers), read("Bu")};
+                       read(n.perLayer), read(n.layers), read("Bu"),      {}};
+    }
+    if (arrangement == Arrangement::psp) {
+        for (const SectionNames& p : primarySections)
+            geometry[0].sections.push_back({read(p.turns), read(p.layers)});
+        geometry[1].layers = read("layS") / 2;
     }
     return geometry;
 }
@@ -346,7 +401,7 @@ BuildLosses settleLosses(const BuildRecipe& recipe, bool valleys, const CoreShap
     // to its peak.
     p.peakFlux = read(recipe.fluxDensity) / 10000;
     p.deltaB = !valleys || !(p.Ipk > 0) ? p.peakFlux : p.peakFlux * (p.Ipk - p.Iv) / p.Ipk;
-    const std::array<losses::WindingGeometry, 3> geometry = windingGeometry(core, read);
+    const std::array<losses::WindingGeometry, 3> geometry = windingGeometry(core, read, settings.arrangement);
     std::array<losses::Harmonics, 3> currents;
     double T = 0;
     const BuildLosses l =
@@ -376,8 +431,13 @@ BuildLosses settleLosses(const BuildRecipe& recipe, bool valleys, const CoreShap
                                    {n.resistance, losses::dcResistance(g, T)},
                                    {n.porosity, g.turnsPerLayer * g.strands * g.bareMm / g.usableBreadthMm},
                                    {n.penetration, penetration},
-                                   {n.dowell, losses::dowellFactor(penetration, g.layers)}});
+                                   {n.dowell, losses::resistanceFactor(g, penetration)}});
+        if (k == 0 && !g.sections.empty())
+            shown.insert(shown.end(), {{"Fr1P1", losses::dowellFactor(penetration, g.sections[0].layers)},
+                                       {"Fr1P2", losses::dowellFactor(penetration, g.sections[1].layers)}});
     }
+    if (settings.arrangement == Arrangement::psp)
+        shown.emplace_back("mS", geometry[1].layers);
     return l;
 }
 
@@ -568,6 +628,103 @@ void addOperatingPoints(PageSpec& s, const BuildRecipe& recipe, std::deque<std::
         "fringing"));
 }
 
+// The windings in sections (psp), the leakage inductance of either arrangement and the RCD clamp
+// that holds its spike: the quantities, and the chains of the plan's ArrangementChains.
+void addLeakageQuantities(PageSpec& s) {
+    const auto in = FieldKind::input;
+    // clang-format off
+    const FieldSpec quantities[] = {
+        quantity("zNp1", "", "turns of the primary's inner section (psp)"),
+        quantity("zNp2", "", "turns of the primary's outer section (psp)"),
+        quantity("layP1", "", "layers of the primary's inner section (psp)"),
+        quantity("hP1", "mm", "build height of the primary's inner section (psp)"),
+        quantity("layP2", "", "layers of the primary's outer section (psp)"),
+        quantity("hP2", "mm", "build height of the primary's outer section (psp)"),
+        quantity("Fr1P1", "", "Dowell's factor of the primary's inner section at harmonic 1 (psp)", in),
+        quantity("Fr1P2", "", "Dowell's factor of the primary's outer section at harmonic 1 (psp)", in),
+        quantity("mS", "", "layer count m of the secondary in Dowell's factor between the primary's sections (psp)", in),
+        quantity("Llk", "µH", "leakage inductance referred to the primary, a one-dimensional estimate"),
+        quantity("LlkShare", "%", "leakage inductance as a share of the primary inductance"),
+        quantity("Ipkc", "A", "peak primary current at the operating point of the largest Ipk² × f", in),
+        quantity("fc", "Hz", "switching frequency at the operating point of the largest Ipk² × f", in),
+        quantity("Vclamp", "V", "clamp voltage of the RCD clamp"),
+        quantity("Pclamp", "W", "power the clamp burns"),
+        quantity("Rclamp", "Ω", "clamp resistor"),
+        quantity("Cclamp", "nF", "clamp capacitor, for a ripple of 10 % of the clamp voltage"),
+        quantity("Vdspk", "V", "drain's peak: the highest bus and the clamp voltage"),
+    };
+    // clang-format on
+    for (const FieldSpec& f : quantities)
+        s.fields.push_back(f);
+}
+
+// The leakage inductance from the one-dimensional field of the windings (MLT, heights, tape and Bu
+// in mm: the heights over the breadth need no factor, MLT ÷ 1000 to m, H × 1e6 to µH), and its
+// share of zLp (mH).
+Chain leakageChain(Arrangement arrangement) {
+    Chain c{buildWord, {}};
+    if (arrangement == Arrangement::psp)
+        c.steps.push_back(step("Llk", {"zNp", "MLT", "hP1", "hS", "hP2", "tape", "Bu"},
+                               []<class X>(X Np, X MLT, X hP1, X hS, X hP2, X a, X bw) {
+                                   return mu0 * Np * Np * MLT * ((hP1 + hS + hP2) / 12 + a / 2) / bw * 1000;
+                               }));
+    else
+        c.steps.push_back(step("Llk", {"zNp", "MLT", "hP", "tape", "hS", "Bu"},
+                               []<class X>(X Np, X MLT, X hP, X a, X hS, X bw) {
+                                   return mu0 * Np * Np * MLT * (hP / 3 + a + hS / 3) / bw * 1000;
+                               }));
+    c.steps.push_back(
+        step("LlkShare", {"Llk", "zLp"}, []<class X>(X Llk, X zLp) { return 100 * Llk / (zLp * 1000); }));
+    return c;
+}
+
+// The RCD clamp at the operating point of the largest Ipk² × f, the one whose clamp burns the most
+// (Llk in µH, Cclamp in nF; the capacitor holds the ripple to 10 % of Vclamp).
+Chain clampChain() {
+    return Chain{buildWord,
+                 {
+                     step("Vclamp", {"kc", "Vr"}, []<class X>(X kc, X Vr) { return kc * Vr; }),
+                     step("Pclamp", {"Llk", "Ipkc", "fc", "Vclamp", "Vr"},
+                          []<class X>(X Llk, X Ipk, X f, X Vc, X Vr) {
+                              return Llk / 1000000 * Ipk * Ipk * f / 2 * Vc / (Vc - Vr);
+                          }),
+                     step("Rclamp", {"Vclamp", "Pclamp"}, []<class X>(X Vc, X P) { return Vc * Vc / P; }),
+                     step("Cclamp", {"Rclamp", "fc"},
+                          []<class X>(X R, X f) { return 1 / (0.1 * R * f) * 1000000000; }),
+                     step("Vdspk", {"VMAX", "Vclamp"}, []<class X>(X VMAX, X Vc) { return VMAX + Vc; }),
+                 }};
+}
+
+void addClampChecks(std::vector<CheckSpec>& c) {
+    c.push_back(check(
+        "drain-peak", CheckLevel::error, {"Vdspk"}, {"switchRating"},
+        []<class X>(X Vdspk, X switchRating) { return Vdspk > switchRating; },
+        "the drain's peak Vdspk, the highest bus {VMAX} V and the clamp's {Vclamp} V, is {Vdspk} V, above "
+        "the switch's {switchRating} V rating",
+        "a lower clamp ratio kc (--clamp-ratio), a lower reflected voltage Vor, or a switch of a higher "
+        "rating (--switch-rating)",
+        "the clamp holds the leakage spike at Vclamp above the bus: the drain sees the highest bus and the "
+        "clamp voltage at every turn-off"));
+    c.push_back(check(
+        "drain-share", CheckLevel::warning, {"Vdspk"}, {"drainShare", "switchRating"},
+        []<class X>(X Vdspk, X drainShare, X switchRating) {
+            return Vdspk > drainShare / 100 * switchRating && Vdspk <= switchRating;
+        },
+        "the drain's peak Vdspk is {Vdspk} V, above {drainShare} % of the switch's {switchRating} V rating",
+        "a lower clamp ratio kc (--clamp-ratio), a lower reflected voltage Vor, or a switch of a higher "
+        "rating (--switch-rating)",
+        "engineering practice: the clamp voltage moves with the leakage, the load and the clamp's parts, "
+        "and the drain rings a little above it; keep its peak at or below drainShare (90 %) of the rating"));
+    c.push_back(check(
+        "clamp-loss", CheckLevel::warning, {"Pclamp", "Po"}, {},
+        []<class X>(X Pclamp, X Po) { return Pclamp > Po / 20; },
+        "the clamp burns {Pclamp} W of the leakage energy, more than 5 % of the output power {Po} W",
+        "interleave the primary around the secondary (--arrangement psp), a lower Vor that leaves room for "
+        "a higher clamp ratio kc, or a build of lower leakage (a wider bobbin, fewer layers)",
+        "design practice: the clamp of a well-wound flyback burns a few per cent of the output power; above "
+        "5 % it is often the largest loss after the switch's"));
+}
+
 // The gap length in mm whose reluctance with its fringing field is rg (1/H), on a core of
 // cross-section ae (mm²) and winding breadth g (mm): the root of lg / (μ0 Ae F(lg)) = rg, by
 // bisection to 1e-9 relative (the reluctance grows with the length up to beyond g). Zero when none
@@ -729,14 +886,32 @@ BuildPlan makeBuildPlan(const PageSpec& page) {
     std::vector<Step> firstSteps = recipe.currents;
     addWireSteps(firstSteps, recipe.frequency);
     s.chains.push_back(Chain{buildWord, std::move(firstSteps)});
-    s.chains.push_back(Chain{buildWord, fitSteps()});
-    s.chains.push_back(Chain{buildWord, lossSteps(recipe)});
+    s.chains.push_back(Chain{buildWord, fitSteps(Arrangement::ps)});
+    s.chains.push_back(Chain{buildWord, lossSteps(recipe, Arrangement::ps)});
     s.checks = buildChecks(recipe);
     if (recipe.pointSteps)
         addOperatingPoints(s, recipe, *plan.names_);
-    for (CheckSpec& c : s.checks)
+    addLeakageQuantities(s);
+    BuildPlan::ArrangementChains& a = plan.arrangementChains_;
+    a.splitFit = s.chains.size();
+    s.chains.push_back(Chain{buildWord, fitSteps(Arrangement::psp)});
+    a.splitLosses = s.chains.size();
+    s.chains.push_back(Chain{buildWord, lossSteps(recipe, Arrangement::psp)});
+    a.leakage = s.chains.size();
+    s.chains.push_back(leakageChain(Arrangement::ps));
+    a.splitLeakage = s.chains.size();
+    s.chains.push_back(leakageChain(Arrangement::psp));
+    if (recipe.pointSteps) {
+        a.clamp = s.chains.size();
+        s.chains.push_back(clampChain());
+        addClampChecks(s.checks);
+    }
+    for (CheckSpec& c : s.checks) {
         for (std::string_view name : c.fields)
             c.fieldIds.push_back(s.id(name));
+        for (std::string_view name : c.parameters)
+            c.parameterIds.push_back(findCheckParameter(name).value());
+    }
     for (const Chain& c : s.chains)
         plan.resolved_.emplace_back(s, c);
     return plan;
@@ -792,7 +967,7 @@ void buildOperatingPoints(BuildSheet& out, const BuildRecipe& recipe, const Page
     out.gap = gap;
 
     const losses::Material* material = layered ? buildMaterial(settings) : nullptr;
-    const std::array<losses::WindingGeometry, 3> geometry = windingGeometry(core, read);
+    const std::array<losses::WindingGeometry, 3> geometry = windingGeometry(core, read, settings.arrangement);
     for (std::size_t k = 0; k < 2; ++k) {
         const std::string suffix(pointSuffixes[k]);
         const auto at = [&](std::string_view base) { return read(std::string(base) + suffix); };
@@ -832,6 +1007,27 @@ void buildOperatingPoints(BuildSheet& out, const BuildRecipe& recipe, const Page
         out.worst = out.operatingPoints[1].losses->hotSpot > out.operatingPoints[0].losses->hotSpot ? 1 : 0;
 }
 
+// The leakage of the windings as built and the clamp at the operating point of the largest
+// Ipk² × f, whose clamp burns the most.
+template <class Chains, class Run, class Read, class Set>
+void buildLeakageAndClamp(BuildSheet& out, const Chains& chains, const std::vector<ResolvedChain>& resolved,
+                          Run& run, Read& read, Set& set) {
+    if (!run(resolved[out.arrangement == Arrangement::psp ? chains.splitLeakage : chains.leakage]))
+        return;
+    out.leakage = LeakageEstimate{read("Llk"), read("LlkShare")};
+    const auto& points = out.operatingPoints;
+    if (!chains.clamp || points.size() != 2 || out.stop)
+        return;
+    const auto energyRate = [](const OperatingPoint& p) { return p.Ipk * p.Ipk * p.frequency; };
+    const OperatingPoint& p = energyRate(points[1]) > energyRate(points[0]) ? points[1] : points[0];
+    set("Ipkc", p.Ipk);
+    set("fc", p.frequency);
+    if (!run(resolved[*chains.clamp]))
+        return;
+    out.clamp =
+        ClampDesign{read("Vclamp"), read("Pclamp"), read("Rclamp"), read("Cclamp"), read("Vdspk"), p.name};
+}
+
 } // namespace
 
 BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const CoreShape& core,
@@ -839,6 +1035,8 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
     BuildSheet out;
     out.core = &core;
     out.insulation = settings.insulation;
+    out.arrangement = settings.arrangement;
+    const bool split = settings.arrangement == Arrangement::psp;
     const PageSpec& s = sheet_;
     SheetTexts texts(s.fields.size());
     std::vector<bool> written(s.fields.size(), false);
@@ -899,7 +1097,7 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
             set(w.strands, choice->strands);
         }
         if (!out.stop)
-            out.complete = run(resolved_[1]);
+            out.complete = run(resolved_[split ? arrangementChains_.splitFit : 1]);
     }
 
     const BuildRecipe& recipe = *recipe_;
@@ -936,7 +1134,7 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
             for (const auto& [name, value] : shown)
                 show(name, value);
             // The estimate's formulas with the texts they read and the texts of its own numbers.
-            const ResolvedChain& explained = resolved_[2];
+            const ResolvedChain& explained = resolved_[split ? arrangementChains_.splitLosses : 2];
             for (std::size_t i = 0; i < explained.size(); ++i) {
                 StepExplanation e = stepWithTexts(explained, i, texts);
                 e.text = texts.text(e.field);
@@ -947,7 +1145,10 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
     if (out.complete && recipe.pointSteps && !out.stop)
         buildOperatingPoints(out, recipe, s, resolved_, core, settings, layered, texts, written, run, read,
                              set, show);
-    out.checks = runChecks(s, texts, symbol, CheckOptions{}, [&](FieldId id) { return written[id]; });
+    // The leakage, like the losses, needs windings of real layers.
+    if (layered && !out.stop)
+        buildLeakageAndClamp(out, arrangementChains_, resolved_, run, read, set);
+    out.checks = runChecks(s, texts, symbol, settings.checks, [&](FieldId id) { return written[id]; });
     for (std::size_t i = 0; i < s.fields.size(); ++i)
         out.texts.emplace_back(s.fields[i].name, texts.text(static_cast<FieldId>(i)));
 
@@ -987,6 +1188,9 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
         w.width = read(n.width);
         w.meanTurn = core.meanTurn;
     }
+    if (split)
+        for (const SectionNames& p : primarySections)
+            out.primarySections.push_back({read(p.turns), read(p.layers), read(p.height)});
     BuildFit& fit = out.fit;
     fit.margin = read("margin");
     fit.usable = read("Bu");

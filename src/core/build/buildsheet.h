@@ -128,6 +128,43 @@ struct CoreGap {
     bool found = false;
 };
 
+// The leakage inductance referred to the primary, as the build estimates it.
+struct LeakageEstimate {
+    double inductance = 0; // µH
+    double share = 0;      // % of the primary inductance
+};
+
+// The RCD clamp that holds the leakage spike, sized at the operating point of the largest Ipk² × f.
+struct ClampDesign {
+    double voltage = 0;     // V
+    double power = 0;       // W, what the clamp burns; its resistor dissipates it
+    double resistance = 0;  // Ω
+    double capacitance = 0; // nF
+    double drainPeak = 0;   // V, the highest bus and the clamp voltage
+    std::string_view point; // the operating point it is sized at: "low line"
+};
+
+// A section of the primary wound apart from the other (psp), inner first.
+struct SectionBuild {
+    double turns = 0;
+    double layers = 0;
+    double height = 0; // mm
+};
+
+// How the leakage and the clamp are estimated, as the output and --help name them.
+inline constexpr std::string_view leakageBasis =
+    "a one-dimensional estimate from the field of the windings' ampere-turns across the usable breadth bw "
+    "(Bu), rising through each winding and flat across the tape between them: ps Llk = μ0 × zNp² × MLT × "
+    "(hP/3 + a + hS/3) / bw, psp Llk = μ0 × zNp² × MLT × ((hP1 + hS + hP2)/12 + a/2) / bw, a the tape "
+    "between neighbouring sections; it ignores the margins' field and the auxiliary winding, and a measured "
+    "figure is usually somewhat higher";
+inline constexpr std::string_view clampBasis =
+    "an RCD clamp at Vc = kc × Vr burns the leakage energy of each turn-off and the share of the magnetising "
+    "energy that flows while it conducts: Pclamp = ½ × Llk × Ipk² × f × Vc / (Vc − Vr) at the operating "
+    "point "
+    "of the largest Ipk² × f; Rc = Vc² / Pclamp, Cc = 1 / (0.1 × Rc × f) for a ripple of 10 % of Vc; the "
+    "drain's peak is the highest bus and Vc";
+
 // The names of the operating points, lowest bus first, and their quantities' suffixes.
 inline constexpr std::string_view pointNames[2] = {"low line", "high line"};
 inline constexpr std::string_view pointSuffixes[2] = {"_lo", "_hi"};
@@ -154,6 +191,12 @@ struct BuildSheet {
     std::vector<OperatingPoint> operatingPoints;
     std::optional<std::size_t> worst;
     std::optional<CoreGap> gap;
+    // The windings' order, the primary's sections in psp, the leakage and the clamp (once the fit and
+    // the operating points are known).
+    Arrangement arrangement = Arrangement::ps;
+    std::vector<SectionBuild> primarySections;
+    std::optional<LeakageEstimate> leakage;
+    std::optional<ClampDesign> clamp;
 };
 
 // The build sheet of a page: its quantities, formulas and checks, described once.
@@ -172,6 +215,15 @@ class BuildPlan {
     // The plan of a page that has a build recipe; throws std::out_of_range for one without.
     static const BuildPlan& of(const PageSpec& page);
 
+    // The places in chains() of the chains that depend on the windings' arrangement.
+    struct ArrangementChains {
+        std::size_t splitFit = 0;     // the fit with the primary in two sections (psp)
+        std::size_t splitLosses = 0;  // the loss estimate's explanation for psp
+        std::size_t leakage = 0;      // the leakage inductance of ps
+        std::size_t splitLeakage = 0; // of psp
+        std::optional<std::size_t> clamp;
+    };
+
   private:
     friend BuildPlan makeBuildPlan(const PageSpec& page);
     const PageSpec* page_ = nullptr;
@@ -181,6 +233,7 @@ class BuildPlan {
     std::vector<ResolvedChain> resolved_;            // the currents, then the fit
     std::size_t pageFields_ = 0;                     // the first fields of the sheet are the page's
     std::shared_ptr<std::deque<std::string>> names_; // the operating points' quantities' names and meanings
+    ArrangementChains arrangementChains_;
 };
 
 } // namespace varnesk

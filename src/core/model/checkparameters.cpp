@@ -12,7 +12,7 @@ namespace {
 constexpr double unbounded = INFINITY;
 
 // clang-format off
-const std::array<CheckParameter, 12> parameters{{
+const std::array<CheckParameter, 13> parameters{{
     {"switchRating", "switch-rating", "V", 650,
      "The switching transistor's voltage rating that the checks compare with",
      "开关管的额定耐压",
@@ -24,6 +24,12 @@ const std::array<CheckParameter, 12> parameters{{
      "电压平台可占开关管额定耐压的比例",
      "engineering practice: the rest of the rating is left for the leakage-inductance spike and ringing on "
      "top of the plateau",
+     "the share in per cent", 0, false, 100},
+    {"drainShare", "drain-share", "%", 90,
+     "The share of the switch's rating that the drain's peak above the clamp may take",
+     "漏极尖峰电压可占开关管额定耐压的比例",
+     "engineering practice: the clamp voltage varies with the leakage, the load and the clamp's parts, "
+     "and the drain rings a little above it; 10 % of the rating is left for that",
      "the share in per cent", 0, false, 100},
     {"fluxLimit", "flux-limit", "Gs", 3500,
      "The flux density that a design may reach",

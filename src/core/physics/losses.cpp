@@ -124,12 +124,24 @@ double penetrationRatio(const WindingGeometry& g, double fHz, double celsius) {
     return std::pow(pi / 4, 0.75) * (g.bareMm * 1e-3 / skinDepth(fHz, celsius)) * std::sqrt(porosity);
 }
 
+double resistanceFactor(const WindingGeometry& g, double delta) {
+    if (g.sections.empty())
+        return dowellFactor(delta, g.layers);
+    double weighted = 0;
+    double turns = 0;
+    for (const WindingSection& s : g.sections) {
+        weighted += s.turns * dowellFactor(delta, s.layers);
+        turns += s.turns;
+    }
+    return turns > 0 ? weighted / turns : dowellFactor(delta, g.layers);
+}
+
 double harmonicSum(const WindingGeometry& g, const Harmonics& current, double fHz, double celsius,
                    double start) {
     double sum = start;
     for (std::size_t h = 1; h <= current.rms.size(); ++h) {
         const double ih = current.rms[h - 1];
-        sum += ih * ih * dowellFactor(penetrationRatio(g, static_cast<double>(h) * fHz, celsius), g.layers);
+        sum += ih * ih * resistanceFactor(g, penetrationRatio(g, static_cast<double>(h) * fHz, celsius));
     }
     return sum;
 }

@@ -74,6 +74,12 @@ Harmonics fourierSeries(const Waveform& w, int count);
 // The waveform's RMS value, exactly.
 double rmsValue(const Waveform& w);
 
+// A section of a winding wound apart from its others (a primary split around the secondary).
+struct WindingSection {
+    double turns = 0;
+    double layers = 0; // m in Dowell's factor
+};
+
 // What the winding loss needs of a winding.
 struct WindingGeometry {
     double turns = 0;
@@ -83,7 +89,14 @@ struct WindingGeometry {
     double turnsPerLayer = 0;
     double layers = 1;
     double usableBreadthMm = 0;
+    // A winding in sections: Dowell's factor of each at its own layer count, weighted by its turns.
+    // Empty: one section of all the turns and `layers`.
+    std::vector<WindingSection> sections;
 };
+
+// Dowell's factor of the winding at the penetration ratio delta: at its layer count, or the mean
+// of its sections' factors weighted by their turns.
+double resistanceFactor(const WindingGeometry& g, double delta);
 
 double dcResistance(const WindingGeometry& g, double celsius);
 
