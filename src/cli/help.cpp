@@ -88,6 +88,14 @@ std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) con
            " --cores|--wires|--materials [--json] [--catalogue FILE ...]\n\n" + app->get_description() + "\n";
 }
 
+std::string HelpFormatter::make_option_opts(const CLI::Option* option) const {
+    std::string text = CLI::Formatter::make_option_opts(option);
+    // The library appends the excluded options last: " Excludes: --batch --sweep".
+    if (const auto at = text.find(" " + get_label("Excludes") + ":"); at != std::string::npos)
+        text.erase(at);
+    return text;
+}
+
 std::string helpFooter() {
     // Paragraphs are set apart by blank lines and tagged lines by two blanks, so that
     // help2man keeps them apart in the manual page.
