@@ -970,7 +970,7 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
         w.peak = peaks[k];
         w.valley = valleys[k];
         w.rms = read(n.rms);
-        w.waveform = shapes[k];
+        w.ramp = shapes[k];
         w.needed = read(n.needed);
         w.bare = read(n.bare);
         w.overall = read(n.overall);

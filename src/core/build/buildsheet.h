@@ -36,7 +36,7 @@ struct WindingBuild {
     double peak = 0;   // A, the highest current
     double valley = 0; // A, the current at the other end of its ramp (0 in discontinuous mode)
     double rms = 0;    // A
-    CurrentRamp waveform;
+    CurrentRamp ramp;
     double needed = 0; // mm, bare diameter that keeps the current density at the limit
     const WireSize* wire = nullptr;
     double bare = 0;    // mm

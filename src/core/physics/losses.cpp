@@ -61,19 +61,19 @@ double dowellFactor(double delta, double layers) {
     return delta * (skin + 2 * (m2 - 1) / 3 * proximity);
 }
 
-Waveform primaryCurrent(double D, double peak, double valley) {
+PiecewiseLinearWave primaryCurrent(double D, double peak, double valley) {
     return {{0, valley}, {D, peak}, {D, 0}, {1, 0}};
 }
 
-Waveform secondaryCurrent(double D, double Ds, double peak, double valley) {
+PiecewiseLinearWave secondaryCurrent(double D, double Ds, double peak, double valley) {
     return {{0, 0}, {D, 0}, {D, peak}, {D + Ds, valley}, {D + Ds, 0}, {1, 0}};
 }
 
-Waveform steadyCurrent(double value) {
+PiecewiseLinearWave steadyCurrent(double value) {
     return {{0, value}, {1, value}};
 }
 
-Harmonics fourierSeries(const Waveform& w, int count) {
+Harmonics fourierSeries(const PiecewiseLinearWave& w, int count) {
     Harmonics out;
     out.rms.assign(static_cast<std::size_t>(std::max(count, 0)), 0.0);
     std::vector<std::complex<double>> c(out.rms.size());
@@ -100,7 +100,7 @@ Harmonics fourierSeries(const Waveform& w, int count) {
     return out;
 }
 
-double rmsValue(const Waveform& w) {
+double rmsValue(const PiecewiseLinearWave& w) {
     double sum = 0;
     for (std::size_t k = 0; k + 1 < w.size(); ++k) {
         const double width = w[k + 1].first - w[k].first;

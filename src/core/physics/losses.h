@@ -55,14 +55,14 @@ double dowellFactor(double delta, double layers);
 
 // A periodic waveform over one period scaled to [0, 1], by its corners: straight lines between
 // them, and a jump where two corners share a time. Times ascend from 0 to 1.
-using Waveform = std::vector<std::pair<double, double>>;
+using PiecewiseLinearWave = std::vector<std::pair<double, double>>;
 
 // The primary current: from the valley Iv up to the peak during D, then none.
-Waveform primaryCurrent(double D, double peak, double valley);
+PiecewiseLinearWave primaryCurrent(double D, double peak, double valley);
 // A secondary current: none during D, then from its peak down to its valley during Ds, then none.
-Waveform secondaryCurrent(double D, double Ds, double peak, double valley);
+PiecewiseLinearWave secondaryCurrent(double D, double Ds, double peak, double valley);
 // A constant current.
-Waveform steadyCurrent(double value);
+PiecewiseLinearWave steadyCurrent(double value);
 
 struct Harmonics {
     double mean = 0;
@@ -70,9 +70,9 @@ struct Harmonics {
 };
 // The mean and the RMS values of harmonics 1 to `count` of the waveform's Fourier series,
 // integrated exactly over each straight piece.
-Harmonics fourierSeries(const Waveform& w, int count);
+Harmonics fourierSeries(const PiecewiseLinearWave& w, int count);
 // The waveform's RMS value, exactly.
-double rmsValue(const Waveform& w);
+double rmsValue(const PiecewiseLinearWave& w);
 
 // What the winding loss needs of a winding.
 struct WindingGeometry {
