@@ -54,7 +54,7 @@ std::string checkParameterHelp() {
         const std::string unit = p.unit.empty() ? std::string() : " " + std::string(p.unit);
         out += "\n  --" + std::string(p.option) + "=" + optionValueName(p) + " (default " +
                writeNumber(p.defaultValue, DecimalSymbol()) + unit + ")\n";
-        out += wrapped(std::string(p.meaning) + ". Basis: " + std::string(p.basis) + ".", "      ");
+        out += wrapped(std::string(p.meaning.english) + ". Basis: " + std::string(p.basis) + ".", "      ");
     }
     return out + "\n";
 }

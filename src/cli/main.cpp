@@ -237,8 +237,8 @@ int run(int argc, char** argv) {
     for (std::size_t i = 0; i < checkParameters().size(); ++i) {
         const CheckParameter& p = checkParameters()[i];
         app.add_option("--" + std::string(p.option), parameterTexts[i],
-                       std::string(p.meaning) + " (default: " + writeNumber(p.defaultValue, DecimalSymbol()) +
-                           ")")
+                       std::string(p.meaning.english) +
+                           " (default: " + writeNumber(p.defaultValue, DecimalSymbol()) + ")")
             ->type_name(optionValueName(p));
     }
     app.add_option("--open", openPath,
