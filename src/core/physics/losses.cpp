@@ -1,6 +1,7 @@
 #include "physics/losses.h"
 
 #include "physics/constants.h"
+#include "physics/lossformulas.h"
 
 #include <cmath>
 #include <complex>
@@ -10,7 +11,6 @@ namespace varnesk::losses {
 
 namespace {
 
-using constants::mu0;
 using constants::pi;
 
 // Below this penetration ratio the hyperbolic and circular terms cancel to rounding noise; the
@@ -22,31 +22,32 @@ constexpr double largeDelta = 40;
 } // namespace
 
 double temperatureFactor(const Material& m, double celsius) {
-    return m.ct2 * celsius * celsius - m.ct1 * celsius + m.ct0;
+    return formulas::temperatureFactor(m.ct2, m.ct1, m.ct0, celsius);
 }
 
 double cosinePowerIntegral(double alpha) {
-    return 2 * std::sqrt(pi) * std::tgamma((alpha + 1) / 2) / std::tgamma(alpha / 2 + 1);
+    return formulas::cosinePowerIntegral(alpha);
 }
 
 double igseCoefficient(const Material& m) {
-    return m.k /
-           (std::pow(2 * pi, m.alpha - 1) * std::pow(2.0, m.beta - m.alpha) * cosinePowerIntegral(m.alpha));
+    return formulas::igseCoefficient(m.k, m.alpha, m.beta, cosinePowerIntegral(m.alpha));
 }
 
 double coreLossDensity(const Material& m, double deltaB, double fHz, double D, double Ds, double celsius) {
     // A fraction of zero contributes nothing: no swing happens in it.
-    const auto share = [&](double fraction) { return fraction > 0 ? std::pow(fraction, 1 - m.alpha) : 0.0; };
-    return igseCoefficient(m) * std::pow(deltaB, m.beta) * std::pow(fHz, m.alpha) * (share(D) + share(Ds)) *
-           temperatureFactor(m, celsius);
+    const auto share = [&](double fraction) {
+        return fraction > 0 ? formulas::rampShare(fraction, m.alpha) : 0.0;
+    };
+    return formulas::coreLossDensity(igseCoefficient(m), deltaB, m.beta, fHz, m.alpha, share(D), share(Ds),
+                                     temperatureFactor(m, celsius));
 }
 
 double copperResistivity(double celsius) {
-    return 1.724e-8 * (1 + 0.00393 * (celsius - 20));
+    return formulas::copperResistivity(celsius);
 }
 
 double skinDepth(double fHz, double celsius) {
-    return std::sqrt(copperResistivity(celsius) / (pi * fHz * mu0));
+    return formulas::skinDepth(copperResistivity(celsius), fHz);
 }
 
 double dowellFactor(double delta, double layers) {
@@ -55,10 +56,7 @@ double dowellFactor(double delta, double layers) {
         return 1 + (5 * m2 - 1) * std::pow(delta, 4) / 45;
     if (delta > largeDelta)
         return delta * (1 + 2 * (m2 - 1) / 3);
-    const double d2 = 2 * delta;
-    const double skin = (std::sinh(d2) + std::sin(d2)) / (std::cosh(d2) - std::cos(d2));
-    const double proximity = (std::sinh(delta) - std::sin(delta)) / (std::cosh(delta) + std::cos(delta));
-    return delta * (skin + 2 * (m2 - 1) / 3 * proximity);
+    return formulas::dowellFactor(delta, layers);
 }
 
 PiecewiseLinearWave primaryCurrent(double D, double peak, double valley) {
@@ -114,14 +112,15 @@ double rmsValue(const PiecewiseLinearWave& w) {
 }
 
 double dcResistance(const WindingGeometry& g, double celsius) {
-    const double bareM = g.bareMm * 1e-3;
-    const double area = g.strands * pi * bareM * bareM / 4;
-    return copperResistivity(celsius) * g.turns * g.meanTurnMm * 1e-3 / area;
+    return formulas::dcResistance(copperResistivity(celsius), g.turns, g.meanTurnMm, g.strands, g.bareMm);
+}
+
+double porosity(const WindingGeometry& g) {
+    return formulas::porosity(g.turnsPerLayer, g.strands, g.bareMm, g.usableBreadthMm);
 }
 
 double penetrationRatio(const WindingGeometry& g, double fHz, double celsius) {
-    const double porosity = g.turnsPerLayer * g.strands * g.bareMm / g.usableBreadthMm;
-    return std::pow(pi / 4, 0.75) * (g.bareMm * 1e-3 / skinDepth(fHz, celsius)) * std::sqrt(porosity);
+    return formulas::penetrationRatio(g.bareMm, skinDepth(fHz, celsius), porosity(g));
 }
 
 double harmonicSum(const WindingGeometry& g, const Harmonics& current, double fHz, double celsius,
@@ -139,7 +138,7 @@ double windingLoss(const WindingGeometry& g, const Harmonics& current, double fH
 }
 
 double thermalResistance(double veMm3) {
-    return 53 * std::pow(veMm3 / 1000, -0.54);
+    return formulas::thermalResistance(veMm3);
 }
 
 ThermalResult settleTemperature(double ambient, double rth, const std::function<LossAt(double)>& lossesAt,
@@ -153,7 +152,7 @@ ThermalResult settleTemperature(double ambient, double rth, const std::function<
         double total = at.core;
         for (double w : at.windings)
             total += w;
-        const double next = ambient + total * rth;
+        const double next = formulas::hotSpot(ambient, total, rth);
         r.rounds = round;
         r.coreLoss = at.core;
         r.windingLoss = at.windings;

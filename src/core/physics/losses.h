@@ -3,7 +3,9 @@
 // Losses and temperature of a wound flyback transformer: core loss by the improved generalised
 // Steinmetz equation on the design's piecewise-linear flux, winding loss by Dowell's factor per
 // harmonic of each winding's current, and the hot spot from an empirical thermal resistance,
-// repeated until the temperature settles. Plain doubles: these are estimates, not page texts.
+// repeated until the temperature settles. Plain doubles: these are estimates, not page texts. The
+// formulas themselves are written once in physics/lossformulas.h, which the build sheet's
+// explanation prints.
 
 #include <functional>
 #include <string>
@@ -87,8 +89,10 @@ struct WindingGeometry {
 
 double dcResistance(const WindingGeometry& g, double celsius);
 
-// The penetration ratio of harmonic frequency fHz: (π / 4)^(3/4) × (d / δ) × √η, with the layer
-// porosity η = turns per layer × strands × d / usable breadth.
+// The layer porosity η = turns per layer × strands × d / usable breadth.
+double porosity(const WindingGeometry& g);
+
+// The penetration ratio of harmonic frequency fHz: (π / 4)^(3/4) × (d / δ) × √η.
 double penetrationRatio(const WindingGeometry& g, double fHz, double celsius);
 
 constexpr int harmonicCount = 100;
