@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
 
 #ifndef VARNESK_VERSION
 #define VARNESK_VERSION "unknown"
@@ -167,10 +168,14 @@ const std::vector<Exclusion>& exclusions() {
 }
 
 void declareExclusions(CLI::App& app) {
+    // The options by name in one pass: a lookup by name scans every option.
+    std::map<std::string, CLI::Option*> byName;
+    for (CLI::Option* option : app.get_options())
+        byName.emplace(option->get_name(), option);
     for (const Exclusion& e : exclusions())
         for (std::string_view option : e.options)
             for (std::string_view excluded : e.excluded)
-                app.get_option(std::string(option))->excludes(std::string(excluded));
+                byName.at(std::string(option))->excludes(byName.at(std::string(excluded)));
 }
 
 // The sentence of the first declared group the command line breaks.
