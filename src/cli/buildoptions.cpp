@@ -107,6 +107,9 @@ void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbo
     }
 }
 
+// The currents, wires, losses and temperature in prose: the recipes' steps and the formulas of
+// physics/lossformulas.h as a reader of the help wants them, which a printed formula cannot give;
+// a change to one is a change to the other.
 std::string buildHelp() {
     std::string out = R"(Transformer build:
   build winds the verification panel's parts (run it after verify) on a core

@@ -74,7 +74,7 @@ std::string fieldTable(const PageSpec& page, const FieldArray& texts, Language l
     for (std::size_t i = 0; i < page.fields.size(); ++i) {
         const FieldSpec& f = page.fields[i];
         rows.push_back({std::string(f.name), printable(texts[static_cast<FieldId>(i)]), unitText(f),
-                        std::string(captionIn(f, language))});
+                        std::string(f.bilingual().in(language))});
     }
     return alignedTable(rows);
 }

@@ -27,7 +27,7 @@ std::string fieldListTable(const PageSpec& page, Language language, DecimalSymbo
         const FieldSpec& f = page.fields[i];
         const std::string_view alias = captionAlias(page, static_cast<FieldId>(i));
         rows.push_back({std::string(f.name), std::string(kindName(f.kind)), unitText(f),
-                        localizeDefaultText(f.defaultText, symbol), std::string(captionIn(f, language)),
+                        localizeDefaultText(f.defaultText, symbol), std::string(f.bilingual().in(language)),
                         std::string(f.quantity), alias.empty() ? "-" : std::string(alias)});
     }
     return alignedTable(rows);

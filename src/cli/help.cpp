@@ -54,7 +54,7 @@ std::string checkParameterHelp() {
         const std::string unit = p.unit.empty() ? std::string() : " " + std::string(p.unit);
         out += "\n  --" + std::string(p.option) + "=" + optionValueName(p) + " (default " +
                writeNumber(p.defaultValue, DecimalSymbol()) + unit + ")\n";
-        out += wrapped(std::string(p.meaning) + ". Basis: " + std::string(p.basis) + ".", "      ");
+        out += wrapped(std::string(p.meaning.english) + ". Basis: " + std::string(p.basis) + ".", "      ");
     }
     return out + "\n";
 }
@@ -86,6 +86,14 @@ std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) con
            "  or:  " + name + " PAGE --open FILE.varnesk [OPTION ...] [ITEM ...]\n" + "  or:  " + name +
            " PAGE --fields [--language=LANG] [--json]\n" + "  or:  " + name +
            " --cores|--wires|--materials [--json] [--catalogue FILE ...]\n\n" + app->get_description() + "\n";
+}
+
+std::string HelpFormatter::make_option_opts(const CLI::Option* option) const {
+    std::string text = CLI::Formatter::make_option_opts(option);
+    // The library appends the excluded options last: " Excludes: --batch --sweep".
+    if (const auto at = text.find(" " + get_label("Excludes") + ":"); at != std::string::npos)
+        text.erase(at);
+    return text;
 }
 
 std::string helpFooter() {

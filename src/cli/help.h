@@ -14,6 +14,9 @@ class HelpFormatter : public CLI::Formatter {
   public:
     std::string make_description(const CLI::App* app) const override;
     std::string make_usage(const CLI::App* app, std::string name) const override;
+    // An option's value, without the options it excludes: the usage errors and the sections
+    // below the list tell the combinations in sentences.
+    std::string make_option_opts(const CLI::Option* option) const override;
 };
 
 // The sections after the option list.

@@ -18,7 +18,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <iostream>
+#include <map>
 
 #ifndef VARNESK_VERSION
 #define VARNESK_VERSION "unknown"
@@ -28,6 +30,9 @@ namespace varnesk::cli {
 namespace {
 
 constexpr std::string_view programName = "varnesk-cli";
+
+constexpr std::string_view reportExcludes = "--report FILE writes the report of a single design: give a file "
+                                            "name, and no --fields, --batch or --sweep";
 
 std::string pageList() {
     std::string list;
@@ -124,6 +129,64 @@ double parameterFrom(const CheckParameter& parameter, std::string_view text, Dec
     return r.value;
 }
 
+// Options that exclude each other, declared to CLI11 by excludes(), each group with the sentence
+// its usage error gives. The groups stand in the order the run reads its options, so that of
+// several clashes the first is told.
+struct Exclusion {
+    std::vector<std::string_view> options;
+    std::vector<std::string_view> excluded;
+    std::string_view message;
+};
+
+const std::vector<Exclusion>& exclusions() {
+    static const std::vector<Exclusion> list{
+        {{"--batch"},
+         {"--sweep"},
+         "--batch and --sweep exclude each other: a run reads designs or makes a grid"},
+        {{"--report"}, {"--fields", "--batch", "--sweep"}, reportExcludes},
+        {{"--open"},
+         {"--fields", "--batch", "--sweep"},
+         "--open FILE starts a single design: give no --fields, --batch or --sweep"},
+        {{"--materials"},
+         {"--cores", "--wires"},
+         "--cores, --wires and --materials list one catalogue each: give one"},
+        {{"--cores"}, {"--wires"}, "--cores and --wires list one catalogue each: give one"},
+        {{"--materials"},
+         {"ITEM", "--fields", "--batch", "--sweep"},
+         "--materials lists a catalogue and takes no ITEM, --fields, --batch or --sweep"},
+        {{"--cores", "--wires"},
+         {"ITEM", "--fields", "--batch", "--sweep"},
+         "--cores and --wires list a catalogue and take no ITEM, --fields, --batch or --sweep"},
+        {{"--fields"},
+         {"ITEM", "--batch", "--sweep"},
+         "--fields lists the page's fields and takes no ITEM, --batch or --sweep"},
+        {{"--explain"},
+         {"--batch", "--sweep"},
+         "--explain goes with a single design, not with --batch or --sweep"},
+    };
+    return list;
+}
+
+void declareExclusions(CLI::App& app) {
+    // The options by name in one pass: a lookup by name scans every option.
+    std::map<std::string, CLI::Option*> byName;
+    for (CLI::Option* option : app.get_options())
+        byName.emplace(option->get_name(), option);
+    for (const Exclusion& e : exclusions())
+        for (std::string_view option : e.options)
+            for (std::string_view excluded : e.excluded)
+                byName.at(std::string(option))->excludes(byName.at(std::string(excluded)));
+}
+
+// The sentence of the first declared group the command line breaks.
+std::string_view exclusionMessage(const CLI::App& app) {
+    const auto given = [&app](std::string_view option) { return app.count(std::string(option)) > 0; };
+    for (const Exclusion& e : exclusions())
+        if (std::ranges::any_of(e.options, given) && std::ranges::any_of(e.excluded, given))
+            return e.message;
+    return {};
+}
+
 int run(int argc, char** argv) {
     CLI::App app{"Computes flyback transformer designs on the pages of the Varnesk calculator: sets\n"
                  "the texts of number fields, presses the clear, design and verification buttons,\n"
@@ -179,8 +242,8 @@ int run(int argc, char** argv) {
     for (std::size_t i = 0; i < checkParameters().size(); ++i) {
         const CheckParameter& p = checkParameters()[i];
         app.add_option("--" + std::string(p.option), parameterTexts[i],
-                       std::string(p.meaning) + " (default: " + writeNumber(p.defaultValue, DecimalSymbol()) +
-                           ")")
+                       std::string(p.meaning.english) +
+                           " (default: " + writeNumber(p.defaultValue, DecimalSymbol()) + ")")
             ->type_name(optionValueName(p));
     }
     app.add_option("--open", openPath,
@@ -198,6 +261,7 @@ int run(int argc, char** argv) {
         ->type_name("FILE")
         ->allow_extra_args(false);
     addBuildOptions(app, build);
+    declareExclusions(app);
 
     try {
         app.parse(argc, argv);
@@ -205,6 +269,9 @@ int run(int argc, char** argv) {
         const bool listsCatalogue = build.listCores || build.listWires || build.listMaterials;
         if (app.count("PAGE") == 0 && (!listsCatalogue || app.count("--open") > 0))
             throw CLI::RequiredError("PAGE");
+    } catch (const CLI::ExcludesError&) {
+        std::cerr << programName << ": " << exclusionMessage(app) << '\n';
+        return 2;
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
             // --help, --version
@@ -222,20 +289,14 @@ int run(int argc, char** argv) {
             addCatalogue(file);
         const DecimalSymbol symbol =
             app.count("--decimal-symbol") > 0 ? decimalSymbolFrom(symbolText) : systemDecimalSymbol();
-        if (batch && !sweeps.empty())
-            throw UsageError("--batch and --sweep exclude each other: a run reads designs or makes a grid");
         const Language language = languageFrom(languageCode);
         for (std::size_t i = 0; i < checkParameters().size(); ++i)
             if (app.count("--" + std::string(checkParameters()[i].option)) > 0)
                 single.checks.set(i, parameterFrom(checkParameters()[i], parameterTexts[i], symbol));
-        if (app.count("--report") > 0 && (single.report.empty() || listFields || batch || !sweeps.empty()))
-            throw UsageError("--report FILE writes the report of a single design: give a file name, and no "
-                             "--fields, --batch or --sweep");
-        if (app.count("--open") > 0) {
-            if (listFields || batch || !sweeps.empty())
-                throw UsageError("--open FILE starts a single design: give no --fields, --batch or --sweep");
+        if (app.count("--report") > 0 && single.report.empty())
+            throw UsageError(std::string(reportExcludes));
+        if (app.count("--open") > 0)
             single.start = openDesign(*pageGiven, openPath, symbol);
-        }
         const bool buildAsked = std::ranges::find(items, std::string(buildWord)) != items.end();
         const bool catalogueAsked = build.listCores || build.listWires || build.listMaterials ||
                                     !build.core.empty() || !build.material.empty() || buildAsked;
@@ -244,16 +305,6 @@ int run(int argc, char** argv) {
         finishBuildOptions(app, build, symbol, parts);
         build.settings.checks = single.checks;
         if (build.listCores || build.listWires || build.listMaterials) {
-            if (build.listMaterials && (build.listCores || build.listWires))
-                throw UsageError("--cores, --wires and --materials list one catalogue each: give one");
-            if (build.listCores && build.listWires)
-                throw UsageError("--cores and --wires list one catalogue each: give one");
-            if (!items.empty() || batch || !sweeps.empty() || listFields)
-                throw UsageError(
-                    build.listMaterials
-                        ? "--materials lists a catalogue and takes no ITEM, --fields, --batch or --sweep"
-                        : "--cores and --wires list a catalogue and take no ITEM, --fields, --batch or "
-                          "--sweep");
             if (json)
                 writeStandardOutput(dumpJson(build.listCores   ? coreListJson(parts.cores)
                                              : build.listWires ? wireListJson(parts.wires)
@@ -278,15 +329,11 @@ int run(int argc, char** argv) {
         if (build.autoCore() && parts.cores.empty())
             throw UsageError("--core auto has no core to choose from: the core catalogue is empty");
         if (listFields) {
-            if (batch || !sweeps.empty() || !items.empty())
-                throw UsageError("--fields lists the page's fields and takes no ITEM, --batch or --sweep");
             writeStandardOutput(json ? dumpJson(fieldListJson(page, symbol), 2) + '\n'
                                      : fieldListTable(page, language, symbol));
             return 0;
         }
         if (batch || !sweeps.empty()) {
-            if (single.explain)
-                throw UsageError("--explain goes with a single design, not with --batch or --sweep");
             RunOptions options{symbol, json,          passing,      delimiterFrom(delimiterText), jobs, {},
                                {},     single.checks, single.strict};
             options.catalogues = &parts;
@@ -304,6 +351,7 @@ int run(int argc, char** argv) {
             return batch ? runBatch(page, options)
                          : runSweep(page, parseSweeps(page, sweeps, options), options);
         }
+        // Not declared: CLI11's needs() asks for every option named, and these want either.
         for (const char* option : {"--delimiter", "--jobs", "--passing"})
             if (app.count(option) > 0)
                 throw UsageError(std::string(option) + " goes with --batch or --sweep");

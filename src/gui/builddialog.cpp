@@ -277,7 +277,7 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
 }
 
 QString BuildDialog::tr2(const char* english, const char* chinese) const {
-    return QString::fromUtf8(form_.language() == Language::english ? english : chinese);
+    return textIn(Bilingual{chinese, english}, form_.language());
 }
 
 void BuildDialog::fillCores() {

@@ -65,6 +65,7 @@ class BuildDialog : public QDialog {
     void fitToScreen();
 
   private:
+    // The dialog's own text, English first as the source reads, shown as the Bilingual it is.
     QString tr2(const char* english, const char* chinese) const;
     BuildSettings settings() const;
     // The page's texts as they stand, built on `core`.

@@ -109,7 +109,7 @@ void CalculatorForm::buildRows() {
         const int labelTop = rowLabelTop(desc.row);
         const QString name = qs(desc.name);
 
-        const QString captionText = qs(captionIn(desc, language_));
+        const QString captionText = qs(desc.bilingual().in(language_));
         QLabel* caption = makeLabel(captionText, font, parent, layout_.captionLeft(id), labelTop);
         caption->setObjectName(name + QStringLiteral("_caption"));
 
@@ -153,8 +153,8 @@ void CalculatorForm::buildRows() {
 
 void CalculatorForm::buildHeadings() {
     for (const LabelSpec& desc : layout_.headings) {
-        QLabel* label = makeLabel(qs(textIn(desc, language_)), toQFont(desc.font), this, desc.bounds.left,
-                                  desc.bounds.top, desc.bounds.height);
+        QLabel* label = makeLabel(qs(desc.bilingual().in(language_)), toQFont(desc.font), this,
+                                  desc.bounds.left, desc.bounds.top, desc.bounds.height);
         label->setObjectName(qs(desc.name));
     }
 }
@@ -164,7 +164,7 @@ void CalculatorForm::buildButtons() {
         QWidget* parent = desc.parent.empty() ? static_cast<QWidget*>(this) : panel(desc.parent);
         if (!parent)
             throw std::logic_error("button " + std::string(desc.name) + " names no panel");
-        auto* b = new QPushButton(qs(captionIn(desc, language_)), parent);
+        auto* b = new QPushButton(qs(desc.bilingual().in(language_)), parent);
         b->setObjectName(qs(desc.name));
         b->setFont(toQFont(desc.font));
         if (desc.font.black) {

@@ -2,6 +2,7 @@
 
 #include "number/numbertext.h"
 #include "qtext.h"
+#include "windowtexts.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -15,10 +16,6 @@
 namespace varnesk {
 
 namespace {
-
-QString inLanguage(Language language, const char* chinese, const char* english) {
-    return QString::fromUtf8(language == Language::english ? english : chinese);
-}
 
 // What a parameter takes, in the window's language: "a number above 0 and at most 100".
 QString valuesTakenIn(const CheckParameter& p, Language language) {
@@ -34,20 +31,16 @@ QString valuesTakenIn(const CheckParameter& p, Language language) {
 } // namespace
 
 QString checkParametersEntry(Language language) {
-    return inLanguage(language, "检查参数…", "Check parameters…");
+    return textIn(texts::checkParametersEntry, language);
 }
 
 CheckParametersDialog::CheckParametersDialog(const CheckOptions& options, DecimalSymbol symbol,
                                              Language language, QWidget* parent)
     : QDialog(parent), options_(options), symbol_(symbol), language_(language) {
     setObjectName(QStringLiteral("checkParametersDialog"));
-    setWindowTitle(inLanguage(language, "检查参数", "Check parameters"));
+    setWindowTitle(textIn(texts::checkParametersTitle, language));
     auto* layout = new QVBoxLayout(this);
-    auto* intro =
-        new QLabel(inLanguage(language, "检查所比较的数值；检查的消息引用所用的值。",
-                              "The numbers that the checks compare with; the checks' messages cite the "
-                              "values in use."),
-                   this);
+    auto* intro = new QLabel(textIn(texts::checkParametersIntro, language), this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
@@ -57,7 +50,7 @@ CheckParametersDialog::CheckParametersDialog(const CheckOptions& options, Decima
         const CheckParameter& p = parameters[i];
         const int row = static_cast<int>(i);
         const QString basis = qs(p.basis);
-        auto* meaning = new QLabel(qs(language == Language::english ? p.meaning : p.chineseMeaning), this);
+        auto* meaning = new QLabel(qs(p.meaning.in(language)), this);
         meaning->setTextFormat(Qt::PlainText);
         meaning->setToolTip(basis);
         auto* edit = new QLineEdit(qs(writeNumber(options.value(i), symbol)), this);
@@ -81,10 +74,10 @@ CheckParametersDialog::CheckParametersDialog(const CheckOptions& options, Decima
 
     auto* buttons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(inLanguage(language, "确定", "OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(inLanguage(language, "取消", "Cancel"));
+    buttons->button(QDialogButtonBox::Ok)->setText(textIn(texts::ok, language));
+    buttons->button(QDialogButtonBox::Cancel)->setText(textIn(texts::cancel, language));
     QPushButton* defaults = buttons->button(QDialogButtonBox::RestoreDefaults);
-    defaults->setText(inLanguage(language, "恢复默认值", "Restore defaults"));
+    defaults->setText(textIn(texts::restoreDefaults, language));
     defaults->setObjectName(QStringLiteral("restoreDefaults"));
     connect(buttons, &QDialogButtonBox::accepted, this, &CheckParametersDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CheckParametersDialog::reject);
@@ -111,7 +104,7 @@ void CheckParametersDialog::accept() {
         const CheckParameter& p = parameters[i];
         const ReadResult r = parseNumber(edits_[i]->text().toStdString(), symbol_);
         if (r.status != ReadStatus::ok || !takes(p, r.value)) {
-            const QString name = qs(language_ == Language::english ? p.meaning : p.chineseMeaning);
+            const QString name = qs(p.meaning.in(language_));
             problem_->setText(language_ == Language::english
                                   ? name + QStringLiteral(": give ") + qs(p.ask) + QStringLiteral(", ") +
                                         valuesTakenIn(p, language_)

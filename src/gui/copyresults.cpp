@@ -33,7 +33,7 @@ QMimeData* pageResultsMimeData(const CalculatorForm& form) {
         const auto id = static_cast<FieldId>(i);
         const FieldSpec& f = page.fields[i];
         const QString cells[] = {qs(f.name), form.field(id)->text(), qs(unitText(f)),
-                                 qs(captionIn(f, form.language()))};
+                                 qs(f.bilingual().in(form.language()))};
         html += QStringLiteral("<tr>");
         for (std::size_t c = 0; c < std::size(cells); ++c) {
             tsv += (c == 0 ? QString() : QStringLiteral("\t")) + tsvCell(cells[c]);

@@ -2,6 +2,7 @@
 
 #include "calculatorform.h"
 #include "fieldmenu.h"
+#include "qtext.h"
 #include "windowtexts.h"
 
 #include <QClipboard>
@@ -78,8 +79,7 @@ ExplainPanel* ExplainPanel::showFor(CalculatorForm& form, FieldId id, const QPoi
     if (!panel)
         panel = new ExplainPanel(form.window(), form.language());
     panel->setWindowTitle(textIn(texts::explain, form.language()) + QStringLiteral(": ") +
-                          QString::fromUtf8(form.page().field(id).name.data(),
-                                            static_cast<qsizetype>(form.page().field(id).name.size())));
+                          qs(form.page().field(id).name));
     panel->text_->setText(explanationText(form, id));
     panel->place(near);
     if (!panel->isVisible())

@@ -1,5 +1,7 @@
 #include "fontsetup.h"
 
+#include "qtext.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +22,7 @@ void installFontSubstitutions() {
 }
 
 QFont toQFont(const FontSpec& desc) {
-    const QString family = QString::fromUtf8(desc.family.data(), static_cast<qsizetype>(desc.family.size()));
+    const QString family = qs(desc.family);
     QFont font(family);
     font.setStyleHint(family == QStringLiteral("宋体") ? QFont::Serif : QFont::SansSerif);
     font.setPixelSize(desc.pixelSize);

@@ -14,7 +14,7 @@ namespace varnesk {
 
 namespace {
 
-QAction* addEntry(CalculatorForm& form, const WindowText& text, const char* name,
+QAction* addEntry(CalculatorForm& form, const Bilingual& text, const char* name,
                   const QKeySequence& shortcut = {}) {
     auto* action = new QAction(textIn(text, form.language()), &form);
     action->setObjectName(QLatin1String(name));

@@ -3,6 +3,7 @@
 #include "flyback/pages.h"
 #include "fontsetup.h"
 #include "pageactions.h"
+#include "qtext.h"
 #include "tformpsr.h"
 #include "tformssr.h"
 
@@ -27,7 +28,7 @@ QWidget* makeSheet(QTabWidget* tabs, const QString& name, std::string_view title
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    tabs->addTab(sheet, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    tabs->addTab(sheet, qs(title));
     return sheet;
 }
 
@@ -48,8 +49,7 @@ TformMain::TformMain(QWidget* parent, Language language)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       language_(language) {
     setObjectName(QStringLiteral("formMain"));
-    const std::string_view caption = mainWindowCaption(language);
-    setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    setWindowTitle(qs(mainWindowCaption(language)));
     setFont(toQFont(FontSpec{"Tahoma", 11}));
     setAutoFillBackground(true);
     QPalette p = palette();

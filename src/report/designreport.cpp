@@ -98,8 +98,9 @@ void requirements(std::string& out, const DesignRecord& r) {
             out += "<tr><th colspan=\"5\">Parts chosen for the verification</th></tr>\n";
             chosenHeading = true;
         }
-        out += "<tr><td class=\"name\">" + escaped(f.name) + "</td><td>" + escaped(captionIn(f, r.language)) +
-               "</td><td class=\"meaning\">" + escaped(f.quantity) + "</td><td class=\"num\">";
+        out += "<tr><td class=\"name\">" + escaped(f.name) + "</td><td>" +
+               escaped(f.bilingual().in(r.language)) + "</td><td class=\"meaning\">" + escaped(f.quantity) +
+               "</td><td class=\"num\">";
         appendEscaped(out, r.fields.text(static_cast<FieldId>(i)));
         out += "</td><td>" + unitHtml(f) + "</td></tr>\n";
     }
@@ -171,7 +172,7 @@ void parameterTable(std::string& out, const DesignRecord& r) {
         if (r.options.value(i) != p.defaultValue)
             out += " (default " + escaped(writeNumber(p.defaultValue, r.symbol)) + unit + ")";
         // The basis shows where the page is read on a screen.
-        out += "</td><td title=\"" + escaped(p.basis) + "\">" + escaped(p.meaning) + "</td></tr>\n";
+        out += "</td><td title=\"" + escaped(p.basis) + "\">" + escaped(p.meaning.english) + "</td></tr>\n";
     }
     out += "</tbody>\n</table>\n";
 }

@@ -75,7 +75,7 @@ TEST(BuildCurrents, SecondarySideAcrossTheModeEdge) {
         expectNear(value(sheet, "Icrms"), std::sqrt(std::max(0.0L, Isrms * Isrms - Io * Io)), "Icrms");
         expectNear(sheet.windings[1].rms, Isrms, "secondary RMS in the sheet");
         expectSkinDepthAt100(sheet, f);
-        EXPECT_EQ(sheet.windings[1].waveform.first, value(sheet, "Isp"));
+        EXPECT_EQ(sheet.windings[1].ramp.first, value(sheet, "Isp"));
     }
 }
 

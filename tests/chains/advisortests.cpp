@@ -357,7 +357,8 @@ TEST(CheckParameters, AreDeclaredOnceWithWhatTheyMeanAndEachIsUsed) {
         SCOPED_TRACE(std::string(p.name));
         EXPECT_TRUE(names.insert(p.name).second);
         EXPECT_TRUE(options.insert(p.option).second);
-        EXPECT_FALSE(p.meaning.empty() || p.chineseMeaning.empty() || p.basis.empty() || p.ask.empty());
+        EXPECT_FALSE(p.meaning.english.empty() || p.meaning.chinese.empty() || p.basis.empty() ||
+                     p.ask.empty());
         EXPECT_TRUE(takes(p, p.defaultValue));
         EXPECT_TRUE(used.contains(p.name));
     }

@@ -305,6 +305,39 @@ TEST(CliSingle, UsageErrorsNameTheFaultAndPrintNothing) {
         expectUsageError(c.args, c.named);
 }
 
+// The options that exclude each other are declared to the parser; each clash is told in its own
+// sentence, the first of several in the order the run reads its options, and the option list
+// does not repeat them.
+TEST(CliSingle, OptionsThatExcludeEachOtherAreRefusedInASentence) {
+    const std::string single = "--report FILE writes the report of a single design: give a file name, and "
+                               "no --fields, --batch or --sweep";
+    const std::string listing =
+        "--cores and --wires list a catalogue and take no ITEM, --fields, --batch or --sweep";
+    const std::string fields = "--fields lists the page's fields and takes no ITEM, --batch or --sweep";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"psr", "--report", "r.html", "--sweep", "Vo=1:2:2"}, single},
+        {{"psr", "--report", "", "design"}, single},
+        {{"psr", "--fields", "--report", "r.html"}, single},
+        {{"ssr", "--wires", "--cores"}, "--cores and --wires list one catalogue each: give one"},
+        {{"ssr", "--wires", "design"}, listing},
+        {{"ssr", "--cores", "--fields"}, listing},
+        {{"psr", "--fields", "design"}, fields},
+        {{"psr", "--batch", "--fields"}, fields},
+        {{"psr", "--sweep", "Vo=1:2:2", "--explain"},
+         "--explain goes with a single design, not with --batch or --sweep"},
+        {{"psr", "--explain", "--fields", "--batch", "--sweep", "Vo=1:2:2"},
+         "--batch and --sweep exclude each other: a run reads designs or makes a grid"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "varnesk-cli: " + message + "\n");
+    }
+    EXPECT_EQ(runCli({"--help"}).out.find("Excludes"), std::string::npos);
+}
+
 // A full disk or a closed pipe: what was asked for is not there, so no success is reported.
 TEST(CliSingle, StandardOutputThatCannotBeWrittenGivesStatus1) {
     if (access("/dev/full", W_OK) != 0)

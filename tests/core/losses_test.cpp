@@ -114,7 +114,7 @@ TEST(Dowell, LimitsAndOneLayer) {
 TEST(Harmonics, SumOfSquaresIsTheRmsValue) {
     // Continuous waveforms converge fast; a jump (the primary's turn-off) leaves a 1/h tail.
     const struct {
-        Waveform w;
+        PiecewiseLinearWave w;
         double tolerance;
     } cases[] = {
         {{{0, 0}, {0.5, 1}, {1, 0}}, 1e-6},     {primaryCurrent(0.4, 0.9, 0), 1e-2},
@@ -133,7 +133,7 @@ TEST(Harmonics, SumOfSquaresIsTheRmsValue) {
 }
 
 TEST(Harmonics, CoefficientsAgreeWithQuadrature) {
-    const Waveform w = secondaryCurrent(0.42, 0.3, 2.5, 0.7);
+    const PiecewiseLinearWave w = secondaryCurrent(0.42, 0.3, 2.5, 0.7);
     const Harmonics h = fourierSeries(w, 5);
     EXPECT_NEAR(h.mean, (2.5 + 0.7) / 2 * 0.3, 1e-12);
     for (int k = 1; k <= 5; ++k) {

@@ -6,6 +6,7 @@
 #include "catalogue/buildcatalogue.h"
 #include "number/numbertext.h"
 #include "physics/constants.h"
+#include "physics/lossformulas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,21 +66,15 @@ constexpr WindingNames windingNames[3] = {
 
 // The steps after the currents: skin depth and the diameters the windings need.
 void addWireSteps(std::vector<Step>& steps, std::string_view frequency) {
-    steps.push_back(
-        step("rho", {"Tw"}, []<class X>(X Tw) { return 0.00000001724 * (1 + 0.00393 * (Tw - 20)); }));
-    // f in kHz, the skin depth in mm.
+    steps.push_back(step("rho", {"Tw"}, losses::formulas::copperResistivity));
+    // losses::formulas::skinDepth with f in kHz and the skin depth in mm, its product in the order
+    // the sheet's texts were fixed with.
     steps.push_back(step("delta", {"rho", frequency},
                          []<class X>(X rho, X f) { return sqrt(rho / (pi * f * 1000 * mu0)) * 1000; }));
     for (const WindingNames& w : windingNames)
         steps.push_back(
             step(w.needed, {w.rms, "J"}, []<class X>(X I, X J) { return sqrt(4 * I / (pi * J)); }));
 }
-
-// Dowell's factor at the penetration ratio dl for m layers.
-constexpr auto dowellFormula = []<class X>(X dl, X m) {
-    return dl * ((sinh(2 * dl) + sin(2 * dl)) / (cosh(2 * dl) - cos(2 * dl)) +
-                 2 * (m * m - 1) / 3 * ((sinh(dl) - sin(dl)) / (cosh(dl) + cos(dl))));
-};
 
 // The primary's two sections in the psp arrangement, inner first.
 struct SectionNames {
@@ -247,52 +242,43 @@ std::vector<Step> lossSteps(const BuildRecipe& recipe, Arrangement arrangement) 
     // Gs to T.
     s.push_back(step("Bpk", {recipe.fluxDensity}, []<class X>(X B) { return B / 10000; }));
     s.push_back(recipe.fluxSwing);
-    s.push_back(step("Ia", {"alpha"}, []<class X>(X alpha) {
-        return 2 * sqrt(X(pi)) * tgamma((alpha + 1) / 2) / tgamma(alpha / 2 + 1);
-    }));
-    s.push_back(step("ki", {"k", "alpha", "beta", "Ia"}, []<class X>(X k, X alpha, X beta, X Ia) {
-        return k / (pow(X(2 * pi), alpha - 1) * pow(X(2), beta - alpha) * Ia);
-    }));
-    s.push_back(step("kT", {"ct2", "ct1", "ct0", "Tl"},
-                     []<class X>(X ct2, X ct1, X ct0, X T) { return ct2 * T * T - ct1 * T + ct0; }));
+    namespace loss = losses::formulas;
+    s.push_back(step("Ia", {"alpha"}, loss::cosinePowerIntegral));
+    s.push_back(step("ki", {"k", "alpha", "beta", "Ia"}, loss::igseCoefficient));
+    s.push_back(step("kT", {"ct2", "ct1", "ct0", "Tl"}, loss::temperatureFactor));
     s.push_back(step("Pv", {"ki", "dB", "beta", "fHz", "alpha", "D", "Ds", "kT"},
                      []<class X>(X ki, X dB, X beta, X f, X alpha, X D, X Ds, X kT) {
-                         return ki * pow(dB, beta) * pow(f, alpha) *
-                                (pow(D, 1 - alpha) + pow(Ds, 1 - alpha)) * kT;
+                         return loss::coreLossDensity(ki, dB, beta, f, alpha, loss::rampShare(D, alpha),
+                                                      loss::rampShare(Ds, alpha), kT);
                      }));
     // mm³ to m³.
     s.push_back(step("Pcore", {"Pv", "Ve"}, []<class X>(X Pv, X Ve) { return Pv * (Ve * 0.000000001); }));
-    s.push_back(step("rhoT", {"Tl"}, []<class X>(X T) { return 0.00000001724 * (1 + 0.00393 * (T - 20)); }));
+    s.push_back(step("rhoT", {"Tl"}, loss::copperResistivity));
     for (const WindingNames& w : windingNames) {
-        // mm to m.
-        s.push_back(step(w.resistance, {"rhoT", w.turns, "MLT", w.strands, w.bare},
-                         []<class X>(X rho, X N, X MLT, X k, X d) {
-                             return rho * N * MLT * 0.001 / (k * X(pi) * (d * 0.001) * (d * 0.001) / 4);
-                         }));
-        s.push_back(step(w.porosity, {w.perLayer, w.strands, w.bare, "Bu"},
-                         []<class X>(X tpl, X k, X d, X Bu) { return tpl * k * d / Bu; }));
+        s.push_back(step(w.resistance, {"rhoT", w.turns, "MLT", w.strands, w.bare}, loss::dcResistance));
+        s.push_back(step(w.porosity, {w.perLayer, w.strands, w.bare, "Bu"}, loss::porosity));
         s.push_back(
             step(w.penetration, {w.bare, "rhoT", "fHz", w.porosity}, []<class X>(X d, X rho, X f, X eta) {
-                return pow(X(pi / 4), X(0.75)) * (d * 0.001 / sqrt(rho / (X(pi) * f * mu0))) * sqrt(eta);
+                return loss::penetrationRatio(d, loss::skinDepth(rho, f), eta);
             }));
         if (split && &w == &windingNames[0]) {
-            s.push_back(step("Fr1P1", {w.penetration, "layP1"}, dowellFormula));
-            s.push_back(step("Fr1P2", {w.penetration, "layP2"}, dowellFormula));
+            s.push_back(step("Fr1P1", {w.penetration, "layP1"}, loss::dowellFactor));
+            s.push_back(step("Fr1P2", {w.penetration, "layP2"}, loss::dowellFactor));
             s.push_back(step(w.dowell, {"zNp1", "Fr1P1", "zNp2", "Fr1P2", "zNp"},
                              []<class X>(X N1, X F1, X N2, X F2, X N) { return (N1 * F1 + N2 * F2) / N; }));
         } else if (split && &w == &windingNames[1]) {
             s.push_back(step("mS", {"layS"}, []<class X>(X layers) { return layers / 2; }));
-            s.push_back(step(w.dowell, {w.penetration, "mS"}, dowellFormula));
+            s.push_back(step(w.dowell, {w.penetration, "mS"}, loss::dowellFactor));
         } else {
-            s.push_back(step(w.dowell, {w.penetration, w.layers}, dowellFormula));
+            s.push_back(step(w.dowell, {w.penetration, w.layers}, loss::dowellFactor));
         }
         s.push_back(step(w.loss, {w.resistance, w.mean, w.harmonics},
                          []<class X>(X Rdc, X Im, X sum) { return Rdc * (Im * Im + sum); }));
     }
-    s.push_back(step("Rth", {"Ve"}, []<class X>(X Ve) { return 53 * pow(Ve / 1000, X(-0.54)); }));
+    s.push_back(step("Rth", {"Ve"}, loss::thermalResistance));
     s.push_back(step("Ploss", {"Pcore", "PwP", "PwS", "PwA"},
                      []<class X>(X core, X P, X S, X A) { return core + P + S + A; }));
-    s.push_back(step("Ths", {"Ta", "Ploss", "Rth"}, []<class X>(X Ta, X P, X Rth) { return Ta + P * Rth; }));
+    s.push_back(step("Ths", {"Ta", "Ploss", "Rth"}, loss::hotSpot));
     s.push_back(step("dT", {"Ths", "Ta"}, []<class X>(X Ths, X Ta) { return Ths - Ta; }));
     s.push_back(step("Pshare", {"Ploss", "Vo", recipe.outputCurrent},
                      []<class X>(X P, X Vo, X Io) { return 100 * P / (Vo * Io); }));
@@ -429,7 +415,7 @@ BuildLosses settleLosses(const BuildRecipe& recipe, bool valleys, const CoreShap
         shown.insert(shown.end(), {{n.mean, currents[k].mean},
                                    {n.harmonics, losses::harmonicSum(g, currents[k], fHz, T)},
                                    {n.resistance, losses::dcResistance(g, T)},
-                                   {n.porosity, g.turnsPerLayer * g.strands * g.bareMm / g.usableBreadthMm},
+                                   {n.porosity, losses::porosity(g)},
                                    {n.penetration, penetration},
                                    {n.dowell, losses::resistanceFactor(g, penetration)}});
         if (k == 0 && !g.sections.empty())
@@ -1176,7 +1162,7 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
         w.peak = peaks[k];
         w.valley = valleys[k];
         w.rms = read(n.rms);
-        w.waveform = shapes[k];
+        w.ramp = shapes[k];
         w.needed = read(n.needed);
         w.bare = read(n.bare);
         w.overall = read(n.overall);

@@ -36,7 +36,7 @@ struct WindingBuild {
     double peak = 0;   // A, the highest current
     double valley = 0; // A, the current at the other end of its ramp (0 in discontinuous mode)
     double rms = 0;    // A
-    CurrentRamp waveform;
+    CurrentRamp ramp;
     double needed = 0; // mm, bare diameter that keeps the current density at the limit
     const WireSize* wire = nullptr;
     double bare = 0;    // mm
@@ -80,7 +80,9 @@ struct BuildLosses {
     double share = 0;       // % of the output power
 };
 
-// How the losses and the temperature are estimated, as the output and --help name it.
+// How the losses and the temperature are estimated, as the output and --help name it: the
+// formulas of physics/lossformulas.h in words and Greek letters, which a printed formula cannot
+// give; a change to one is a change to the other.
 inline constexpr std::string_view coreLossBasis =
     "improved generalised Steinmetz equation on the flux rising during D and falling during Ds: "
     "Pv = ki × ΔB^β × f^α × (D^(1 − α) + Ds^(1 − α)) × (ct2·T² − ct1·T + ct0), "

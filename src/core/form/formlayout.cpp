@@ -84,11 +84,11 @@ int FormLayout::unitLeft(FieldId id) const {
 
 std::string_view mainWindowCaption(Language language) {
     // Title and version, then the credits: author, contact, maker, web address.
-    if (language == Language::english)
-        return "Varnesk Transformer Design V1.2 Author: Varnesk developers Contact: see the project "
-               "home page Varnesk open-source project https://varnesk.example.org";
-    return "Varnesk变压器设计 V1.2 作者：Varnesk开发组 联系：见项目主页 Varnesk开源项目 "
-           "https://varnesk.example.org";
+    constexpr Bilingual caption{"Varnesk变压器设计 V1.2 作者：Varnesk开发组 联系：见项目主页 Varnesk开源项目 "
+                                "https://varnesk.example.org",
+                                "Varnesk Transformer Design V1.2 Author: Varnesk developers Contact: see the "
+                                "project home page Varnesk open-source project https://varnesk.example.org"};
+    return caption.in(language);
 }
 
 } // namespace varnesk

@@ -58,6 +58,8 @@ struct LabelSpec {
     Rect bounds;
     FontSpec font;
     std::string_view englishText;
+
+    constexpr Bilingual bilingual() const { return {text, englishText}; }
 };
 
 struct ButtonSpec {
@@ -69,14 +71,9 @@ struct ButtonSpec {
     std::string_view action;  // what a click presses: "clear" or a chain's action ("design")
     std::string_view handler; // the form class's slot for the click; empty: the click presses the action
     std::string_view englishCaption;
-};
 
-inline std::string_view textIn(const LabelSpec& l, Language language) {
-    return language == Language::english ? l.englishText : l.text;
-}
-inline std::string_view captionIn(const ButtonSpec& b, Language l) {
-    return l == Language::english ? b.englishCaption : b.caption;
-}
+    constexpr Bilingual bilingual() const { return {caption, englishCaption}; }
+};
 
 // Row geometry: the field's top in row k is 24k − 20, both labels' top 24k − 16.
 constexpr int rowFieldTop(int row) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/bilingual.h"
+
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -19,10 +21,11 @@ struct CheckParameter {
     std::string_view option; // "switch-rating": the command line's --switch-rating
     std::string_view unit;   // "V", "Gs", "%", "kΩ", or empty
     double defaultValue = 0;
-    std::string_view meaning; // "The switching transistor's voltage rating that the checks compare with"
-    std::string_view chineseMeaning; // the same, as the window says it in Chinese
-    std::string_view basis;          // why the default is where it is
-    std::string_view ask;            // what a refused value should have been: "the rating in volts"
+    // "The switching transistor's voltage rating that the checks compare with", and as the window
+    // says it in Chinese
+    Bilingual meaning;
+    std::string_view basis; // why the default is where it is
+    std::string_view ask;   // what a refused value should have been: "the rating in volts"
     // The values it takes: above `lowest` (or from it, when `lowestIncluded`) and at most `highest`.
     double lowest = 0;
     bool lowestIncluded = false;

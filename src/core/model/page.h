@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/bilingual.h"
 #include "model/buildrecipe.h"
 #include "model/chain.h"
 #include "model/checks.h"
@@ -36,18 +37,9 @@ struct FieldSpec {
     std::string_view englishCaption; // the caption on the English page, same symbol in brackets
     std::string_view placeholder;    // greyed hint shown while the text is empty
     std::string_view superscript;    // raised after the unit: the "2" of mm²
+
+    constexpr Bilingual bilingual() const { return {caption, englishCaption}; }
 };
-
-// The language of the captions, headings, button captions and window title. Field names,
-// symbols, units and number texts are the same in both.
-enum class Language { chinese, english };
-
-// "zh" or "en"; nullopt for anything else.
-std::optional<Language> languageFromCode(std::string_view code);
-
-inline std::string_view captionIn(const FieldSpec& f, Language l) {
-    return l == Language::english ? f.englishCaption : f.caption;
-}
 
 // A calculator page's model, described once, as data: the command-line tool, the report, the
 // window and the tests run its chains and judge its checks over it. How its form is drawn is

@@ -1,6 +1,7 @@
 #include "physics/losses.h"
 
 #include "physics/constants.h"
+#include "physics/lossformulas.h"
 
 #include <cmath>
 #include <complex>
@@ -10,7 +11,6 @@ namespace varnesk::losses {
 
 namespace {
 
-using constants::mu0;
 using constants::pi;
 
 // Below this penetration ratio the hyperbolic and circular terms cancel to rounding noise; the
@@ -22,31 +22,32 @@ constexpr double largeDelta = 40;
 } // namespace
 
 double temperatureFactor(const Material& m, double celsius) {
-    return m.ct2 * celsius * celsius - m.ct1 * celsius + m.ct0;
+    return formulas::temperatureFactor(m.ct2, m.ct1, m.ct0, celsius);
 }
 
 double cosinePowerIntegral(double alpha) {
-    return 2 * std::sqrt(pi) * std::tgamma((alpha + 1) / 2) / std::tgamma(alpha / 2 + 1);
+    return formulas::cosinePowerIntegral(alpha);
 }
 
 double igseCoefficient(const Material& m) {
-    return m.k /
-           (std::pow(2 * pi, m.alpha - 1) * std::pow(2.0, m.beta - m.alpha) * cosinePowerIntegral(m.alpha));
+    return formulas::igseCoefficient(m.k, m.alpha, m.beta, cosinePowerIntegral(m.alpha));
 }
 
 double coreLossDensity(const Material& m, double deltaB, double fHz, double D, double Ds, double celsius) {
     // A fraction of zero contributes nothing: no swing happens in it.
-    const auto share = [&](double fraction) { return fraction > 0 ? std::pow(fraction, 1 - m.alpha) : 0.0; };
-    return igseCoefficient(m) * std::pow(deltaB, m.beta) * std::pow(fHz, m.alpha) * (share(D) + share(Ds)) *
-           temperatureFactor(m, celsius);
+    const auto share = [&](double fraction) {
+        return fraction > 0 ? formulas::rampShare(fraction, m.alpha) : 0.0;
+    };
+    return formulas::coreLossDensity(igseCoefficient(m), deltaB, m.beta, fHz, m.alpha, share(D), share(Ds),
+                                     temperatureFactor(m, celsius));
 }
 
 double copperResistivity(double celsius) {
-    return 1.724e-8 * (1 + 0.00393 * (celsius - 20));
+    return formulas::copperResistivity(celsius);
 }
 
 double skinDepth(double fHz, double celsius) {
-    return std::sqrt(copperResistivity(celsius) / (pi * fHz * mu0));
+    return formulas::skinDepth(copperResistivity(celsius), fHz);
 }
 
 double dowellFactor(double delta, double layers) {
@@ -55,25 +56,22 @@ double dowellFactor(double delta, double layers) {
         return 1 + (5 * m2 - 1) * std::pow(delta, 4) / 45;
     if (delta > largeDelta)
         return delta * (1 + 2 * (m2 - 1) / 3);
-    const double d2 = 2 * delta;
-    const double skin = (std::sinh(d2) + std::sin(d2)) / (std::cosh(d2) - std::cos(d2));
-    const double proximity = (std::sinh(delta) - std::sin(delta)) / (std::cosh(delta) + std::cos(delta));
-    return delta * (skin + 2 * (m2 - 1) / 3 * proximity);
+    return formulas::dowellFactor(delta, layers);
 }
 
-Waveform primaryCurrent(double D, double peak, double valley) {
+PiecewiseLinearWave primaryCurrent(double D, double peak, double valley) {
     return {{0, valley}, {D, peak}, {D, 0}, {1, 0}};
 }
 
-Waveform secondaryCurrent(double D, double Ds, double peak, double valley) {
+PiecewiseLinearWave secondaryCurrent(double D, double Ds, double peak, double valley) {
     return {{0, 0}, {D, 0}, {D, peak}, {D + Ds, valley}, {D + Ds, 0}, {1, 0}};
 }
 
-Waveform steadyCurrent(double value) {
+PiecewiseLinearWave steadyCurrent(double value) {
     return {{0, value}, {1, value}};
 }
 
-Harmonics fourierSeries(const Waveform& w, int count) {
+Harmonics fourierSeries(const PiecewiseLinearWave& w, int count) {
     Harmonics out;
     out.rms.assign(static_cast<std::size_t>(std::max(count, 0)), 0.0);
     std::vector<std::complex<double>> c(out.rms.size());
@@ -100,7 +98,7 @@ Harmonics fourierSeries(const Waveform& w, int count) {
     return out;
 }
 
-double rmsValue(const Waveform& w) {
+double rmsValue(const PiecewiseLinearWave& w) {
     double sum = 0;
     for (std::size_t k = 0; k + 1 < w.size(); ++k) {
         const double width = w[k + 1].first - w[k].first;
@@ -114,14 +112,15 @@ double rmsValue(const Waveform& w) {
 }
 
 double dcResistance(const WindingGeometry& g, double celsius) {
-    const double bareM = g.bareMm * 1e-3;
-    const double area = g.strands * pi * bareM * bareM / 4;
-    return copperResistivity(celsius) * g.turns * g.meanTurnMm * 1e-3 / area;
+    return formulas::dcResistance(copperResistivity(celsius), g.turns, g.meanTurnMm, g.strands, g.bareMm);
+}
+
+double porosity(const WindingGeometry& g) {
+    return formulas::porosity(g.turnsPerLayer, g.strands, g.bareMm, g.usableBreadthMm);
 }
 
 double penetrationRatio(const WindingGeometry& g, double fHz, double celsius) {
-    const double porosity = g.turnsPerLayer * g.strands * g.bareMm / g.usableBreadthMm;
-    return std::pow(pi / 4, 0.75) * (g.bareMm * 1e-3 / skinDepth(fHz, celsius)) * std::sqrt(porosity);
+    return formulas::penetrationRatio(g.bareMm, skinDepth(fHz, celsius), porosity(g));
 }
 
 double resistanceFactor(const WindingGeometry& g, double delta) {
@@ -151,7 +150,7 @@ double windingLoss(const WindingGeometry& g, const Harmonics& current, double fH
 }
 
 double thermalResistance(double veMm3) {
-    return 53 * std::pow(veMm3 / 1000, -0.54);
+    return formulas::thermalResistance(veMm3);
 }
 
 ThermalResult settleTemperature(double ambient, double rth, const std::function<LossAt(double)>& lossesAt,
@@ -165,7 +164,7 @@ ThermalResult settleTemperature(double ambient, double rth, const std::function<
         double total = at.core;
         for (double w : at.windings)
             total += w;
-        const double next = ambient + total * rth;
+        const double next = formulas::hotSpot(ambient, total, rth);
         r.rounds = round;
         r.coreLoss = at.core;
         r.windingLoss = at.windings;

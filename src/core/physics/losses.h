@@ -3,7 +3,9 @@
 // Losses and temperature of a wound flyback transformer: core loss by the improved generalised
 // Steinmetz equation on the design's piecewise-linear flux, winding loss by Dowell's factor per
 // harmonic of each winding's current, and the hot spot from an empirical thermal resistance,
-// repeated until the temperature settles. Plain doubles: these are estimates, not page texts.
+// repeated until the temperature settles. Plain doubles: these are estimates, not page texts. The
+// formulas themselves are written once in physics/lossformulas.h, which the build sheet's
+// explanation prints.
 
 #include <functional>
 #include <string>
@@ -55,14 +57,14 @@ double dowellFactor(double delta, double layers);
 
 // A periodic waveform over one period scaled to [0, 1], by its corners: straight lines between
 // them, and a jump where two corners share a time. Times ascend from 0 to 1.
-using Waveform = std::vector<std::pair<double, double>>;
+using PiecewiseLinearWave = std::vector<std::pair<double, double>>;
 
 // The primary current: from the valley Iv up to the peak during D, then none.
-Waveform primaryCurrent(double D, double peak, double valley);
+PiecewiseLinearWave primaryCurrent(double D, double peak, double valley);
 // A secondary current: none during D, then from its peak down to its valley during Ds, then none.
-Waveform secondaryCurrent(double D, double Ds, double peak, double valley);
+PiecewiseLinearWave secondaryCurrent(double D, double Ds, double peak, double valley);
 // A constant current.
-Waveform steadyCurrent(double value);
+PiecewiseLinearWave steadyCurrent(double value);
 
 struct Harmonics {
     double mean = 0;
@@ -70,9 +72,9 @@ struct Harmonics {
 };
 // The mean and the RMS values of harmonics 1 to `count` of the waveform's Fourier series,
 // integrated exactly over each straight piece.
-Harmonics fourierSeries(const Waveform& w, int count);
+Harmonics fourierSeries(const PiecewiseLinearWave& w, int count);
 // The waveform's RMS value, exactly.
-double rmsValue(const Waveform& w);
+double rmsValue(const PiecewiseLinearWave& w);
 
 // A section of a winding wound apart from its others (a primary split around the secondary).
 struct WindingSection {
@@ -100,8 +102,10 @@ double resistanceFactor(const WindingGeometry& g, double delta);
 
 double dcResistance(const WindingGeometry& g, double celsius);
 
-// The penetration ratio of harmonic frequency fHz: (π / 4)^(3/4) × (d / δ) × √η, with the layer
-// porosity η = turns per layer × strands × d / usable breadth.
+// The layer porosity η = turns per layer × strands × d / usable breadth.
+double porosity(const WindingGeometry& g);
+
+// The penetration ratio of harmonic frequency fHz: (π / 4)^(3/4) × (d / δ) × √η.
 double penetrationRatio(const WindingGeometry& g, double fHz, double celsius);
 
 constexpr int harmonicCount = 100;
