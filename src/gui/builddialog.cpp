@@ -174,11 +174,15 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     for (const BuildParameter& p : buildParameters()) {
         auto* edit = new QLineEdit(qs(writeNumber(defaults.*p.value, symbol)), settingsBox);
         edit->setObjectName(QStringLiteral("parameter_") + qs(p.name));
-        edit->setToolTip(qs(p.meaning) + QStringLiteral("\n") + qs(p.basis));
+        // Labelled in words in the window's language; the name the command line and the sheet
+        // use, the meaning and the basis in the tooltip.
+        edit->setToolTip(qs(p.name) + QStringLiteral(" (") + qs(p.option) + QStringLiteral("): ") +
+                         qs(p.meaning) + QStringLiteral("\n") + qs(p.basis));
         parameters_.push_back(edit);
-        form2->addRow(qs(p.name) + (p.unit.empty() ? QString()
-                                                   : QStringLiteral(" (") + qs(p.unit) + QStringLiteral(")")),
-                      edit);
+        form2->addRow(
+            textIn(p.label, form.language()) +
+                (p.unit.empty() ? QString() : QStringLiteral(" (") + qs(p.unit) + QStringLiteral(")")),
+            edit);
         connect(edit, &QLineEdit::editingFinished, this, &BuildDialog::rebuild);
     }
     auto* refresh = new QPushButton(tr2("Build from the page", "按页面重新计算"), settingsBox);

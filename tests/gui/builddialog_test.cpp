@@ -6,9 +6,11 @@
 #include "fieldmenu.h"
 #include "guitest.h"
 #include "number/significant.h"
+#include "qtext.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -177,6 +179,26 @@ TEST_F(BuildWindow, InputRangeSaysWhenNoGapReachesTheInductance) {
     const QString gap = dialog->findChild<QLabel*>(QStringLiteral("inputRangeGap"))->text();
     EXPECT_TRUE(gap.contains(QStringLiteral("no gap reaches the inductance"))) << gap.toStdString();
     dialog->close();
+}
+
+TEST_F(BuildWindow, EachSettingIsLabelledInWordsWithItsUnitAndNamedInItsTooltip) {
+    CalculatorForm* ssr = designCharger();
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    for (const BuildParameter& p : buildParameters()) {
+        SCOPED_TRACE(std::string(p.name));
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("parameter_") + qs(p.name));
+        ASSERT_NE(edit, nullptr);
+        auto* form = qobject_cast<QFormLayout*>(edit->parentWidget()->layout());
+        ASSERT_NE(form, nullptr);
+        auto* label = qobject_cast<QLabel*>(form->labelForField(edit));
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(p.label.english.empty());
+        EXPECT_TRUE(label->text().startsWith(qs(p.label.chinese))) << label->text().toStdString();
+        EXPECT_TRUE(label->text().contains(qs(p.unit))) << label->text().toStdString();
+        EXPECT_TRUE(edit->toolTip().startsWith(qs(p.name) + QStringLiteral(" (") + qs(p.option)))
+            << edit->toolTip().toStdString();
+    }
 }
 
 TEST_F(BuildWindow, ThePspArrangementLowersTheLeakageShownInItsTab) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/bilingual.h"
 #include "model/checkparameters.h"
 #include "number/decimalsymbol.h"
 #include "physics/losses.h"
@@ -59,6 +60,7 @@ struct BuildSettings {
 // and the window's build dialog list it from here, and read it with readBuildParameter.
 struct BuildParameter {
     std::string_view name;   // as the options and the sheet name it: "J"
+    Bilingual label;         // what the window calls it beside its box: "Current density"
     std::string_view option; // "--current-density"
     std::string_view unit;
     double BuildSettings::*value;
