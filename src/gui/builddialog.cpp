@@ -3,6 +3,7 @@
 #include "build/bobbinpicture.h"
 #include "build/inputrange.h"
 #include "calculatorform.h"
+#include "model/checkparameters.h"
 #include "model/choose.h"
 #include "number/numbertext.h"
 #include "number/significant.h"
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace varnesk {
@@ -284,6 +286,31 @@ QString BuildDialog::tr2(const char* english, const char* chinese) const {
     return textIn(Bilingual{chinese, english}, form_.language());
 }
 
+QString BuildDialog::adviceInWindowWords(std::string_view advice) const {
+    const Language language = form_.language();
+    const auto quoted = [](const QString& text) { return QStringLiteral("“") + text + QStringLiteral("”"); };
+    const auto choice = [&](const QComboBox* box, const char* data) {
+        return quoted(box->itemText(box->findData(QString::fromLatin1(data))));
+    };
+    // Longer options first, so that "--insulation tiw" goes before a bare "--insulation".
+    std::vector<std::pair<QString, QString>> controls = {
+        {QStringLiteral("--insulation tiw"), choice(insulation_, "tiw")},
+        {QStringLiteral("--arrangement psp"), choice(arrangement_, "psp")},
+        {QStringLiteral("--material"), quoted(tr2("Core material", "磁芯材质"))},
+    };
+    for (const BuildParameter& p : buildParameters())
+        controls.emplace_back(qs(p.option), quoted(textIn(p.label, language)));
+    for (const CheckParameter& p : checkParameters())
+        controls.emplace_back(QStringLiteral("--") + qs(p.option),
+                              quoted(textIn(p.meaning, language)) + QStringLiteral(" (") +
+                                  textIn(texts::checkParametersEntry, language) + QStringLiteral(")"));
+    std::ranges::stable_sort(controls, std::greater<>(), [](const auto& c) { return c.first.size(); });
+    QString text = qs(advice);
+    for (const auto& [option, control] : controls)
+        text.replace(option, control);
+    return text;
+}
+
 void BuildDialog::fillCores() {
     const std::string picked = core() ? core()->name : std::string();
     const QString filter = filter_->text().trimmed();
@@ -462,7 +489,8 @@ void BuildDialog::showSheet() {
     QString fired;
     for (const FiredCheck& f2 : s.checks)
         fired += qs(levelName(f2.level)) + QStringLiteral(" ") + qs(f2.id) + QStringLiteral(": ") +
-                 qs(f2.message) + QStringLiteral("\n    ") + qs(f2.advice) + QStringLiteral("\n");
+                 qs(f2.message) + QStringLiteral("\n    ") + adviceInWindowWords(f2.advice) +
+                 QStringLiteral("\n");
     checks_->setText(fired.isEmpty() ? tr2("No check of the build fires.", "绕制检查全部通过。")
                                      : fired.trimmed());
 }

@@ -67,6 +67,10 @@ class BuildDialog : public QDialog {
   private:
     // The dialog's own text, English first as the source reads, shown as the Bilingual it is.
     QString tr2(const char* english, const char* chinese) const;
+    // A check's advice in the words of this window: an option of the command line becomes the
+    // control that sets the same thing ("--insulation tiw" the insulation box's triple-insulated
+    // entry, "--current-density" the current density's box, a check parameter its dialog).
+    QString adviceInWindowWords(std::string_view advice) const;
     BuildSettings settings() const;
     // The page's texts as they stand, built on `core`.
     BuildSheet buildAsShown(const CoreShape& core);

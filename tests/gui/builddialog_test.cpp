@@ -201,6 +201,19 @@ TEST_F(BuildWindow, EachSettingIsLabelledInWordsWithItsUnitAndNamedInItsTooltip)
     }
 }
 
+TEST_F(BuildWindow, AdviceNamesTheWindowsOwnControls) {
+    CalculatorForm* ssr = designCharger();
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    dialog->pickCore("EPC 10"); // not one turn fits across its margins
+    auto* checks = dialog->findChild<QLabel*>(QStringLiteral("buildChecks"));
+    ASSERT_NE(checks, nullptr);
+    const QString text = checks->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("turns-across"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("--"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("“次级三层绝缘线，无挡墙”"))) << text.toStdString();
+}
+
 TEST_F(BuildWindow, ThePspArrangementLowersTheLeakageShownInItsTab) {
     CalculatorForm* ssr = designCharger();
     BuildDialog* dialog = openDialog(ssr);
