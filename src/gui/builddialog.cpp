@@ -465,6 +465,8 @@ void BuildDialog::showSheet() {
         text += QStringLiteral("\n") + tr2("The build stopped at ", "计算停止于 ") + qs(s.stop->field) +
                 QStringLiteral(": ") + qs(s.stop->message);
     summary_->setText(text);
+    const auto acrossCheck = std::ranges::find(s.checks, std::string_view("turns-across"), &FiredCheck::id);
+    const QString notAcross = acrossCheck == s.checks.end() ? QString() : qs(acrossCheck->message);
     for (int k = 0; k < 3; ++k) {
         const WindingBuild& w = s.windings[k];
         const QString cells[] = {
@@ -478,9 +480,15 @@ void BuildDialog::showSheet() {
             num(w.height),
             w.wire ? num(w.bare) + QStringLiteral(" / ") + num(w.overall) : QString()};
         const double full[] = {w.turns, w.peak, w.rms, 0, w.density, w.turnsPerLayer, w.layers, w.height, 0};
+        // Where not one turn fits across, the layer counts are no numbers to wind by.
+        const bool across = !w.wire || w.turnsPerLayer >= 1;
         for (int col = 0; col < 9; ++col) {
-            auto* item = new QTableWidgetItem(cells[col]);
-            if (full[col] != 0)
+            const bool layered = col >= 5 && col <= 7;
+            auto* item =
+                new QTableWidgetItem(across || !layered ? cells[col] : tr2("does not fit", "绕不下"));
+            if (!across && layered)
+                item->setToolTip(notAcross);
+            else if (full[col] != 0)
                 item->setToolTip(qs(writeNumber(full[col], symbol)));
             item->setForeground(windingColours[k].darker(130));
             windings_->setItem(k, col, item);

@@ -212,6 +212,17 @@ TEST_F(BuildWindow, AdviceNamesTheWindowsOwnControls) {
     EXPECT_TRUE(text.contains(QStringLiteral("turns-across"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("--"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("“次级三层绝缘线，无挡墙”"))) << text.toStdString();
+    // Its windings' layer counts say that they do not fit, and why; never a negative count.
+    auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("windingTable"));
+    ASSERT_NE(table, nullptr);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 5; col <= 7; ++col) {
+            const QTableWidgetItem* item = table->item(row, col);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->text(), QStringLiteral("绕不下")) << row << " " << col;
+            EXPECT_TRUE(item->toolTip().startsWith(QStringLiteral("not one turn fits across")))
+                << item->toolTip().toStdString();
+        }
 }
 
 TEST_F(BuildWindow, ThePspArrangementLowersTheLeakageShownInItsTab) {
