@@ -279,7 +279,21 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     connect(smallest, &QPushButton::clicked, this, &BuildDialog::findSmallestCore);
     connect(apply, &QPushButton::clicked, this, &BuildDialog::applyCoreToPage);
     resize(1040, 720);
+    openOnACore();
     rebuild();
+}
+
+void BuildDialog::openOnACore() {
+    // The core the page was designed for, where its Ae is a catalogue core's; else the smallest
+    // core on which the page's requirements pass.
+    const ReadResult ae = parseNumber(form_.text(form_.page().id("Ae")), form_.decimalSymbol());
+    if (ae.status == ReadStatus::ok)
+        for (const CoreShape* c : coresBySize(cores_))
+            if (c->Ae == ae.value) {
+                pickCore(c->name);
+                return;
+            }
+    findSmallestCore();
 }
 
 QString BuildDialog::tr2(const char* english, const char* chinese) const {

@@ -66,6 +66,7 @@ class BuildDialog : public QDialog {
 
   private:
     // The dialog's own text, English first as the source reads, shown as the Bilingual it is.
+    void openOnACore();
     QString tr2(const char* english, const char* chinese) const;
     // A check's advice in the words of this window: an option of the command line becomes the
     // control that sets the same thing ("--insulation tiw" the insulation box's triple-insulated

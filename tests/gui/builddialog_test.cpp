@@ -201,6 +201,22 @@ TEST_F(BuildWindow, EachSettingIsLabelledInWordsWithItsUnitAndNamedInItsTooltip)
     }
 }
 
+TEST_F(BuildWindow, OpensOnThePagesOwnCoreOrElseOnTheSmallestThatFits) {
+    CalculatorForm* ssr = designCharger();
+    // The charger's page Ae is no catalogue core's: the dialog opens on the smallest that passes.
+    BuildDialog* searched = openDialog(ssr);
+    ASSERT_NE(searched, nullptr);
+    ASSERT_NE(searched->core(), nullptr);
+    EXPECT_EQ(searched->core()->name, "EPC 25");
+    delete searched; // the next opening makes a new window
+    // Ae typed as ETD 34's: the dialog opens on it.
+    typeInto(ssr->field("Ae"), QStringLiteral("97.1"));
+    BuildDialog* own = openDialog(ssr);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own->core(), nullptr);
+    EXPECT_EQ(own->core()->name, "ETD 34");
+}
+
 TEST_F(BuildWindow, AdviceNamesTheWindowsOwnControls) {
     CalculatorForm* ssr = designCharger();
     BuildDialog* dialog = openDialog(ssr);
