@@ -185,8 +185,17 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
             textIn(p.label, form.language()) +
                 (p.unit.empty() ? QString() : QStringLiteral(" (") + qs(p.unit) + QStringLiteral(")")),
             edit);
-        connect(edit, &QLineEdit::editingFinished, this, &BuildDialog::rebuild);
+        edit->setProperty("accepted", edit->text());
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this, edit, parameter = &p] { acceptSetting(edit, *parameter); });
     }
+    settingsMessage_ = new QLabel(settingsBox);
+    settingsMessage_->setObjectName(QStringLiteral("settingsMessage"));
+    settingsMessage_->setWordWrap(true);
+    settingsMessage_->setTextFormat(Qt::PlainText);
+    settingsMessage_->setStyleSheet(QStringLiteral("color: #b00020"));
+    settingsMessage_->hide();
+    form2->addRow(settingsMessage_);
     auto* refresh = new QPushButton(tr2("Build from the page", "按页面重新计算"), settingsBox);
     refresh->setObjectName(QStringLiteral("rebuild"));
     form2->addRow(refresh);
@@ -280,6 +289,24 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     connect(apply, &QPushButton::clicked, this, &BuildDialog::applyCoreToPage);
     resize(1040, 720);
     openOnACore();
+    rebuild();
+}
+
+void BuildDialog::acceptSetting(QLineEdit* edit, const BuildParameter& parameter) {
+    // The rule and the words of the command line's option: a refused text gives way to the last
+    // value accepted, and the window says why.
+    const std::string text = edit->text().toStdString();
+    if (readBuildParameter(parameter, text, form_.decimalSymbol())) {
+        edit->setProperty("accepted", edit->text());
+        settingsMessage_->clear();
+        settingsMessage_->hide();
+    } else {
+        settingsMessage_->setText(textIn(parameter.label, form_.language()) + QStringLiteral(": '") +
+                                  edit->text() + tr2("' is refused: give ", "' 不被接受：应为 ") +
+                                  qs(buildParameterValues(parameter)));
+        settingsMessage_->show();
+        edit->setText(edit->property("accepted").toString());
+    }
     rebuild();
 }
 

@@ -67,6 +67,7 @@ class BuildDialog : public QDialog {
   private:
     // The dialog's own text, English first as the source reads, shown as the Bilingual it is.
     void openOnACore();
+    void acceptSetting(QLineEdit* edit, const BuildParameter& parameter);
     QString tr2(const char* english, const char* chinese) const;
     // A check's advice in the words of this window: an option of the command line becomes the
     // control that sets the same thing ("--insulation tiw" the insulation box's triple-insulated
@@ -106,6 +107,7 @@ class BuildDialog : public QDialog {
     QLabel* gap_ = nullptr;
     QLabel* leakage_ = nullptr;
     QLabel* checks_ = nullptr;
+    QLabel* settingsMessage_ = nullptr; // why a setting's text was refused
     QPlainTextEdit* searchResult_ = nullptr;
     std::vector<std::string> reasons_; // why the build on a copy fails
     BobbinView* view_ = nullptr;

@@ -217,6 +217,38 @@ TEST_F(BuildWindow, OpensOnThePagesOwnCoreOrElseOnTheSmallestThatFits) {
     EXPECT_EQ(own->core()->name, "ETD 34");
 }
 
+TEST_F(BuildWindow, ASettingIsReadByTheCommandLinesRuleAndARefusalSaysWhy) {
+    CalculatorForm* ssr = designCharger();
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    auto* message = dialog->findChild<QLabel*>(QStringLiteral("settingsMessage"));
+    ASSERT_NE(message, nullptr);
+    struct Case {
+        const char* name;
+        const char* text;
+        bool taken;
+        const char* shown; // what the box holds afterwards
+    };
+    const Case cases[] = {
+        {"J", "0", false, "5"},      // the density must be above 0
+        {"J", "6", true, "6"},       // taken, and kept as the value to fall back on
+        {"J", "abc", false, "6"},    // no number: back to the last value taken
+        {"Ta", "5000", false, "40"}, // above 200 °C
+        {"Ta", "-10", true, "-10"},  // a cold ambient is a temperature like any other
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " = " + c.text);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("parameter_") + QString::fromUtf8(c.name));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromUtf8(c.text));
+        emit edit->editingFinished();
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(message->isHidden(), c.taken) << message->text().toStdString();
+        EXPECT_EQ(message->text().contains(QStringLiteral("不被接受")), !c.taken)
+            << message->text().toStdString();
+    }
+}
+
 TEST_F(BuildWindow, AdviceNamesTheWindowsOwnControls) {
     CalculatorForm* ssr = designCharger();
     BuildDialog* dialog = openDialog(ssr);
