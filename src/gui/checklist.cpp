@@ -10,12 +10,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace varnesk {
 
@@ -65,11 +68,46 @@ CheckList::CheckList(CalculatorForm& form) : QDialog(form.window()), form_(form)
 CheckList* CheckList::showFor(CalculatorForm& form) {
     const QString name = QStringLiteral("checkList_") + qs(form.page().key);
     auto* list = form.window()->findChild<CheckList*>(name, Qt::FindDirectChildrenOnly);
-    if (!list)
+    if (!list) {
         list = new CheckList(form);
+        list->placeBesideTheWindow();
+    }
     list->show();
     list->raise();
     return list;
+}
+
+void CheckList::placeBesideTheWindow() {
+    // Beside the main window where the screen has room for the list, right, then left, then
+    // below it, narrowed or lowered to the room there down to a readable size, so that the list
+    // never covers the fields it leads to; else where the window system puts it.
+    const QWidget* window = form_.window();
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QRect main = window->frameGeometry();
+    // The list's frame takes what the main window's does around its contents.
+    const QRect inner = window->geometry();
+    const QMargins frame(inner.left() - main.left(), inner.top() - main.top(), main.right() - inner.right(),
+                         main.bottom() - inner.bottom());
+    const QSize want = size().grownBy(frame);
+    constexpr int narrowest = 400;
+    constexpr int lowest = 160;
+    const int right = std::min(want.width(), free.right() - main.right());
+    const int left = std::min(want.width(), main.left() - free.left());
+    const int below = std::min(want.height(), free.bottom() - main.bottom());
+    const int height = std::min(want.height(), free.height());
+    QRect place;
+    if (right >= narrowest)
+        place = QRect(main.right() + 1, std::max(free.top(), main.top()), right, height);
+    else if (left >= narrowest)
+        place = QRect(main.left() - left, std::max(free.top(), main.top()), left, height);
+    else if (below >= lowest)
+        place = QRect(std::max(free.left(), main.left()), main.bottom() + 1,
+                      std::min(want.width(), free.width()), below);
+    if (place.isValid())
+        setGeometry(place.marginsRemoved(frame));
 }
 
 void CheckList::resizeEvent(QResizeEvent* event) {
@@ -128,6 +166,23 @@ void focusField(CalculatorForm& form, int field) {
     form.window()->raise();
     form.window()->activateWindow();
     edit->setFocus(Qt::OtherFocusReason);
+    flashField(edit);
+}
+
+void flashField(QLineEdit* edit) {
+    // Three short flashes of the box's background, then its own colours back.
+    if (edit->property("flashing").toBool())
+        return;
+    edit->setProperty("flashing", true);
+    const QPalette own = edit->palette();
+    QPalette lit = own;
+    lit.setColor(QPalette::Base, flashColour);
+    for (int k = 0; k < 6; ++k)
+        QTimer::singleShot(k * flashStepMs, edit, [edit, own, lit, k] {
+            edit->setPalette(k % 2 == 0 ? lit : own);
+            if (k == 5)
+                edit->setProperty("flashing", false);
+        });
 }
 
 } // namespace varnesk

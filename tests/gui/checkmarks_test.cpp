@@ -106,6 +106,9 @@ TEST_F(MainWindowTest, TheChecksListLeadsToItsField) {
     auto* list = window->findChild<CheckList*>(QStringLiteral("checkList_ssr"));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    // Beside the window on a screen with room for both: it covers no field.
+    EXPECT_FALSE(list->frameGeometry().intersects(window->frameGeometry()))
+        << list->frameGeometry().x() << " " << window->frameGeometry().right();
     QTableWidget* table = list->table();
     ASSERT_EQ(table->rowCount(), 2);
     EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("警告"));
@@ -118,6 +121,15 @@ TEST_F(MainWindowTest, TheChecksListLeadsToItsField) {
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     EXPECT_EQ(window->PageControl1->currentIndex(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == ssr->field("Dmax"); }));
+    // The field flashes, then has its own colours back.
+    const QColor own = ssr->field("Vo")->palette().color(QPalette::Base);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return ssr->field("Dmax")->palette().color(QPalette::Base) == flashColour; }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return ssr->field("Dmax")->palette().color(QPalette::Base) != flashColour; }));
+    QTest::qWait(6 * flashStepMs);
+    EXPECT_NE(ssr->field("Dmax")->palette().color(QPalette::Base), flashColour);
+    EXPECT_NE(own, flashColour);
 
     // The list follows the marks.
     typeInto(ssr->field("Krf"), QStringLiteral("0.6"));
