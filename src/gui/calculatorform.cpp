@@ -58,7 +58,8 @@ QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent, int l
 CalculatorForm::CalculatorForm(const FormLayout& layout, QWidget* parent, Language language)
     : QWidget(parent, parent ? Qt::Widget : Qt::FramelessWindowHint), layout_(layout), page_(layout.page()),
       language_(language), stale_(page_.fields.size(), false), symbol_(symbolSource_()),
-      session_(page_, symbol_, *this), staleReasons_(page_.fields.size()), unreadable_(page_.fields.size()),
+      session_(page_, symbol_, *this), staleReasons_(page_.fields.size()),
+      readWhenRun_(page_.resolvedChains().size()), unreadable_(page_.fields.size()),
       marks_(page_.fields.size(), nullptr) {
     setObjectName(qs(layout.formClass));
     setFont(toQFont(layout.formFont));
@@ -311,6 +312,41 @@ void CalculatorForm::textChangedIn(FieldId id) {
     }
     if (dropped)
         emit marksChanged();
+    markOutdatedBy(id);
+}
+
+void CalculatorForm::rememberInputs(std::size_t index) {
+    const ResolvedChain& chain = page_.resolvedChains()[index];
+    const std::vector<FieldId>& results = chain.results();
+    std::vector<std::pair<FieldId, std::string>>& read = readWhenRun_[index];
+    read.clear();
+    for (std::size_t k = 0; k < chain.size(); ++k)
+        for (FieldId f : chain.operands(k))
+            if (std::find(results.begin(), results.end(), f) == results.end() &&
+                std::ranges::find(read, f, &std::pair<FieldId, std::string>::first) == read.end())
+                read.emplace_back(f, text(f));
+}
+
+void CalculatorForm::markOutdatedBy(FieldId changed) {
+    const auto& chains = page_.resolvedChains();
+    for (std::size_t c = 0; c < readWhenRun_.size(); ++c) {
+        const auto& read = readWhenRun_[c];
+        const auto found = std::ranges::find(read, changed, &std::pair<FieldId, std::string>::first);
+        if (found == read.end() || found->second == text(changed))
+            continue;
+        const ButtonSpec* button = layout_.buttonFor(chains[c].chain().action);
+        const QString name = qs(page_.field(changed).name);
+        const QString press = button ? qs(button->bilingual().in(language_)).simplified() : QString();
+        const QString reason = language_ == Language::english
+                                   ? name +
+                                         QStringLiteral(" changed after this result was computed: press “") +
+                                         press + QStringLiteral("” to compute it again")
+                                   : name + QStringLiteral(" 在此结果计算之后已改变：请按“") + press +
+                                         QStringLiteral("”重新计算");
+        for (FieldId r : chains[c].results())
+            if (session_.computed(r) && !stale_[r])
+                setStale(r, true, reason);
+    }
 }
 
 void CalculatorForm::showMarks() {
@@ -364,6 +400,11 @@ void CalculatorForm::updateToolTip(FieldId id) {
 
 void CalculatorForm::clear() {
     session_.press(Action{Action::Kind::clear});
+    // Nothing is computed any more: no result can be out of date.
+    for (auto& read : readWhenRun_)
+        read.clear();
+    for (std::size_t i = 0; i < stale_.size(); ++i)
+        setStale(static_cast<FieldId>(i), false);
 }
 
 void CalculatorForm::runChainOf(std::string_view button) {
@@ -373,7 +414,9 @@ void CalculatorForm::runChainOf(std::string_view button) {
     for (const ResolvedChain& chain : page_.resolvedChains()) {
         if (chain.chain().action != pressed->action)
             continue;
-        if (const Stop* stop = session_.press(Action{Action::Kind::chain, 0, {}, &chain})) {
+        const Stop* stop = session_.press(Action{Action::Kind::chain, 0, {}, &chain});
+        rememberInputs(static_cast<std::size_t>(&chain - page_.resolvedChains().data()));
+        if (stop) {
             // The texts stay as they are; only their look says that this click did not write them.
             const QString reason = shortened(QString::fromStdString(stop->message));
             const std::vector<FieldId>& written = session_.written();

@@ -137,6 +137,11 @@ class CalculatorForm : public QWidget, public FieldTexts {
     DesignSession session_; // over the edit boxes' texts
     CheckOptions checkOptions_;
     std::vector<QString> staleReasons_;
+    // For each of the page's chains, the texts of the fields it reads as they stood when it last
+    // ran: a result it computed goes grey once one of them changes.
+    std::vector<std::vector<std::pair<FieldId, std::string>>> readWhenRun_;
+    void rememberInputs(std::size_t chain);
+    void markOutdatedBy(FieldId changed);
     std::vector<QString> unreadable_; // the hint for a box whose text stopped a calculation
     std::vector<FiredCheck> marked_;
     std::vector<FieldMark*> marks_; // made when a field is first marked

@@ -65,7 +65,9 @@ TEST_F(MainWindowTest, SsrDesignMarksItsTwoWarningsUntilATextTheyReadChanges) {
     // Krf is read by the duty-cycle check only: its marks go, the flux density's stays.
     typeInto(ssr->field("Krf"), QStringLiteral("0.6"));
     EXPECT_EQ(marksShown(*ssr), (Marks{{"Bmocp", CheckLevel::warning}}));
-    EXPECT_EQ(ssr->field("Dmax")->toolTip(), QString());
+    // Dmax keeps no word of the check; being computed from the old Krf, it says so instead.
+    EXPECT_EQ(ssr->field("Dmax")->toolTip(),
+              QStringLiteral("Krf 在此结果计算之后已改变：请按“计算”重新计算"));
     // A result written anew ends the marks that read it too.
     typeInto(ssr->field("Bmax"), QStringLiteral("3000"));
     QTest::mouseClick(ssr->button("count1"), Qt::LeftButton);

@@ -172,6 +172,47 @@ TEST_F(MainWindowTest, EditableResultsTakeTypingButNeverEnterAResult) {
     EXPECT_EQ(textsOf(*ssr), core.texts());
 }
 
+TEST_F(MainWindowTest, AResultWhoseInputsChangedIsGreyUntilItsButtonIsPressedAgain) {
+    CalculatorForm* ssr = open("ssr");
+    const PageSpec& page = ssr->page();
+    const QColor normal = ssr->field("Np")->palette().color(QPalette::Text);
+    const QColor grey(128, 128, 128);
+    QTest::mouseClick(ssr->button("count1"), Qt::LeftButton);
+    QTest::mouseClick(ssr->button("count3"), Qt::LeftButton);
+    const std::vector<FieldId>& verified = page.chain("verify")->results();
+    ASSERT_FALSE(verified.empty());
+    const FieldId zVor = page.id("zVor");
+    ASSERT_NE(std::ranges::find(verified, zVor), verified.end());
+    EXPECT_FALSE(ssr->isStale(zVor));
+
+    // A new choice of the turns the verification read: its results go grey, the design's stay.
+    typeInto(ssr->field("zNp"), QStringLiteral("48"));
+    for (FieldId id : verified) {
+        if (!ssr->isComputed(id))
+            continue;
+        SCOPED_TRACE(std::string(page.fields[id].name));
+        EXPECT_TRUE(ssr->isStale(id));
+        EXPECT_EQ(ssr->field(id)->palette().color(QPalette::Text), grey);
+        EXPECT_TRUE(ssr->field(id)->toolTip().contains(QStringLiteral("zNp 在此结果计算之后已改变：请按“")))
+            << ssr->field(id)->toolTip().toStdString();
+    }
+    EXPECT_FALSE(ssr->isStale(page.id("Np")));
+    EXPECT_EQ(ssr->field("Np")->palette().color(QPalette::Text), normal);
+
+    // The same text again is no change; a new design changes what the verification read.
+    QTest::mouseClick(ssr->button("count3"), Qt::LeftButton);
+    EXPECT_FALSE(ssr->isStale(zVor));
+    EXPECT_EQ(ssr->field(zVor)->palette().color(QPalette::Text), normal);
+    typeInto(ssr->field("Vo"), QStringLiteral("12"));
+    QTest::mouseClick(ssr->button("count1"), Qt::LeftButton);
+    EXPECT_EQ(ssr->isStale(zVor), ssr->isComputed(zVor));
+
+    // Clear leaves nothing computed and nothing grey.
+    QTest::mouseClick(ssr->button("zero"), Qt::LeftButton);
+    for (std::size_t i = 0; i < page.fields.size(); ++i)
+        EXPECT_FALSE(ssr->isStale(static_cast<FieldId>(i))) << page.fields[i].name;
+}
+
 TEST_F(MainWindowTest, AStoppedChainMarksItsOlderResultsUntilTheyAreWrittenAgain) {
     CalculatorForm* psr = open("psr");
     const PageSpec& page = psr->page();
