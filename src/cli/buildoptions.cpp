@@ -128,6 +128,12 @@ std::string buildHelp() {
   join the wire catalogue, their insulation class from "coating" (enamelled
   grade N gives gradeN, insulated in three or more layers tiw); other wire
   types are skipped.
+  Skipped wires are counted by type in one line on standard error. Fully
+  insulated wire (its "standard" IEC 60317-56, or FIW in its name) of grade
+  N gives fiwN. A name that another maker ("manufacturerInfo") gives again
+  is kept with that maker in brackets, as in Round 0.2 - Grade 1
+  (Elektrisola); a name twice from one maker is an error naming both lines.
+  Diameters are rounded to the nanometre.
 
   Currents (f in kHz, inductance in mH, currents in A), each a step shown by
   --explain: the bus voltage at the lowest input Vbus = 1.2 x Vacmin (ACVmin

@@ -93,12 +93,19 @@ char delimiterFrom(std::string_view text) {
 }
 
 // A user's data table on top of the installed ones. A bad file is a usage error and adds
-// nothing; a bad installed table ends the run as any other failure.
+// nothing; a bad installed table ends the run as any other failure. The wires of a MAS file that
+// the build cannot wind are counted on standard error, by type.
 void addCatalogue(const std::string& file) {
     Catalogue& catalogue = programCatalogue();
     try {
-        if (addMasWireFile(file))
+        std::vector<SkippedKind> skipped;
+        if (addMasWireFile(file, &skipped)) {
+            if (!skipped.empty())
+                std::cerr << programName << ": " << validUtf8(file)
+                          << ": skipped the wires the build cannot wind yet: "
+                          << validUtf8(skippedText(skipped)) << '\n';
             return;
+        }
         catalogue.addFile(file);
     } catch (const TableError& e) {
         throw UsageError(validUtf8(e.what()));
