@@ -9,6 +9,7 @@
 #include "designoutput.h"
 #include "fieldlist.h"
 #include "help.h"
+#include "masfile.h"
 #include "number/numbertext.h"
 #include "single.h"
 #include "suggest.h"
@@ -170,6 +171,10 @@ const std::vector<Exclusion>& exclusions() {
         {{"--explain"},
          {"--batch", "--sweep"},
          "--explain goes with a single design, not with --batch or --sweep"},
+        {{"--mas", "--open-mas"},
+         {"--fields", "--batch", "--sweep"},
+         "--mas and --open-mas go with a single build, not with --fields, --batch or --sweep"},
+        {{"--open-mas"}, {"--core"}, "--open-mas FILE gives the core: give no --core"},
     };
     return list;
 }
@@ -306,10 +311,17 @@ int run(int argc, char** argv) {
             single.start = openDesign(*pageGiven, openPath, symbol);
         const bool buildAsked = std::ranges::find(items, std::string(buildWord)) != items.end();
         const bool catalogueAsked = build.listCores || build.listWires || build.listMaterials ||
-                                    !build.core.empty() || !build.material.empty() || buildAsked;
+                                    !build.core.empty() || !build.material.empty() || buildAsked ||
+                                    !build.openMas.empty();
         static const BuildCatalogues none;
         const BuildCatalogues& parts = catalogueAsked ? programBuildCatalogues() : none;
         finishBuildOptions(app, build, symbol, parts);
+        if (!build.openMas.empty()) {
+            std::vector<std::string> typed = openMasFile(build.openMas, build, parts, symbol);
+            items.insert(items.begin(), typed.begin(), typed.end());
+        }
+        if (app.count("--mas") > 0 && (build.mas.empty() || !buildAsked))
+            throw UsageError("--mas FILE writes the built transformer: give a file name and the item build");
         build.settings.checks = single.checks;
         if (build.listCores || build.listWires || build.listMaterials) {
             if (json)

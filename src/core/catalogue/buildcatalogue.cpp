@@ -45,6 +45,7 @@ BuildCatalogues buildCatalogues(const Catalogue& catalogue, std::span<const Wire
             s.height = r.number("height").value_or(0);
             s.meanTurn = r.number("MLT").value_or(0);
             s.basis = r.text("basis");
+            s.masName = r.text("mas").empty() ? s.name : r.text("mas");
             c.cores.push_back(std::move(s));
         }
     if (const Table* wires = catalogue.table("wire"))
