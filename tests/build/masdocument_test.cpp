@@ -15,20 +15,7 @@ using namespace buildfixture;
 using nlohmann::ordered_json;
 
 BuildSheet chargerSheet() {
-    PageTexts page(ssrPage());
-    page.set({{"Vacmin", "90"},
-              {"Vacmax", "265"},
-              {"Vo", "5"},
-              {"Vf", "0.5"},
-              {"zDmax", "0.5"},
-              {"f", "54"},
-              {"zLp", "2"},
-              {"zIpeak", "0.5"},
-              {"zNp", "40"},
-              {"zNs", "4"},
-              {"zNf", "6"},
-              {"Io", "2"}});
-    return BuildPlan::of(ssrPage()).build(page, dot, wideCore, testWires, {});
+    return buildCharger("40", {});
 }
 
 double rmsOf(const ordered_json& data) {
