@@ -322,6 +322,24 @@ std::string buildHelp() {
   (wire and layers), "totalLoss" (W) and "hotSpot" (degC), empty where a
   design was not built; JSON lines carry "build".
 
+  MAS (Magnetic Agnostic Structure, the open format of OpenMagnetics' tools):
+  --mas FILE writes the build, atomically, as a MAS 1.0 document of class B:
+  "inputs" with "designRequirements" (magnetizingInductance zLp in H,
+  turnsRatios zNp / N of each other winding, topology flybackConverter) and
+  "operatingPoints" (low line, high line: ambientTemperature, and per
+  winding its frequency and its current and voltage as 256 samples at
+  equidistant times over one period); "magnetic" with the core (twoPieceSet,
+  material, the shape's MAS name, a subtractive gap of the length the core
+  needs, else zLg, in m) and the coil (per winding turns, parallels,
+  isolation side, wire: "Round 0.4 - Grade 2" for 0.40 mm grade 2); and
+  "outputs", per operating point its core and winding losses in W. A
+  winding's voltage is the one its turns see of the flux, N dPhi/dt: Vbus x
+  N / zNp during D, the reflected -Vbus x D / Ds x N / zNp during Ds (the
+  volt-seconds balance), none while the core rests. --open-mas FILE reads such
+  a document back: its turns and inductance are typed into the verification
+  panel before the items run, and the build takes its core (by name or MAS
+  name), material and wire classes; a part the catalogues lack is refused.
+
 )";
     return out;
 }
