@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -14,6 +15,9 @@ namespace varnesk {
 namespace {
 
 using nlohmann::json;
+
+// The wire types of MAS.
+constexpr std::string_view masWireTypes[] = {"round", "litz", "foil", "rectangular", "planar"};
 
 struct LineReader {
     std::string_view fileName;
@@ -169,7 +173,12 @@ bool looksLikeMasWires(std::string_view text) {
             continue;
         try {
             const json first = json::parse(line);
-            return first.is_object() && first.contains("conductingDiameter");
+            // A file may open with a kind of wire that has no conducting diameter (litz, foil).
+            const auto type = first.is_object() ? first.find("type") : first.end();
+            const bool wireType =
+                type != first.end() && type->is_string() &&
+                std::ranges::find(masWireTypes, type->get<std::string>()) != std::end(masWireTypes);
+            return first.is_object() && (first.contains("conductingDiameter") || wireType);
         } catch (const json::exception&) {
             return false;
         }

@@ -45,7 +45,7 @@ std::string skippedText(const std::vector<SkippedKind>& kinds);
 MasWires readMasWires(std::string_view text, std::string_view fileName);
 
 // Whether a JSON-lines text looks like a MAS wire file: its first object has a
-// "conductingDiameter".
+// "conductingDiameter" or a "type" of MAS's wires (round, litz, foil, rectangular, planar).
 bool looksLikeMasWires(std::string_view text);
 
 } // namespace varnesk
