@@ -9,31 +9,46 @@
 
 namespace varnesk::cli {
 
+// A text option of the build: its name, where it goes, its help and its value's name.
+struct TextOption {
+    const char* name;
+    std::string BuildRequest::*text;
+    std::string help;
+    const char* valueName;
+};
+
+void addTextOptions(CLI::App& app, BuildRequest& request, std::initializer_list<TextOption> options) {
+    for (const TextOption& o : options)
+        app.add_option(o.name, request.*o.text, o.help)->type_name(o.valueName);
+}
+
 void addBuildOptions(CLI::App& app, BuildRequest& request) {
-    app.add_option("--core", request.core,
-                   "The core to build on: a name of the core catalogue (its Ae is typed into the page's Ae "
-                   "before the items run), or auto for the smallest core on which the items run to their end "
-                   "and no warning or error fires")
-        ->type_name("NAME|auto");
-    app.add_option("--insulation", request.insulationText,
-                   "How the build keeps primary and secondary apart: margin (margin tape at each side, "
-                   "default) or tiw (a triple-insulated secondary, no margins)")
-        ->type_name("margin|tiw");
-    app.add_option("--arrangement", request.arrangementText,
-                   "The windings' order outward from the centre leg: ps (primary, secondary, auxiliary, "
-                   "default) or psp (the primary split in two sections around the secondary, which lowers "
-                   "the leakage and the proximity loss)")
-        ->type_name("ps|psp");
-    app.add_option("--enamel", request.enamel,
-                   "The insulation class of the enamelled wire (default: grade2; grade1, heavy or a class of "
-                   "a user's wire catalogue)")
-        ->type_name("CLASS");
-    app.add_option("--material", request.material,
-                   "The core's ferrite, by its name in the material catalogue (default: N87); its loss fit "
-                   "gives the core loss (" +
-                       std::string(coreLossBasis) + "); winding loss: " + std::string(windingLossBasis) +
-                       "; temperature: " + std::string(thermalBasis))
-        ->type_name("NAME");
+    addTextOptions(
+        app, request,
+        {{"--core", &BuildRequest::core,
+          "The core to build on: a name of the core catalogue (its Ae is typed into the page's Ae "
+          "before the items run), or auto for the smallest core on which the items run to their end "
+          "and no warning or error fires",
+          "NAME|auto"},
+         {"--insulation", &BuildRequest::insulationText,
+          "How the build keeps primary and secondary apart: margin (margin tape at each side, "
+          "default) or tiw (a triple-insulated secondary, no margins)",
+          "margin|tiw"},
+         {"--arrangement", &BuildRequest::arrangementText,
+          "The windings' order outward from the centre leg: ps (primary, secondary, auxiliary, "
+          "default) or psp (the primary split in two sections around the secondary, which lowers "
+          "the leakage and the proximity loss)",
+          "ps|psp"},
+         {"--enamel", &BuildRequest::enamel,
+          "The insulation class of the enamelled wire (default: grade2; grade1, heavy or a class of "
+          "a user's wire catalogue)",
+          "CLASS"},
+         {"--material", &BuildRequest::material,
+          "The core's ferrite, by its name in the material catalogue (default: N87); its loss fit "
+          "gives the core loss (" +
+              std::string(coreLossBasis) + "); winding loss: " + std::string(windingLossBasis) +
+              "; temperature: " + std::string(thermalBasis),
+          "NAME"}});
     const auto parameters = buildParameters();
     request.parameterTexts.resize(parameters.size());
     const BuildSettings defaults;
@@ -49,6 +64,15 @@ void addBuildOptions(CLI::App& app, BuildRequest& request) {
     app.add_flag("--wires", request.listWires, "List the wire catalogue (with --json: as JSON)");
     app.add_flag("--materials", request.listMaterials,
                  "List the material catalogue with each ferrite's loss fit (with --json: as JSON)");
+    addTextOptions(app, request,
+                   {{"--mas", &BuildRequest::mas,
+                     "Also write the built transformer to FILE as a MAS 1.0 document (the open format of "
+                     "OpenMagnetics' tools): its requirements, operating points, core, coil and losses",
+                     "FILE"},
+                    {"--open-mas", &BuildRequest::openMas,
+                     "Type the turns and inductance of a MAS document in FILE into the verification panel, "
+                     "and build on its core and material with its wires' classes (in place of --core)",
+                     "FILE"}});
 }
 
 void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbol symbol,
@@ -128,6 +152,12 @@ std::string buildHelp() {
   join the wire catalogue, their insulation class from "coating" (enamelled
   grade N gives gradeN, insulated in three or more layers tiw); other wire
   types are skipped.
+  Skipped wires are counted by type in one line on standard error. Fully
+  insulated wire (its "standard" IEC 60317-56, or FIW in its name) of grade
+  N gives fiwN. A name that another maker ("manufacturerInfo") gives again
+  is kept with that maker in brackets, as in Round 0.2 - Grade 1
+  (Elektrisola); a name twice from one maker is an error naming both lines.
+  Diameters are rounded to the nanometre.
 
   Currents (f in kHz, inductance in mH, currents in A), each a step shown by
   --explain: the bus voltage at the lowest input Vbus = 1.2 x Vacmin (ACVmin
@@ -291,6 +321,24 @@ std::string buildHelp() {
   "core", "fits", "heightUsed", "fill", "primary", "secondary", "auxiliary"
   (wire and layers), "totalLoss" (W) and "hotSpot" (degC), empty where a
   design was not built; JSON lines carry "build".
+
+  MAS (Magnetic Agnostic Structure, the open format of OpenMagnetics' tools):
+  --mas FILE writes the build, atomically, as a MAS 1.0 document of class B:
+  "inputs" with "designRequirements" (magnetizingInductance zLp in H,
+  turnsRatios zNp / N of each other winding, topology flybackConverter) and
+  "operatingPoints" (low line, high line: ambientTemperature, and per
+  winding its frequency and its current and voltage as 256 samples at
+  equidistant times over one period); "magnetic" with the core (twoPieceSet,
+  material, the shape's MAS name, a subtractive gap of the length the core
+  needs, else zLg, in m) and the coil (per winding turns, parallels,
+  isolation side, wire: "Round 0.4 - Grade 2" for 0.40 mm grade 2); and
+  "outputs", per operating point its core and winding losses in W. A
+  winding's voltage is the one its turns see of the flux, N dPhi/dt: Vbus x
+  N / zNp during D, the reflected -Vbus x D / Ds x N / zNp during Ds (the
+  volt-seconds balance), none while the core rests. --open-mas FILE reads such
+  a document back: its turns and inductance are typed into the verification
+  panel before the items run, and the build takes its core (by name or MAS
+  name), material and wire classes; a part the catalogues lack is refused.
 
 )";
     return out;

@@ -23,6 +23,8 @@ struct BuildRequest {
     std::string arrangementText;
     std::vector<std::string> parameterTexts; // one a build parameter, as typed
     std::string enamel;
+    std::string mas;     // --mas FILE: the built transformer as a MAS document
+    std::string openMas; // --open-mas FILE: the turns, inductance, core and wires of a MAS document
 
     bool autoCore() const { return core == "auto"; }
 };

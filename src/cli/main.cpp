@@ -9,6 +9,7 @@
 #include "designoutput.h"
 #include "fieldlist.h"
 #include "help.h"
+#include "masfile.h"
 #include "number/numbertext.h"
 #include "single.h"
 #include "suggest.h"
@@ -93,12 +94,19 @@ char delimiterFrom(std::string_view text) {
 }
 
 // A user's data table on top of the installed ones. A bad file is a usage error and adds
-// nothing; a bad installed table ends the run as any other failure.
+// nothing; a bad installed table ends the run as any other failure. The wires of a MAS file that
+// the build cannot wind are counted on standard error, by type.
 void addCatalogue(const std::string& file) {
     Catalogue& catalogue = programCatalogue();
     try {
-        if (addMasWireFile(file))
+        std::vector<SkippedKind> skipped;
+        if (addMasWireFile(file, &skipped)) {
+            if (!skipped.empty())
+                std::cerr << programName << ": " << validUtf8(file)
+                          << ": skipped the wires the build cannot wind yet: "
+                          << validUtf8(skippedText(skipped)) << '\n';
             return;
+        }
         catalogue.addFile(file);
     } catch (const TableError& e) {
         throw UsageError(validUtf8(e.what()));
@@ -163,6 +171,10 @@ const std::vector<Exclusion>& exclusions() {
         {{"--explain"},
          {"--batch", "--sweep"},
          "--explain goes with a single design, not with --batch or --sweep"},
+        {{"--mas", "--open-mas"},
+         {"--fields", "--batch", "--sweep"},
+         "--mas and --open-mas go with a single build, not with --fields, --batch or --sweep"},
+        {{"--open-mas"}, {"--core"}, "--open-mas FILE gives the core: give no --core"},
     };
     return list;
 }
@@ -299,10 +311,17 @@ int run(int argc, char** argv) {
             single.start = openDesign(*pageGiven, openPath, symbol);
         const bool buildAsked = std::ranges::find(items, std::string(buildWord)) != items.end();
         const bool catalogueAsked = build.listCores || build.listWires || build.listMaterials ||
-                                    !build.core.empty() || !build.material.empty() || buildAsked;
+                                    !build.core.empty() || !build.material.empty() || buildAsked ||
+                                    !build.openMas.empty();
         static const BuildCatalogues none;
         const BuildCatalogues& parts = catalogueAsked ? programBuildCatalogues() : none;
         finishBuildOptions(app, build, symbol, parts);
+        if (!build.openMas.empty()) {
+            std::vector<std::string> typed = openMasFile(build.openMas, build, parts, symbol);
+            items.insert(items.begin(), typed.begin(), typed.end());
+        }
+        if (app.count("--mas") > 0 && (build.mas.empty() || !buildAsked))
+            throw UsageError("--mas FILE writes the built transformer: give a file name and the item build");
         build.settings.checks = single.checks;
         if (build.listCores || build.listWires || build.listMaterials) {
             if (json)

@@ -4,7 +4,9 @@
 #include "checkoutput.h"
 #include "designoutput.h"
 #include "explainoutput.h"
+#include "masfile.h"
 #include "reportfile.h"
+#include "utf8text.h"
 
 #include <iostream>
 
@@ -69,7 +71,16 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
     if (!options.report.empty())
         writeReportFile(options.report, run.session, options.checks, options.language,
                         sheet ? &build.settings : nullptr);
-    if (!run.session.stops().empty())
+    const bool masMissing =
+        !build.mas.empty() && !(sheet && sheet->complete && !sheet->stop && !sheet->operatingPoints.empty());
+    if (!build.mas.empty()) {
+        if (!masMissing)
+            writeMasFile(build.mas, *sheet, build.settings, symbol);
+        else
+            std::cerr << "varnesk-cli: the build did not run to its end: no MAS document written to "
+                      << validUtf8(build.mas) << '\n';
+    }
+    if (!run.session.stops().empty() || masMissing)
         return 3;
     if (search && !search->chosen)
         return 4;

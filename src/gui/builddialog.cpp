@@ -1,8 +1,11 @@
 #include "builddialog.h"
 
+#include "atomicfile.h"
 #include "build/bobbinpicture.h"
 #include "build/inputrange.h"
+#include "build/masdocument.h"
 #include "calculatorform.h"
+#include "designfiles.h"
 #include "model/checkparameters.h"
 #include "model/choose.h"
 #include "number/numbertext.h"
@@ -12,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -199,6 +204,12 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     auto* refresh = new QPushButton(tr2("Build from the page", "按页面重新计算"), settingsBox);
     refresh->setObjectName(QStringLiteral("rebuild"));
     form2->addRow(refresh);
+    auto* exportButton = new QPushButton(tr2("Export MAS…", "导出 MAS…"), settingsBox);
+    exportButton->setObjectName(QStringLiteral("exportMas"));
+    exportButton->setToolTip(
+        tr2("The built transformer as a MAS document, the open format of OpenMagnetics' tools",
+            "将绕制好的变压器导出为 MAS 文档（OpenMagnetics 工具的开放格式）"));
+    form2->addRow(exportButton);
     left->addWidget(settingsBox);
     // The core and the settings stand taller than a small screen: they scroll, and the dialog
     // opens within the screen.
@@ -287,6 +298,7 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     connect(refresh, &QPushButton::clicked, this, &BuildDialog::rebuild);
     connect(smallest, &QPushButton::clicked, this, &BuildDialog::findSmallestCore);
     connect(apply, &QPushButton::clicked, this, &BuildDialog::applyCoreToPage);
+    connect(exportButton, &QPushButton::clicked, this, &BuildDialog::exportMas);
     resize(1040, 720);
     openOnACore();
     rebuild();
@@ -321,6 +333,35 @@ void BuildDialog::openOnACore() {
                 return;
             }
     findSmallestCore();
+}
+
+bool BuildDialog::exportMas() {
+    const QString suggested = QStringLiteral("varnesk-") + qs(form_.page().key) + QStringLiteral("-mas.json");
+    QString path = designDesktop().chooseSaveFile(this, tr2("Export MAS", "导出 MAS"), suggested);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".json");
+    return exportMasTo(path);
+}
+
+bool BuildDialog::exportMasTo(const QString& path) {
+    const bool built = sheet_ && sheet_->complete && !sheet_->stop && !sheet_->operatingPoints.empty();
+    if (!built) {
+        designDesktop().showError(this, tr2("Export MAS", "导出 MAS"),
+                                  tr2("The build has not run to its end: there is no transformer to export.",
+                                      "绕制计算未完成：没有可导出的变压器。"));
+        return false;
+    }
+    try {
+        report::writeFileAtomically(QFile::encodeName(path).toStdString(),
+                                    masDocument(*sheet_, settings(), form_.decimalSymbol()).dump(2) + '\n');
+    } catch (const std::runtime_error& e) {
+        designDesktop().showError(this, tr2("Export MAS", "导出 MAS"),
+                                  path + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
 }
 
 QString BuildDialog::tr2(const char* english, const char* chinese) const {

@@ -61,6 +61,10 @@ class BuildDialog : public QDialog {
     void findSmallestCore();
     // Types the picked core's Ae into the page.
     void applyCoreToPage();
+    // Asks for a file and writes the build into it as a MAS document, atomically. False when
+    // cancelled, when the build has not run to its end, or when writing failed (the error is shown).
+    bool exportMas();
+    bool exportMasTo(const QString& path);
     // Shrinks the shown dialog to the screen's free area, and moves it within, where it is larger.
     void fitToScreen();
 

@@ -63,6 +63,10 @@ void setDesignDesktop(DesignDesktop d) {
     desktop() = std::move(d);
 }
 
+const DesignDesktop& designDesktop() {
+    return desktop();
+}
+
 bool saveDesign(CalculatorForm& form) {
     const QString suggested =
         lastFile().isEmpty()

@@ -22,6 +22,8 @@ struct DesignDesktop {
     static DesignDesktop system();
 };
 void setDesignDesktop(DesignDesktop desktop);
+// The desktop in use, for the other files the window writes.
+const DesignDesktop& designDesktop();
 
 // Asks for a file and writes the page's design into it, atomically: the file holds its old
 // design or the whole new one. False when cancelled or when writing failed (the error is shown).

@@ -38,6 +38,24 @@ inline const CoreShape wideCore{"Test 1", {}, 50, 50, 2500, 50, 2000, "N87", 10,
 inline const std::vector<WireSize> testWires = {{"0.4", "grade2", 0.375, 0.5, ""},
                                                 {"T0.4", "tiw", 0.375, 0.5, ""}};
 
+// A 5 V 2 A charger on the ssr page with zNp primary turns, built on the test core.
+inline BuildSheet buildCharger(const std::string& zNp, const BuildSettings& settings) {
+    PageTexts page(ssrPage());
+    page.set({{"Vacmin", "90"},
+              {"Vacmax", "265"},
+              {"Vo", "5"},
+              {"Vf", "0.5"},
+              {"zDmax", "0.5"},
+              {"f", "54"},
+              {"zLp", "2"},
+              {"zIpeak", "0.5"},
+              {"zNp", zNp},
+              {"zNs", "4"},
+              {"zNf", "6"},
+              {"Io", "2"}});
+    return BuildPlan::of(ssrPage()).build(page, dot, wideCore, testWires, settings);
+}
+
 inline double value(const BuildSheet& sheet, std::string_view name) {
     for (const auto& [n, text] : sheet.texts)
         if (n == name) {

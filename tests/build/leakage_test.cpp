@@ -35,20 +35,7 @@ BuildSettings arranged(Arrangement arrangement) {
 }
 
 BuildSheet buildWith(const std::string& zNp, const BuildSettings& settings) {
-    PageTexts page(ssrPage());
-    page.set({{"Vacmin", "90"},
-              {"Vacmax", "265"},
-              {"Vo", "5"},
-              {"Vf", "0.5"},
-              {"zDmax", "0.5"},
-              {"f", "54"},
-              {"zLp", "2"},
-              {"zIpeak", "0.5"},
-              {"zNp", zNp},
-              {"zNs", "4"},
-              {"zNf", "6"},
-              {"Io", "2"}});
-    return BuildPlan::of(ssrPage()).build(page, dot, wideCore, testWires, settings);
+    return buildCharger(zNp, settings);
 }
 
 Real dowell(Real delta, Real m) {

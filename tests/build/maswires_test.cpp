@@ -60,7 +60,7 @@ TEST(MasWires, BadLineNamesFileLineAndKey) {
         {R"({"name": "b", "conductingDiameter": 0.0003, "outerDiameter": 0.00024})",
          "w.ndjson:2: outerDiameter: smaller than the conducting diameter"},
         {R"({"name": "a", "conductingDiameter": 0.0002, "outerDiameter": 0.00024})",
-         "w.ndjson:2: name: 'a' twice"},
+         "w.ndjson:2: name: 'a' twice from the same maker, on lines 1 and 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -73,6 +73,37 @@ TEST(MasWires, BadLineNamesFileLineAndKey) {
     }
     EXPECT_THROW((void)readMasWires("\n{\"name\": \"x\", \"type\": \"litz\"}\n", "w.ndjson"), WireFileError);
     EXPECT_FALSE(looksLikeMasWires(R"({"wire": "0.25 mm grade 2", "d [mm]": 0.25})"));
+}
+
+// Two makers publish wires of one name; each maker's names, and the kinds of wire skipped.
+TEST(MasWires, KeepsANameOfTwoMakersAndCountsSkippedKinds) {
+    const MasWires read = readMasWires(fixture("mas-makers.ndjson"), "mas-makers.ndjson");
+    ASSERT_EQ(read.wires.size(), 4u);
+    EXPECT_EQ(read.wires[0].name, "Round 24.5 - Single Build");
+    EXPECT_EQ(read.wires[1].name, "Round 24.5 - Single Build (Elektrisola)");
+    // Each keeps its own diameters, rounded to the nanometre (0.000511 m × 1000 is 0.51099999…).
+    EXPECT_EQ(read.wires[0].bare, 0.511);
+    EXPECT_EQ(read.wires[1].bare, 0.508);
+    EXPECT_EQ(read.wires[2].insulation, "fiw6");
+    EXPECT_EQ(read.wires[3].insulation, "tiw");
+    EXPECT_EQ(read.skipped, 4u);
+    EXPECT_EQ(skippedText(read.skippedKinds), "2 litz, 1 rectangular, 1 foil");
+    // A file that opens with litz, which has no conducting diameter, is a wire file all the same.
+    EXPECT_TRUE(looksLikeMasWires(R"({"name": "Litz 30x0.1", "type": "litz", "numberConductors": 30})"));
+    EXPECT_FALSE(looksLikeMasWires(R"({"core": "E 99", "type": "toroid"})"));
+}
+
+TEST(MasWires, ANameTwiceFromOneMakerNamesBothLines) {
+    const std::string nearson = R"({"name": "R 1", "conductingDiameter": 0.0002, "outerDiameter": 0.00024, )"
+                                R"("manufacturerInfo": {"name": "Nearson"}})";
+    const std::string other = R"({"name": "R 1", "conductingDiameter": 0.0002, "outerDiameter": 0.00024, )"
+                              R"("manufacturerInfo": {"name": "Elektrisola"}})";
+    try {
+        (void)readMasWires(nearson + "\n" + other + "\n\n" + other + "\n", "w.ndjson");
+        ADD_FAILURE() << "read";
+    } catch (const WireFileError& e) {
+        EXPECT_STREQ(e.what(), "w.ndjson:4: name: 'R 1' twice from the same maker, on lines 2 and 4");
+    }
 }
 
 } // namespace

@@ -346,6 +346,9 @@ TEST(CliBuild, MasWireFileJoinsTheWireCatalogue) {
     std::string insulation, bare, overall;
     cells >> insulation >> bare >> overall;
     EXPECT_EQ(insulation + " " + bare + " " + overall, "grade2 0.335 0.391");
+    EXPECT_NE(run.err.find("mas.ndjson: skipped the wires the build cannot wind yet: 1 litz\n"),
+              std::string::npos)
+        << run.err;
     {
         std::ofstream out(file);
         out << R"({"name": "bad", "conductingDiameter": 0.0003})"

@@ -2,7 +2,9 @@
 // on a core of the catalogue and finds the smallest core that fits, leaving the page's texts
 // alone but for Ae when the user asks.
 
+#include "build/masdocument.h"
 #include "builddialog.h"
+#include "designfiles.h"
 #include "fieldmenu.h"
 #include "guitest.h"
 #include "number/significant.h"
@@ -19,6 +21,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
 
 namespace varnesk::test {
 namespace {
@@ -90,6 +96,42 @@ TEST_F(BuildWindow, FindsTheSmallestCoreOnACopyAndSetsAeOnlyWhenAsked) {
                                          programBuildCatalogues().wires, BuildSettings{}, CheckOptions{});
     EXPECT_TRUE(trial.reasons.empty());
     EXPECT_TRUE(trial.sheet.fit.fits);
+    dialog->close();
+}
+
+// "Export MAS…" writes the build shown into the file picked; a cancelled pick writes nothing.
+TEST_F(BuildWindow, ExportMasWritesTheBuildShown) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString chosen;
+    std::vector<QString> errors;
+    setDesignDesktop(DesignDesktop{
+        [&chosen](QWidget*, const QString&, const QString&) { return chosen; },
+        [](QWidget*, const QString&, const QString&) { return QString(); },
+        [&errors](QWidget*, const QString&, const QString& message) { errors.push_back(message); },
+    });
+    CalculatorForm* ssr = designCharger();
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("smallestCore")), Qt::LeftButton);
+    ASSERT_NE(dialog->sheet(), nullptr);
+    auto* exportButton = dialog->findChild<QPushButton*>(QStringLiteral("exportMas"));
+    ASSERT_NE(exportButton, nullptr);
+    EXPECT_EQ(exportButton->text(), QStringLiteral("导出 MAS…"));
+    QTest::mouseClick(exportButton, Qt::LeftButton); // cancelled
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    chosen = dir.filePath(QStringLiteral("charger"));
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    std::ifstream in(QFile::encodeName(chosen + QStringLiteral(".json")).toStdString());
+    std::stringstream written;
+    written << in.rdbuf();
+    EXPECT_EQ(written.str(),
+              masDocument(*dialog->sheet(), BuildSettings{}, ssr->decimalSymbol()).dump(2) + '\n');
+    const auto doc = nlohmann::json::parse(written.str());
+    EXPECT_EQ(doc["magnetic"]["core"]["functionalDescription"]["shape"], dialog->core()->masName);
+    EXPECT_TRUE(errors.empty());
+    setDesignDesktop(DesignDesktop::system());
     dialog->close();
 }
 

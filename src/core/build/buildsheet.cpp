@@ -967,14 +967,15 @@ void buildOperatingPoints(BuildSheet& out, const BuildRecipe& recipe, const Page
         p.Ds = at("Ds");
         p.Ipk = at("Ipk");
         p.Iv = at("Iv");
+        p.Isp = at("Isp");
+        p.Isv = at("Isv");
         p.Iprms = at("Iprms");
         p.Isrms = at("Isrms");
         p.Icrms = at("Icrms");
         p.Bpk = at("Bpk");
         p.dB = at("dB");
         if (material) {
-            const LossPoint lp{p.frequency, p.D,       p.Ds,          p.Ipk, p.Iv,
-                               at("Isp"),   at("Isv"), read("Iarms"), p.Bpk, p.dB};
+            const LossPoint lp{p.frequency, p.D, p.Ds, p.Ipk, p.Iv, p.Isp, p.Isv, read("Iarms"), p.Bpk, p.dB};
             std::array<losses::Harmonics, 3> currents;
             double celsius = 0;
             p.losses = settleAt(*material, core, settings, lp, geometry, outputPower, currents, celsius);

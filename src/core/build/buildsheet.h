@@ -111,6 +111,8 @@ struct OperatingPoint {
     double Ds = 0;
     double Ipk = 0;   // A
     double Iv = 0;    // A
+    double Isp = 0;   // A, the secondary's peak
+    double Isv = 0;   // A, the secondary's valley
     double Iprms = 0; // A
     double Isrms = 0; // A
     double Icrms = 0; // A, RMS ripple of the output capacitor

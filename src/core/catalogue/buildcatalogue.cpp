@@ -1,7 +1,5 @@
 #include "catalogue/buildcatalogue.h"
 
-#include "catalogue/maswires.h"
-
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -47,6 +45,7 @@ BuildCatalogues buildCatalogues(const Catalogue& catalogue, std::span<const Wire
             s.height = r.number("height").value_or(0);
             s.meanTurn = r.number("MLT").value_or(0);
             s.basis = r.text("basis");
+            s.masName = r.text("mas").empty() ? s.name : r.text("mas");
             c.cores.push_back(std::move(s));
         }
     if (const Table* wires = catalogue.table("wire"))
@@ -79,7 +78,7 @@ const BuildCatalogues& programBuildCatalogues() {
     return catalogues;
 }
 
-bool addMasWireFile(const std::filesystem::path& file) {
+bool addMasWireFile(const std::filesystem::path& file, std::vector<SkippedKind>* skipped) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return false; // the table reader says why it cannot be read
@@ -90,6 +89,8 @@ bool addMasWireFile(const std::filesystem::path& file) {
     MasWires read = readMasWires(text.str(), file.string());
     std::vector<WireSize>& wires = programMasWires();
     wires.insert(wires.end(), read.wires.begin(), read.wires.end());
+    if (skipped)
+        *skipped = std::move(read.skippedKinds);
     return true;
 }
 

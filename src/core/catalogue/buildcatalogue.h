@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/buildparts.h"
+#include "catalogue/maswires.h"
 #include "catalogue/table.h"
 #include "physics/losses.h"
 
@@ -26,10 +27,11 @@ BuildCatalogues buildCatalogues(const Catalogue& catalogue, std::span<const Wire
 // first asked for: add the user's files before.
 const BuildCatalogues& programBuildCatalogues();
 
-// Adds a MAS wire file (JSON lines whose first object has a "conductingDiameter") to the
+// Adds a MAS wire file (JSON lines whose first object is a wire, see looksLikeMasWires) to the
 // program's wires; false, reading nothing more, for a file of any other kind. Throws
-// WireFileError for a bad MAS file or one that cannot be read, and then adds nothing.
-bool addMasWireFile(const std::filesystem::path& file);
+// WireFileError for a bad MAS file or one that cannot be read, and then adds nothing. The wires it
+// skipped, by type, go to `skipped` when given.
+bool addMasWireFile(const std::filesystem::path& file, std::vector<SkippedKind>* skipped = nullptr);
 
 // The material named, ignoring case; null when none is.
 const losses::Material* findMaterial(std::span<const losses::Material> materials, std::string_view name);

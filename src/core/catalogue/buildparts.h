@@ -21,6 +21,7 @@ struct CoreShape {
     double height = 0;                // mm, winding height of the bobbin
     double meanTurn = 0;              // mm, mean length of turn
     std::string basis;
+    std::string masName; // the shape's name in MAS documents: "ETD 34/17/11"; the name where none is given
 };
 
 // A round copper winding wire.

@@ -2,15 +2,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
 #include <optional>
-#include <unordered_set>
+#include <set>
+#include <utility>
 
 namespace varnesk {
 
 namespace {
 
 using nlohmann::json;
+
+// The wire types of MAS.
+constexpr std::string_view masWireTypes[] = {"round", "litz", "foil", "rectangular", "planar"};
 
 struct LineReader {
     std::string_view fileName;
@@ -44,9 +51,20 @@ struct LineReader {
         const double metres = value->get<double>();
         if (!(metres > 0) || !std::isfinite(metres) || metres > 0.1)
             fail(key, "not a diameter of a winding wire in metres (above 0, at most 0.1)");
-        return metres * 1000;
+        // Rounded to the nanometre: 0.000018 m prints as 0.018 mm, not 0.017999999999999999.
+        return std::round(metres * 1e9) / 1e6;
     }
 };
+
+// Fully insulated wire (FIW, IEC 60317-56): its standard, or its name, says so.
+bool fullyInsulated(const json& wire) {
+    const auto text = [&wire](const char* key) {
+        const auto it = wire.find(key);
+        return it != wire.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    return text("standard").find("60317-56") != std::string::npos ||
+           text("name").find("FIW") != std::string::npos;
+}
 
 std::string insulationClass(const json& wire) {
     const auto coating = wire.find("coating");
@@ -54,10 +72,11 @@ std::string insulationClass(const json& wire) {
         return "bare";
     std::string type = coating->value("type", std::string("bare"));
     if (type == "enamelled") {
+        const std::string kind = fullyInsulated(wire) ? "fiw" : "grade";
         const auto grade = coating->find("grade");
         if (grade != coating->end() && grade->is_number_integer())
-            return "grade" + std::to_string(grade->get<long long>());
-        return "enamelled";
+            return kind + std::to_string(grade->get<long long>());
+        return fullyInsulated(wire) ? "fiw" : "enamelled";
     }
     if (type == "insulated") {
         const auto layers = coating->find("numberLayers");
@@ -68,11 +87,22 @@ std::string insulationClass(const json& wire) {
     return type;
 }
 
+// The maker of manufacturerInfo.name; empty when none is given.
+std::string makerName(const json& wire) {
+    const auto info = wire.find("manufacturerInfo");
+    if (info == wire.end() || !info->is_object())
+        return {};
+    const auto name = info->find("name");
+    return name != info->end() && name->is_string() ? name->get<std::string>() : std::string();
+}
+
 } // namespace
 
 MasWires readMasWires(std::string_view text, std::string_view fileName) {
     MasWires out;
-    std::unordered_set<std::string> names;
+    // The line of each name and maker given, and each name kept.
+    std::map<std::pair<std::string, std::string>, std::size_t> lines;
+    std::set<std::string> kept;
     LineReader reader{fileName};
     while (!text.empty()) {
         ++reader.line;
@@ -91,7 +121,13 @@ MasWires readMasWires(std::string_view text, std::string_view fileName) {
             reader.fail({}, "not a JSON object");
         const auto type = wire.find("type");
         if (type != wire.end() && !(type->is_string() && type->get<std::string>() == "round")) {
+            const std::string kind = type->is_string() ? type->get<std::string>() : "untyped";
             ++out.skipped;
+            const auto counted = std::ranges::find(out.skippedKinds, kind, &SkippedKind::kind);
+            if (counted == out.skippedKinds.end())
+                out.skippedKinds.push_back({kind, 1});
+            else
+                ++counted->count;
             continue;
         }
         const auto name = wire.find("name");
@@ -105,12 +141,26 @@ MasWires readMasWires(std::string_view text, std::string_view fileName) {
             reader.fail("outerDiameter", "smaller than the conducting diameter");
         w.insulation = insulationClass(wire);
         w.basis = std::string(fileName) + " (MAS wire file)";
-        if (!names.insert(w.name).second)
+        const std::string maker = makerName(wire);
+        if (const auto [first, added] = lines.try_emplace({w.name, maker}, reader.line); !added)
+            reader.fail("name", "'" + w.name + "' twice from the same maker, on lines " +
+                                    std::to_string(first->second) + " and " + std::to_string(reader.line));
+        // The same name from two makers (their diameters differ slightly): both are kept.
+        if (kept.contains(w.name))
+            w.name += " (" + (maker.empty() ? std::string("no maker") : maker) + ")";
+        if (!kept.insert(w.name).second)
             reader.fail("name", "'" + w.name + "' twice");
         out.wires.push_back(std::move(w));
     }
     if (out.wires.empty())
         throw WireFileError(std::string(fileName) + ": no round wire in the file");
+    return out;
+}
+
+std::string skippedText(const std::vector<SkippedKind>& kinds) {
+    std::string out;
+    for (const SkippedKind& k : kinds)
+        out += (out.empty() ? "" : ", ") + std::to_string(k.count) + " " + k.kind;
     return out;
 }
 
@@ -123,7 +173,12 @@ bool looksLikeMasWires(std::string_view text) {
             continue;
         try {
             const json first = json::parse(line);
-            return first.is_object() && first.contains("conductingDiameter");
+            // A file may open with a kind of wire that has no conducting diameter (litz, foil).
+            const auto type = first.is_object() ? first.find("type") : first.end();
+            const bool wireType =
+                type != first.end() && type->is_string() &&
+                std::ranges::find(masWireTypes, type->get<std::string>()) != std::end(masWireTypes);
+            return first.is_object() && (first.contains("conductingDiameter") || wireType);
         } catch (const json::exception&) {
             return false;
         }

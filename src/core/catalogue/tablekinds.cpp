@@ -33,6 +33,7 @@ const TableSchema schemas[] = {
          {"height", "mm", number},
          {"MLT", "mm", number},
          {"basis", "", text},
+         {"mas", "", text, optionalColumn},
      }},
     {"wire", "wires.csv", true, "a round winding wire",
      {

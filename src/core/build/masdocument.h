@@ -1,0 +1,59 @@
+#pragma once
+
+#include "build/buildsheet.h"
+#include "catalogue/buildcatalogue.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace varnesk {
+
+// The exchange with OpenMagnetics' tools through MAS (Magnetic Agnostic Structure), the open,
+// schema-validated format in which they describe a magnetic, its operating points and its results.
+
+// A MAS document that cannot be read back: the message names the file and the first part missing.
+class MasDocumentError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The samples of each waveform over one period, at equidistant times from 0 on.
+inline constexpr int masSamples = 256;
+
+// The wire's name in MAS: "Round 0.4 - Grade 2" for enamelled wire of the catalogue's grades (the
+// nominal diameter without trailing zeros); a MAS file's own wires, and all others, by their name.
+std::string masWireName(const WireSize& wire);
+
+// The waveform sampled at `count` equidistant times t = i / count of its period; at a jump, the
+// value after it.
+std::vector<double> sampleWave(const losses::PiecewiseLinearWave& wave, int count);
+
+// The built transformer as a MAS 1.0 document of conformance class B: the inputs (design
+// requirements, the operating points' waveforms per winding), the magnetic (core and coil by their
+// functional descriptions) and the outputs (the losses of each operating point). `material` is the
+// core's ferrite. The build must have run to its end with its operating points; throws
+// std::invalid_argument otherwise.
+nlohmann::ordered_json masDocument(const BuildSheet& sheet, const BuildSettings& settings,
+                                   DecimalSymbol symbol);
+
+// What a MAS document gives of a design, found in the catalogues.
+struct MasDesign {
+    double inductance = 0;         // H, the magnetising inductance
+    std::array<double, 3> turns{}; // primary, secondary, auxiliary (0: no such winding)
+    const CoreShape* core = nullptr;
+    const losses::Material* material = nullptr;
+    std::array<const WireSize*, 3> wires{}; // null where the winding names no wire
+};
+
+// Reads a MAS document's magnetising inductance, its windings' turns and wires (primary,
+// secondary, then auxiliary, in the coil's order) and its core's shape and material. Throws
+// MasDocumentError naming the file and the first key that is missing, or the first core,
+// material or wire that the catalogues lack.
+MasDesign readMasDocument(std::string_view text, std::string_view fileName,
+                          const BuildCatalogues& catalogues);
+
+} // namespace varnesk
