@@ -10,10 +10,14 @@
 namespace varnesk::cli {
 
 void addBuildOptions(CLI::App& app, BuildRequest& request) {
-    app.add_option("--core", request.core,
-                   "The core to build on: a name of the core catalogue (its Ae is typed into the page's Ae "
-                   "before the items run), or auto for the smallest core on which the items run to their end "
-                   "and no warning or error fires")
+    app.add_option(
+           "--core", request.core,
+           "The core to build on: a name of the core catalogue (its Ae is typed into the page's Ae "
+           "before the items run), or auto for the smallest core on which the items run to their end "
+           "and no warning or error fires; when none does, a check that fires on every core (one check "
+           "at the build's point, low line and high line counting once) is no core's fault: it is "
+           "reported once as one that no core changes, and the smallest core on which nothing else "
+           "fires is chosen (a batch and a sweep keep to the first rule)")
         ->type_name("NAME|auto");
     app.add_option("--insulation", request.insulationText,
                    "How the build keeps primary and secondary apart: margin (margin tape at each side, "
