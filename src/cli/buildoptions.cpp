@@ -33,7 +33,8 @@ void addBuildOptions(CLI::App& app, BuildRequest& request) {
                    "a user's wire catalogue)")
         ->type_name("CLASS");
     app.add_option("--material", request.material,
-                   "The core's ferrite, by its name in the material catalogue (default: N87); its loss fit "
+                   "The core's ferrite, by its name in the material catalogue (default: the core's own, as "
+                   "the core catalogue names it); its loss fit "
                    "gives the core loss (" +
                        std::string(coreLossBasis) + "); winding loss: " + std::string(windingLossBasis) +
                        "; temperature: " + std::string(thermalBasis))

@@ -164,6 +164,8 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     const BuildSettings defaults;
     material_ = new QComboBox(settingsBox);
     material_->setObjectName(QStringLiteral("material"));
+    // First the core's own, as the core catalogue names it: the default.
+    material_->addItem(tr2("The core's own", "磁芯自带的材质"), QString());
     for (const losses::Material& m : programBuildCatalogues().materials) {
         material_->addItem(qs(m.name) + QStringLiteral(" (") + qs(m.maker) + QStringLiteral(")"), qs(m.name));
         material_->setItemData(material_->count() - 1, qs(m.basis), Qt::ToolTipRole);

@@ -295,6 +295,22 @@ TEST(BuildLosses, ChecksOfTemperatureFrequencyAndSaturation) {
     }
 }
 
+// The core's own material unless the settings name another.
+TEST(BuildLosses, TheCoresOwnMaterialUnlessOverridden) {
+    PageTexts page = lightSsr("20");
+    CoreShape core = wideCore;
+    core.material = "PC44";
+    for (const auto& [chosen, used] :
+         {std::pair{"", "PC44"}, std::pair{"N87", "N87"}, std::pair{"3C90", "3C90"}}) {
+        SCOPED_TRACE(chosen);
+        BuildSettings settings;
+        settings.material = chosen;
+        const BuildSheet sheet = BuildPlan::of(ssrPage()).build(page, dot, core, testWires, settings);
+        ASSERT_TRUE(sheet.losses && sheet.losses->material);
+        EXPECT_EQ(sheet.losses->material->name, used);
+    }
+}
+
 TEST(BuildLosses, AMaterialTheCatalogueLacksLeavesThemOut) {
     PageTexts page = lightSsr("20");
     page.set({{"zBmax", "9000"}});
