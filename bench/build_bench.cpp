@@ -75,7 +75,7 @@ void BM_EveryCore(benchmark::State& state) {
     for (auto _ : state) {
         CoreSearch s = searchCores(catalogues.cores, [&](const CoreShape& c) {
             designOnCore(ssrPage(), start, DecimalSymbol(), c, catalogues.wires, settings, {});
-            return std::vector<std::string>{"keep going"};
+            return std::vector<FailureReason>{{"keep going", "keep going"}};
         });
         benchmark::DoNotOptimize(s);
     }
@@ -137,7 +137,8 @@ void BM_AutoCoreWithLosses(benchmark::State& state) {
     std::size_t tried = 0;
     for (auto _ : state) {
         CoreSearch s = searchCores(catalogues.cores, [&](const CoreShape& c) {
-            return designOnCore(ssrPage(), start, DecimalSymbol(), c, catalogues.wires, settings, {}).reasons;
+            return designOnCore(ssrPage(), start, DecimalSymbol(), c, catalogues.wires, settings, {})
+                .failures;
         });
         tried = s.tried.size();
         benchmark::DoNotOptimize(s);

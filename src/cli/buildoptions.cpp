@@ -28,7 +28,10 @@ void addBuildOptions(CLI::App& app, BuildRequest& request) {
         {{"--core", &BuildRequest::core,
           "The core to build on: a name of the core catalogue (its Ae is typed into the page's Ae "
           "before the items run), or auto for the smallest core on which the items run to their end "
-          "and no warning or error fires",
+          "and no warning or error fires; when none does, a check that fires on every core (one check "
+          "at the build's point, low line and high line counting once) is no core's fault: it is "
+          "reported once as one that no core changes, and the smallest core on which nothing else "
+          "fires is chosen (a batch and a sweep keep to the first rule)",
           "NAME|auto"},
          {"--insulation", &BuildRequest::insulationText,
           "How the build keeps primary and secondary apart: margin (margin tape at each side, "
@@ -44,7 +47,8 @@ void addBuildOptions(CLI::App& app, BuildRequest& request) {
           "a user's wire catalogue)",
           "CLASS"},
          {"--material", &BuildRequest::material,
-          "The core's ferrite, by its name in the material catalogue (default: N87); its loss fit "
+          "The core's ferrite, by its name in the material catalogue (default: the core's own, as "
+          "the core catalogue names it); its loss fit "
           "gives the core loss (" +
               std::string(coreLossBasis) + "); winding loss: " + std::string(windingLossBasis) +
               "; temperature: " + std::string(thermalBasis),

@@ -272,9 +272,13 @@ std::string candidatesSection(const CoreSearch& search) {
     std::string out = "\nCores tried (smallest Ve first):\n";
     std::vector<std::vector<std::string>> rows;
     for (const CoreCandidate& c : search.tried)
-        rows.push_back(
-            {"  " + printable(c.core->name), c.passed() ? "passes" : printable(joined(c.reasons, "; "))});
+        rows.push_back({"  " + printable(c.core->name), !c.passed() ? printable(joined(c.reasons, "; "))
+                                                        : search.unchanged.empty()
+                                                            ? "passes"
+                                                            : "passes but for what no core changes"});
     out += alignedTable(rows);
+    if (!search.unchanged.empty())
+        out += "  no core changes these: " + printable(joined(search.unchanged, "; ")) + '\n';
     if (!search.chosen)
         out += "  no core of the catalogue passes\n";
     return out;

@@ -19,14 +19,20 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
     std::optional<CoreSearch> search;
     std::optional<DesignRun> kept;
     if (build.autoCore()) {
-        // Each core from the smallest up, the whole run on each; the first that passes is kept.
+        // Each core from the smallest up, the whole run on each; the chosen core's run is kept.
+        const CoreShape* keptCore = nullptr;
+        const auto runOn = [&](const CoreShape& core) {
+            kept.emplace(
+                runDesign(page, symbol, options.checks, explain, items, start, &core, build, catalogues));
+            keptCore = &core;
+        };
         search = searchCores(catalogues.cores, [&](const CoreShape& core) {
-            DesignRun run =
-                runDesign(page, symbol, options.checks, explain, items, start, &core, build, catalogues);
-            std::vector<std::string> reasons = failureReasons(run.fired, run.session.stops());
-            kept.emplace(std::move(run));
-            return reasons;
+            runOn(core);
+            return designFailures(page, kept->fired, kept->session.stops(), kept->session.sheet());
         });
+        // Chosen past what no core changes, it may lie before the last tried.
+        if (search->chosen && search->chosen != keptCore)
+            runOn(*search->chosen);
     } else {
         const CoreShape* core = build.core.empty() ? nullptr : &namedCore(catalogues, build.core);
         kept.emplace(runDesign(page, symbol, options.checks, explain, items, start, core, build, catalogues));
@@ -45,8 +51,11 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
         json["checks"] = checksJson(run.fired);
         if (sheet)
             json["build"] = buildJson(*sheet, build.settings);
-        if (search)
+        if (search) {
             json["candidates"] = candidatesJson(*search);
+            if (!search->unchanged.empty())
+                json["noCoreChanges"] = search->unchanged;
+        }
         writeStandardOutput(dumpJson(json, 2) + '\n');
     } else {
         std::string out = fieldTable(page, *run.texts, options.language);

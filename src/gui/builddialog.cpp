@@ -171,6 +171,8 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     const BuildSettings defaults;
     material_ = new QComboBox(settingsBox);
     material_->setObjectName(QStringLiteral("material"));
+    // First the core's own, as the core catalogue names it: the default.
+    material_->addItem(tr2("The core's own", "磁芯自带的材质"), QString());
     for (const losses::Material& m : programBuildCatalogues().materials) {
         material_->addItem(qs(m.name) + QStringLiteral(" (") + qs(m.maker) + QStringLiteral(")"), qs(m.name));
         material_->setItemData(material_->count() - 1, qs(m.basis), Qt::ToolTipRole);
@@ -666,12 +668,19 @@ void BuildDialog::showInputRange() {
 void BuildDialog::findSmallestCore() {
     const BuildSettings s = settings();
     search_ = searchCores(cores_, [&](const CoreShape& c) {
-        return designOnCore(form_.page(), form_, form_.decimalSymbol(), c, wires_, s, CheckOptions{}).reasons;
+        return designOnCore(form_.page(), form_, form_.decimalSymbol(), c, wires_, s, CheckOptions{})
+            .failures;
     });
     QString text;
     for (const CoreCandidate& t : search_->tried)
         if (!t.passed())
             text += qs(t.core->name) + QStringLiteral(": ") + qs(t.reasons.front()) + QStringLiteral("\n");
+    if (!search_->unchanged.empty()) {
+        text += tr2("No core changes these:", "换任何磁芯都不会改变：");
+        for (const std::string& reason : search_->unchanged)
+            text += QStringLiteral("\n  ") + qs(reason);
+        text += QStringLiteral("\n");
+    }
     if (search_->chosen) {
         text += tr2("Smallest core that fits: ", "能绕下的最小磁芯：") + qs(search_->chosen->name) +
                 tr2(" (designed on a copy of the page; type its Ae into the page and design there to use it)",

@@ -295,6 +295,22 @@ TEST(BuildLosses, ChecksOfTemperatureFrequencyAndSaturation) {
     }
 }
 
+// The core's own material unless the settings name another.
+TEST(BuildLosses, TheCoresOwnMaterialUnlessOverridden) {
+    PageTexts page = lightSsr("20");
+    CoreShape core = wideCore;
+    core.material = "PC44";
+    for (const auto& [chosen, used] :
+         {std::pair{"", "PC44"}, std::pair{"N87", "N87"}, std::pair{"3C90", "3C90"}}) {
+        SCOPED_TRACE(chosen);
+        BuildSettings settings;
+        settings.material = chosen;
+        const BuildSheet sheet = BuildPlan::of(ssrPage()).build(page, dot, core, testWires, settings);
+        ASSERT_TRUE(sheet.losses && sheet.losses->material);
+        EXPECT_EQ(sheet.losses->material->name, used);
+    }
+}
+
 TEST(BuildLosses, AMaterialTheCatalogueLacksLeavesThemOut) {
     PageTexts page = lightSsr("20");
     page.set({{"zBmax", "9000"}});
@@ -371,7 +387,8 @@ TEST(BuildSearch, ADesignOnACoreSaysWhyItFails) {
           "design stopped at n: the text 'abc' of Vo is not a valid floating point value",
           "choose stopped at Vo: the text 'abc' of Vo is not a valid floating point value",
           "verify stopped at zVor: the text 'abc' of Vo is not a valid floating point value"}},
-        // Checks of the page, errors and warnings alike; no build is tried.
+        // Checks of the page, errors and warnings alike, then the build's: the build runs where the
+        // design ran to its end, so that a search over cores sees what the core changes.
         {{{"Io", "9"}},
          true,
          {"dmax-ccm (warning): the maximum duty cycle Dmax is 0.502304147465438, above 0.5, in continuous "
@@ -395,7 +412,14 @@ TEST(BuildSearch, ADesignOnACoreSaysWhyItFails) {
         const PageTexts before = start;
         const CoreTrial trial = designOnCore(
             ssrPage(), start, dot, core, c.wires ? wires : std::span<const WireSize>(), {}, CheckOptions{});
-        EXPECT_EQ(trial.reasons, c.reasons);
+        if (c.set == std::map<std::string, std::string>{{"Io", "9"}}) {
+            ASSERT_GT(trial.reasons.size(), c.reasons.size());
+            EXPECT_EQ(std::vector(trial.reasons.begin(), trial.reasons.begin() + std::ssize(c.reasons)),
+                      c.reasons);
+            EXPECT_FALSE(trial.sheet.core); // the page fails: the dialog shows the page's own parts
+        } else {
+            EXPECT_EQ(trial.reasons, c.reasons);
+        }
         PageTexts pressed = start;
         pressed.setText(ssrPage().id("Ae"), writeNumber(core.Ae, dot));
         ssrPage().chain("design")->run(pressed, dot);
@@ -427,6 +451,101 @@ TEST(BuildSearch, ANotePassesAndTheFailingChecksComeBeforeTheStops) {
                   "winding-fit (error): the windings do not fit", "core-loss (warning): the core runs hot",
                   "build stopped at layS: division by zero",
                   "design stopped at n: the text 'abc' of Vo is not a valid floating point value"}));
+}
+
+// The search over cores with a fake design: a condition that fails on every core is reported
+// once and no longer disqualifies; one that fails on some cores still does; a core that passes
+// outright is chosen as before, the shared conditions counted against the smaller ones.
+TEST(BuildSearch, WhatEveryCoreSharesIsReportedOnceAndDoesNotDisqualify) {
+    std::vector<CoreShape> cores(3);
+    for (std::size_t i = 0; i < cores.size(); ++i) {
+        cores[i].name = std::string(1, static_cast<char>('C' - i)); // C, B, A: A is the smallest
+        cores[i].Ve = 100.0 * static_cast<double>(3 - i);
+    }
+    using Fails = std::map<std::string, std::vector<std::string>>; // core: its conditions
+    const struct {
+        const char* what;
+        Fails fails;
+        std::string chosen; // empty: none
+        std::vector<std::vector<std::string>> tried;
+        std::vector<std::string> unchanged;
+    } cases[] = {
+        {"every core passes", {}, "A", {{}}, {}},
+        {"one passes outright", {{"A", {"vor", "fit"}}, {"C", {"vor"}}}, "B", {{"vor A", "fit A"}, {}}, {}},
+        {"vor on every core",
+         {{"A", {"vor", "fit"}}, {"B", {"vor"}}, {"C", {"vor", "gap"}}},
+         "B",
+         {{"fit A"}, {}},
+         {"vor B"}},
+        {"vor on every core, each core fails otherwise",
+         {{"A", {"vor", "fit"}}, {"B", {"gap", "vor"}}, {"C", {"vor", "hot"}}},
+         "",
+         {{"fit A"}, {"gap B"}, {"hot C"}},
+         {"vor A"}},
+        {"nothing on every core",
+         {{"A", {"vor", "fit"}}, {"B", {"fit"}}, {"C", {"gap"}}},
+         "",
+         {{"vor A", "fit A"}, {"fit B"}, {"gap C"}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CoreSearch search = searchCores(cores, [&](const CoreShape& core) {
+            std::vector<FailureReason> reasons;
+            if (const auto it = c.fails.find(core.name); it != c.fails.end())
+                for (const std::string& condition : it->second)
+                    reasons.push_back({condition, condition + " " + core.name});
+            return reasons;
+        });
+        EXPECT_EQ(search.chosen ? search.chosen->name : "", c.chosen);
+        ASSERT_EQ(search.tried.size(), c.tried.size());
+        for (std::size_t i = 0; i < c.tried.size(); ++i) {
+            EXPECT_EQ(search.tried[i].core->name, std::string(1, static_cast<char>('A' + i)));
+            EXPECT_EQ(search.tried[i].reasons, c.tried[i]);
+        }
+        EXPECT_EQ(search.unchanged, c.unchanged);
+    }
+}
+
+// The reasons worded for a person: a stop names what it computed, not the step; a winding on
+// which not one turn fits has no negative count; a runaway point leaves out its temperatures; the
+// same check at the build's points is one condition.
+TEST(BuildSearch, TheReasonsAreWordedForAPerson) {
+    BuildSheet sheet;
+    sheet.windings[0].turnsPerLayer = -6;
+    sheet.windings[1].turnsPerLayer = 0;
+    sheet.windings[2].turnsPerLayer = 3;
+    sheet.fit.usable = -1.7;
+    const auto fired = [](std::string_view id, std::string message) {
+        return FiredCheck{nullptr, id, CheckLevel::error, {}, std::move(message), {}};
+    };
+    const std::vector<FiredCheck> checks{
+        fired("turns-across", "not one turn fits across Bu = -1.7 mm (turns per layer -6, 0, 3)"),
+        fired("build-continuous", "D + Ds is 0.6 + 0.45"),
+        fired("low-line-hot-spot", "at low line, the hot spot reaches 4342 °C"),
+        fired("low-line-thermal-runaway",
+              "at low line, thermal runaway: the hot spot keeps rising (4342 °C)"),
+        fired("low-line-continuous", "at low line D + Ds is 0.6 + 0.48"),
+        fired("hot-spot", "the hot spot reaches 140 °C"),
+    };
+    const std::vector<Stop> stops{
+        {buildWord, "layS", StopReason::divisionByZero, "division by zero", {}, {}}};
+    const std::vector<FailureReason> expected{
+        {"turns-across", "turns-across (error): not one turn of the primary or the secondary fits across the "
+                         "bobbin: its margins take the whole breadth"},
+        {"continuous", "build-continuous (error): D + Ds is 0.6 + 0.45"},
+        {"thermal-runaway",
+         "low-line-thermal-runaway (error): at low line, thermal runaway: the hot spot keeps "
+         "rising as the losses grow with the temperature"},
+        {"continuous", "low-line-continuous (error): at low line D + Ds is 0.6 + 0.48"},
+        {"hot-spot", "hot-spot (error): the hot spot reaches 140 °C"},
+        {"stop build layS", "the build could not compute the layers of the secondary: division by zero"},
+    };
+    EXPECT_EQ(designFailures(ssrPage(), checks, stops, &sheet), expected);
+    sheet.fit.usable = 0.3;
+    EXPECT_EQ(designFailures(ssrPage(), std::span(checks).first(1), {}, &sheet).front().text,
+              "turns-across (error): not one turn of the primary or the secondary fits across the usable "
+              "breadth of the bobbin, 0.3 mm between the margins");
 }
 
 TEST(BuildLosses, TheExplainedFormulasGiveTheEstimatesNumbers) {

@@ -116,6 +116,7 @@ TEST(MaterialCatalogue, FitsMeetTheMakersPublishedLosses) {
         {"N87", 100e3, 0.2, 375},  {"N87", 25e3, 0.2, 57},    {"N87", 100e3, 0.1, 80},
         {"3C90", 100e3, 0.2, 450}, {"3C90", 25e3, 0.2, 80},   {"3C90", 100e3, 0.1, 80},
         {"N97", 100e3, 0.2, 300},  {"PC40", 100e3, 0.2, 410}, {"PC95", 100e3, 0.2, 290},
+        {"PC44", 100e3, 0.2, 300},
     };
     for (const auto& p : published) {
         SCOPED_TRACE(std::string(p.material) + " " + std::to_string(p.fHz) + " Hz " + std::to_string(p.bT) +
@@ -128,6 +129,14 @@ TEST(MaterialCatalogue, FitsMeetTheMakersPublishedLosses) {
     }
     EXPECT_EQ(findMaterial(c.materials, "n87"), findMaterial(c.materials, "N87"));
     EXPECT_EQ(findMaterial(c.materials, "N88"), nullptr);
+}
+
+// A core's own material is the build's default, so every material the core catalogue names has
+// its loss fit.
+TEST(MaterialCatalogue, EveryMaterialTheCoresNameIsCatalogued) {
+    const BuildCatalogues& c = programBuildCatalogues();
+    for (const CoreShape& core : c.cores)
+        EXPECT_NE(findMaterial(c.materials, core.material), nullptr) << core.name << ": " << core.material;
 }
 
 TEST(MaterialCatalogue, EveryRowIsAPlausiblePowerFerrite) {

@@ -75,6 +75,51 @@ TEST(CliBuild, AutoPicksTheSmallestCoreThatFitsAndSaysWhySmallerOnesFailed) {
     EXPECT_NE(plot.find("this design, Vor = 90 V, total loss "), std::string::npos);
 }
 
+// A 12 W adapter whose Vor is out of range: the Vor checks fire on every core, so they are
+// reported once and the smallest core on which nothing else fires is chosen, not the largest;
+// the reasons of the cores tried name no step, no negative count and no runaway temperature.
+TEST(CliBuild, AutoReportsWhatNoCoreChangesOnceAndChoosesPastIt) {
+    const std::vector<std::string> adapter = {"psr",           "ACVmin=85", "ACVmax=265", "Vo=12",   "Io=1",
+                                              "efficiency=84", "f=65",      "Vf=0.5",     "Vor=110", "--core",
+                                              "auto",          "design",    "choose",     "verify",  "build"};
+    const CliRun run = runCli(with(adapter, {"--json"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json json = Json::parse(run.out);
+    const Json& candidates = json["candidates"];
+    ASSERT_FALSE(candidates.empty());
+    EXPECT_TRUE(candidates.back()["passed"]);
+    EXPECT_EQ(candidates.back()["core"], json["build"]["core"]);
+    // A core of an adapter's size: neither the smallest nor the largest of the catalogue.
+    EXPECT_GT(candidates.back()["Ve"].get<double>(), 1000);
+    EXPECT_LT(candidates.back()["Ve"].get<double>(), 10000);
+    std::vector<std::string> unchanged;
+    for (const Json& r : json["noCoreChanges"])
+        unchanged.push_back(r.get<std::string>().substr(0, r.get<std::string>().find(' ')));
+    EXPECT_EQ(std::ranges::count(unchanged, "vor-range"), 1) << json["noCoreChanges"];
+    for (const Json& c : candidates)
+        for (const Json& r : c["reasons"]) {
+            const std::string reason = r;
+            EXPECT_EQ(reason.find("vor-range"), std::string::npos) << reason;
+            EXPECT_EQ(reason.find("stopped at"), std::string::npos) << reason;
+            EXPECT_EQ(reason.find("turns per layer -"), std::string::npos) << reason;
+            EXPECT_EQ(reason.find("thermal runaway: the hot spot keeps rising ("), std::string::npos)
+                << reason;
+            if (reason.find("thermal runaway") != std::string::npos) {
+                EXPECT_EQ(reason.find("°C"), std::string::npos) << reason;
+            }
+        }
+
+    const CliRun table = runCli(adapter);
+    ASSERT_EQ(table.status, 0) << table.err;
+    const std::string line =
+        "\n  no core changes these: vor-range (warning): the reflected voltage Vor is 110 V";
+    const auto at = table.out.find(line);
+    ASSERT_NE(at, std::string::npos) << table.out;
+    EXPECT_EQ(table.out.find(line, at + 1), std::string::npos);
+    EXPECT_EQ(table.out.find("no core of the catalogue passes"), std::string::npos);
+    EXPECT_EQ(table.err.find("no core of the catalogue passes"), std::string::npos);
+}
+
 TEST(CliBuild, NamedCoreTypesItsAeAndTheTableShowsTheBuild) {
     const CliRun run = runCli(with(charger, {"--core", "etd34", "design", "choose", "verify", "build",
                                              "--language", "en", "--explain"}));

@@ -37,7 +37,8 @@ TEST(CliLosses, ChargerPicksACoreThatStaysBelowBothLimits) {
         ASSERT_EQ(run.status, 0) << run.err;
         const Json json = Json::parse(run.out);
         const Json& build = json["build"];
-        EXPECT_EQ(build["material"], "N87");
+        EXPECT_TRUE(build["core"].get<std::string>().starts_with("EPC ")) << build["core"];
+        EXPECT_EQ(build["material"], "PC44"); // the core's own: the EPC cores are catalogued in PC44
         const Json& losses = build["losses"];
         EXPECT_GT(losses["core"].get<double>(), 0);
         double sum = losses["core"].get<double>();
@@ -100,6 +101,19 @@ TEST(CliLosses, BatchColumnsCarryTheTotalLossAndTheHotSpot) {
         EXPECT_NEAR(total, build["losses"]["total"].get<double>(), 1e-12 * total);
         EXPECT_NEAR(hot, build["temperature"]["hotSpot"].get<double>(), 1e-12 * hot);
         EXPECT_GT(hot, 40);
+    }
+}
+
+// A core catalogued in PC44 is built in PC44 unless --material names another.
+TEST(CliLosses, TheCoresOwnMaterialUnlessOverridden) {
+    for (const auto& [option, used] :
+         {std::pair<std::vector<std::string>, const char*>{{}, "PC44"}, {{"--material", "n87"}, "N87"}}) {
+        std::vector<std::string> args = charger({"--json"});
+        *std::ranges::find(args, "auto") = "EPC 25";
+        args.insert(args.end(), option.begin(), option.end());
+        const CliRun run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Json::parse(run.out)["build"]["material"], used);
     }
 }
 

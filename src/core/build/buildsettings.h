@@ -45,9 +45,11 @@ struct BuildSettings {
     double conductionTime = 3;   // ms, the bridge's conduction time in each half cycle
     double lossAllocation = 0.5; // the share of the losses on the secondary side
     // The temperatures the checks accept.
-    double riseLimit = 40;        // K of hot-spot rise above the ambient
-    double hotSpotLimit = 130;    // °C, the hot spot
-    std::string material = "N87"; // the core's ferrite, by its name in the material catalogue
+    double riseLimit = 40;     // K of hot-spot rise above the ambient
+    double hotSpotLimit = 130; // °C, the hot spot
+    // The core's ferrite, by its name in the material catalogue; empty: the core's own, the
+    // material its row of the core catalogue names.
+    std::string material;
     Arrangement arrangement = Arrangement::ps;
     double clampRatio = 1.5; // kc: the RCD clamp's voltage over the reflected voltage
     // The values the build's checks compare with (the switch's rating, the drain's share of it).

@@ -299,11 +299,11 @@ struct LossPoint {
     double deltaB = 0;   // T
 };
 
-const losses::Material* buildMaterial(const BuildSettings& settings) {
+const losses::Material* buildMaterial(const BuildSettings& settings, const CoreShape& core) {
     return findMaterial(settings.materials.empty()
                             ? std::span<const losses::Material>(programBuildCatalogues().materials)
                             : settings.materials,
-                        settings.material);
+                        settings.material.empty() ? core.material : settings.material);
 }
 
 // The windings as the loss estimate reads them, from the sheet's quantities.
@@ -367,7 +367,7 @@ BuildLosses settleAt(const losses::Material& m, const CoreShape& core, const Bui
 BuildLosses settleLosses(const BuildRecipe& recipe, bool valleys, const CoreShape& core,
                          const BuildSettings& settings, const std::function<double(std::string_view)>& read,
                          std::vector<std::pair<std::string_view, double>>& shown) {
-    const losses::Material* material = buildMaterial(settings);
+    const losses::Material* material = buildMaterial(settings, core);
     if (!material) {
         BuildLosses none;
         none.ambient = settings.ambient;
@@ -952,7 +952,7 @@ void buildOperatingPoints(BuildSheet& out, const BuildRecipe& recipe, const Page
     }
     out.gap = gap;
 
-    const losses::Material* material = layered ? buildMaterial(settings) : nullptr;
+    const losses::Material* material = layered ? buildMaterial(settings, core) : nullptr;
     const std::array<losses::WindingGeometry, 3> geometry = windingGeometry(core, read, settings.arrangement);
     for (std::size_t k = 0; k < 2; ++k) {
         const std::string suffix(pointSuffixes[k]);

@@ -539,8 +539,11 @@ Table readJsonLines(std::string_view text, const std::string& name) {
 
 Table readTable(const std::filesystem::path& file) {
     const std::string name = file.string();
-    const std::string text = readFile(file, name);
-    if (file.extension() == ".jsonl")
+    return readTableText(readFile(file, name), name);
+}
+
+Table readTableText(std::string_view text, const std::string& name) {
+    if (std::filesystem::path(name).extension() == ".jsonl")
         return readJsonLines(text, name);
     return readCsv(text, name);
 }

@@ -117,6 +117,9 @@ class Table {
 // Reads a table file of any kind: CSV (lines starting with '#' before the header are
 // comments), or JSON lines where the name ends in ".jsonl". Throws TableError.
 Table readTable(const std::filesystem::path& file);
+// Reads a table's text as readTable reads a file's, `name` standing for the file: JSON lines
+// where it ends in ".jsonl", else CSV. Throws TableError.
+Table readTableText(std::string_view text, const std::string& name);
 
 // The folder of the installed tables: $VARNESK_DATA_DIR where set; else share/varnesk beside the
 // program's bin folder (the build tree has one too); else where the program was installed to.

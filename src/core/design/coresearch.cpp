@@ -4,6 +4,7 @@
 #include "model/textcopy.h"
 
 #include <algorithm>
+#include <set>
 
 namespace varnesk {
 
@@ -16,16 +17,54 @@ std::vector<const CoreShape*> coresBySize(std::span<const CoreShape> cores) {
     return order;
 }
 
+namespace {
+
+std::vector<std::string> textsOf(std::span<const FailureReason> reasons, bool shared,
+                                 const std::set<std::string>& unchanged) {
+    std::vector<std::string> texts;
+    for (const FailureReason& r : reasons)
+        if (unchanged.contains(r.condition) == shared)
+            texts.push_back(r.text);
+    return texts;
+}
+
+} // namespace
+
 CoreSearch searchCores(std::span<const CoreShape> cores,
-                       const std::function<std::vector<std::string>(const CoreShape&)>& attempt) {
+                       const std::function<std::vector<FailureReason>(const CoreShape&)>& attempt) {
     CoreSearch search;
+    std::vector<std::vector<FailureReason>> reasons;
     for (const CoreShape* core : coresBySize(cores)) {
-        search.tried.push_back({core, attempt(*core)});
+        reasons.push_back(attempt(*core));
+        search.tried.push_back({core, textsOf(reasons.back(), false, {})});
         if (search.tried.back().passed()) {
             search.chosen = core;
+            return search;
+        }
+    }
+    if (reasons.empty())
+        return search;
+    // The conditions that fail on every core.
+    std::set<std::string> unchanged;
+    for (const FailureReason& r : reasons.front())
+        if (std::ranges::all_of(reasons, [&](const std::vector<FailureReason>& other) {
+                return std::ranges::any_of(
+                    other, [&](const FailureReason& o) { return o.condition == r.condition; });
+            }))
+            unchanged.insert(r.condition);
+    if (unchanged.empty())
+        return search;
+    std::size_t worded = 0; // whose words report the unchanged: the chosen core's, or the smallest's
+    for (std::size_t i = 0; i < search.tried.size(); ++i) {
+        search.tried[i].reasons = textsOf(reasons[i], false, unchanged);
+        if (search.tried[i].passed()) {
+            search.chosen = search.tried[i].core;
+            search.tried.resize(i + 1);
+            worded = i;
             break;
         }
     }
+    search.unchanged = textsOf(reasons[worded], true, unchanged);
     return search;
 }
 
@@ -38,14 +77,17 @@ CoreTrial designOnCore(const PageSpec& page, const FieldTexts& start, DecimalSym
     DesignSession session(page, symbol, texts);
     pressItems(session, DesignItems::designChooseVerify(page), nullptr, wires, settings);
     std::vector<FiredCheck> fired = session.checks(options);
-    // The build only for a design that passes without it: the dialog shows the page's own parts
-    // built otherwise.
-    if (passes(fired, session.stops())) {
+    // The sheet only for a design that passes without the build: the dialog shows the page's own
+    // parts built otherwise.
+    const bool pagePasses = passes(fired, session.stops());
+    if (session.stops().empty()) {
         session.build(core, wires, settings);
-        trial.sheet = *session.sheet();
-        fired.insert(fired.end(), trial.sheet.checks.begin(), trial.sheet.checks.end());
+        if (pagePasses)
+            trial.sheet = *session.sheet();
+        fired.insert(fired.end(), session.sheet()->checks.begin(), session.sheet()->checks.end());
     }
     trial.reasons = failureReasons(fired, session.stops());
+    trial.failures = designFailures(page, fired, session.stops(), session.sheet());
     trial.texts = texts.take();
     return trial;
 }

@@ -2,8 +2,10 @@
 
 #include "model/choose.h"
 #include "number/numbertext.h"
+#include "number/significant.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace varnesk {
@@ -39,8 +41,16 @@ bool passes(std::span<const FiredCheck> fired, std::span<const Stop> stops) {
            std::ranges::none_of(fired, [](const FiredCheck& f) { return failsDesign(f.level); });
 }
 
+namespace {
+
+std::string reasonText(const FiredCheck& fired, std::string_view message) {
+    return std::string(fired.id) + " (" + std::string(levelName(fired.level)) + "): " + std::string(message);
+}
+
+} // namespace
+
 std::string checkReason(const FiredCheck& fired) {
-    return std::string(fired.id) + " (" + std::string(levelName(fired.level)) + "): " + fired.message;
+    return reasonText(fired, fired.message);
 }
 
 std::vector<std::string> failureReasons(std::span<const FiredCheck> fired, std::span<const Stop> stops) {
@@ -50,6 +60,95 @@ std::vector<std::string> failureReasons(std::span<const FiredCheck> fired, std::
             reasons.push_back(checkReason(f));
     for (const Stop& s : stops)
         reasons.push_back(s.sentence());
+    return reasons;
+}
+
+namespace {
+
+// The places of the input range a check of the build is tested at, as its id's prefix and as
+// the words its message starts with.
+struct CheckPoint {
+    std::string_view prefix;
+    std::string_view place;
+};
+constexpr std::array<CheckPoint, 3> checkPoints{
+    {{"", ""}, {"low-line-", "at low line, "}, {"high-line-", "at high line, "}}};
+
+std::string_view conditionOf(std::string_view id) {
+    for (std::string_view prefix : {"low-line-", "high-line-", "build-"})
+        if (id.starts_with(prefix))
+            return id.substr(prefix.size());
+    return id;
+}
+
+bool firedAt(std::span<const FiredCheck> fired, const CheckPoint& point, std::string_view check) {
+    return std::ranges::any_of(fired, [&](const FiredCheck& f) {
+        return failsDesign(f.level) && f.id.starts_with(point.prefix) &&
+               f.id.substr(point.prefix.size()) == check;
+    });
+}
+
+// What a stop was computing, in words: the quantity's meaning from the page or the build sheet.
+std::string stopWords(const PageSpec& page, const Stop& stop) {
+    const PageSpec* sheets[2] = {&page, nullptr};
+    if (page.buildRecipe)
+        sheets[1] = &BuildPlan::of(page).sheet();
+    std::string_view meaning;
+    for (const PageSpec* sheet : sheets)
+        if (sheet && meaning.empty())
+            for (const FieldSpec& f : sheet->fields)
+                if (f.name == stop.field && !f.quantity.empty())
+                    meaning = f.quantity;
+    std::string out = "the " + std::string(stop.action) + " could not compute ";
+    out += meaning.empty() ? std::string("a quantity") : "the " + std::string(meaning);
+    return out + ": " + stop.messageNamingOperand();
+}
+
+std::string turnsAcrossWords(const BuildSheet& sheet) {
+    constexpr std::array<std::string_view, 3> windings{"primary", "secondary", "auxiliary"};
+    std::vector<std::string> none;
+    for (std::size_t i = 0; i < windings.size(); ++i)
+        if (sheet.windings[i].turnsPerLayer < 1)
+            none.push_back("the " + std::string(windings[i]));
+    std::string out = "not one turn of ";
+    for (std::size_t i = 0; i < none.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == none.size() ? " or " : ", ") + none[i];
+    if (none.empty())
+        out += "a winding";
+    if (sheet.fit.usable <= 0)
+        return out + " fits across the bobbin: its margins take the whole breadth";
+    return out + " fits across the usable breadth of the bobbin, " +
+           writeNumber(significant(sheet.fit.usable, 3), DecimalSymbol()) + " mm between the margins";
+}
+
+} // namespace
+
+std::vector<FailureReason> designFailures(const PageSpec& page, std::span<const FiredCheck> fired,
+                                          std::span<const Stop> stops, const BuildSheet* sheet) {
+    std::vector<FailureReason> reasons;
+    for (const FiredCheck& f : fired) {
+        if (!failsDesign(f.level))
+            continue;
+        const std::string condition(conditionOf(f.id));
+        std::string text = checkReason(f);
+        for (const CheckPoint& point : checkPoints) {
+            if (!f.id.starts_with(point.prefix) || !firedAt(fired, point, "thermal-runaway"))
+                continue;
+            const std::string_view check = f.id.substr(point.prefix.size());
+            if (check == "loss-rise" || check == "hot-spot")
+                text.clear();
+            else if (check == "thermal-runaway")
+                text =
+                    reasonText(f, std::string(point.place) + "thermal runaway: the hot spot keeps rising as "
+                                                             "the losses grow with the temperature");
+        }
+        if (f.id == "turns-across" && sheet)
+            text = reasonText(f, turnsAcrossWords(*sheet));
+        if (!text.empty())
+            reasons.push_back({condition, std::move(text)});
+    }
+    for (const Stop& s : stops)
+        reasons.push_back({"stop " + std::string(s.action) + " " + std::string(s.field), stopWords(page, s)});
     return reasons;
 }
 

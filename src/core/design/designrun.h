@@ -45,4 +45,22 @@ std::string checkReason(const FiredCheck& fired);
 // build's), then each stop as its sentence ("build stopped at dP: no wire ...").
 std::vector<std::string> failureReasons(std::span<const FiredCheck> fired, std::span<const Stop> stops);
 
+// A reason a design fails on a core, worded for a person, and the condition it reports, by which
+// a search over cores tells the reasons that every core shares.
+struct FailureReason {
+    // A check tested at several points of the input range is one condition: its id without the
+    // point ("continuous" for build-continuous, at the build's lowest input, and for
+    // low-line-continuous and high-line-continuous); a stop is its action and quantity.
+    std::string condition;
+    std::string text;
+    bool operator==(const FailureReason&) const = default;
+};
+// The reasons of failureReasons, in the same order, worded for a person: a stop names what it
+// was computing in words, not the step's name; a winding on which not one turn fits across says
+// so without the negative count; a point whose temperature runs away says "thermal runaway" and
+// leaves out its loss-rise and hot-spot reasons, whose temperatures mean nothing past it. `sheet`
+// is the build, when there was one.
+std::vector<FailureReason> designFailures(const PageSpec& page, std::span<const FiredCheck> fired,
+                                          std::span<const Stop> stops, const BuildSheet* sheet);
+
 } // namespace varnesk
