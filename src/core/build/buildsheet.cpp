@@ -303,7 +303,7 @@ const losses::Material* buildMaterial(const BuildSettings& settings, const CoreS
     return findMaterial(settings.materials.empty()
                             ? std::span<const losses::Material>(programBuildCatalogues().materials)
                             : settings.materials,
-                        settings.material.empty() ? core.material : settings.material);
+                        materialName(settings, core));
 }
 
 // The windings as the loss estimate reads them, from the sheet's quantities.
@@ -901,6 +901,10 @@ BuildPlan makeBuildPlan(const PageSpec& page) {
     for (const Chain& c : s.chains)
         plan.resolved_.emplace_back(s, c);
     return plan;
+}
+
+std::string_view materialName(const BuildSettings& settings, const CoreShape& core) {
+    return settings.material.empty() ? std::string_view(core.material) : std::string_view(settings.material);
 }
 
 const BuildPlan& BuildPlan::of(const PageSpec& page) {

@@ -169,6 +169,9 @@ inline constexpr std::string_view clampBasis =
     "of the largest Ipk² × f; Rc = Vc² / Pclamp, Cc = 1 / (0.1 × Rc × f) for a ripple of 10 % of Vc; the "
     "drain's peak is the highest bus and Vc";
 
+// The material a build on the core takes: the one the settings name, else the core's own.
+std::string_view materialName(const BuildSettings& settings, const CoreShape& core);
+
 // The names of the operating points, lowest bus first, and their quantities' suffixes.
 inline constexpr std::string_view pointNames[2] = {"low line", "high line"};
 inline constexpr std::string_view pointSuffixes[2] = {"_lo", "_hi"};

@@ -170,10 +170,8 @@ ordered_json masDocument(const BuildSheet& sheet, const BuildSettings& settings,
     const double gapMm = sheet.gap && sheet.gap->found ? sheet.gap->length
                          : sheet.gap                   ? sheet.gap->page
                                                        : sheetNumber(sheet, "zLg", symbol);
-    const std::string material = sheet.losses && sheet.losses->material ? sheet.losses->material->name
-                                 : settings.material.empty()
-                                     ? sheet.core->material
-                                     : settings.material; // the core's own unless one is given
+    const std::string material(sheet.losses && sheet.losses->material ? sheet.losses->material->name
+                                                                      : materialName(settings, *sheet.core));
     ordered_json coil = ordered_json::array();
     for (std::size_t k = 0; k < 3; ++k)
         coil.push_back({{"name", w[k].name},
