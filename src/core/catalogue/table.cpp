@@ -501,6 +501,12 @@ Table readJsonLines(std::string_view text, const std::string& name) {
                 what.erase(0, colon + 2);
             reader.fail(number, characterColumn(line, std::min<std::size_t>(e.byte, line.size() + 1) - 1), {},
                         "not JSON: " + what);
+        } catch (const nlohmann::json::exception& e) {
+            // A number past the double range, for one: refused like any other line that is no JSON.
+            std::string what = e.what();
+            if (const std::size_t bracket = what.find("] "); bracket != std::string::npos)
+                what.erase(0, bracket + 2);
+            reader.fail(number, "not JSON: " + what);
         }
         if (!object.is_object() || object.empty())
             reader.fail(number, "not a JSON object with the row's cells");
