@@ -1,6 +1,7 @@
 #include "reportfile.h"
 
 #include "atomicfile.h"
+#include "design/designfile.h"
 #include "designreport.h"
 
 namespace varnesk::cli {
@@ -9,6 +10,10 @@ void writeReportFile(const std::string& path, const DesignSession& session, cons
                      Language language, const BuildSettings* buildSettings) {
     report::writeFileAtomically(
         path, report::designReport(report::DesignRecord(session, options, language, buildSettings)));
+}
+
+void writeDesignFile(const std::string& path, const DesignSession& session) {
+    report::writeFileAtomically(path, designFileText(session));
 }
 
 } // namespace varnesk::cli

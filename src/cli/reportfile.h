@@ -14,4 +14,8 @@ namespace varnesk::cli {
 void writeReportFile(const std::string& path, const DesignSession& session, const CheckOptions& options,
                      Language language, const BuildSettings* buildSettings = nullptr);
 
+// Writes the whole design of a run's session into `path` as a design file, atomically. Throws
+// report::WriteError, or DesignFileError for a design a file cannot keep.
+void writeDesignFile(const std::string& path, const DesignSession& session);
+
 } // namespace varnesk::cli
