@@ -173,7 +173,7 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     material_->setObjectName(QStringLiteral("material"));
     // First the core's own, as the core catalogue names it: the default.
     material_->addItem(tr2("The core's own", "磁芯自带的材质"), QString());
-    for (const losses::Material& m : programBuildCatalogues().materials) {
+    for (const losses::Material& m : catalogues_.materials) {
         material_->addItem(qs(m.name) + QStringLiteral(" (") + qs(m.maker) + QStringLiteral(")"), qs(m.name));
         material_->setItemData(material_->count() - 1, qs(m.basis), Qt::ToolTipRole);
     }
@@ -302,8 +302,61 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     connect(apply, &QPushButton::clicked, this, &BuildDialog::applyCoreToPage);
     connect(exportButton, &QPushButton::clicked, this, &BuildDialog::exportMas);
     resize(1040, 720);
-    openOnACore();
+    showBuildChoice(false);
+}
+
+void BuildDialog::showBuildChoice(bool choiceFirst) {
+    keepingChoice_ = false; // the widgets show the choice before they say what it is
+    const BuildChoice& choice = form_.session().buildChoice();
+    const BuildSettings& s = choice.settings;
+    {
+        const QSignalBlocker blockInsulation(insulation_);
+        const QSignalBlocker blockArrangement(arrangement_);
+        const QSignalBlocker blockEnamel(enamel_);
+        const QSignalBlocker blockMaterial(material_);
+        const auto pick = [](QComboBox* box, std::string_view data) {
+            box->setCurrentIndex(std::max(0, box->findData(qs(data))));
+        };
+        pick(insulation_, insulationName(s.insulation));
+        pick(arrangement_, arrangementName(s.arrangement));
+        pick(enamel_, s.enamel);
+        pick(material_, s.material);
+        const auto parameters = buildParameters();
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            parameters_[i]->setText(qs(writeNumber(s.*parameters[i].value, form_.decimalSymbol())));
+            parameters_[i]->setProperty("accepted", parameters_[i]->text());
+        }
+    }
+    {
+        const QSignalBlocker block(coreList_);
+        const CoreShape* kept = choice.core.empty() ? nullptr : findCore(cores_, choice.core);
+        const CoreShape* own = coreOfThePage();
+        if (kept && (choiceFirst || !own))
+            pickCore(kept->name);
+        else if (own)
+            pickCore(own->name);
+        else
+            findSmallestCore();
+    }
+    keepingChoice_ = true;
     rebuild();
+}
+
+void BuildDialog::keepBuildChoice() {
+    const CoreShape* c = core();
+    BuildChoice now{c ? c->name : std::string(), settings()};
+    now.settings.materials = {}; // the dialog's own, which the session must not point into
+    BuildChoice& kept = form_.session().buildChoice();
+    const BuildSettings& a = now.settings;
+    const BuildSettings& b = kept.settings;
+    bool same = now.core == kept.core && a.insulation == b.insulation && a.arrangement == b.arrangement &&
+                a.enamel == b.enamel && a.material == b.material;
+    for (const BuildParameter& p : buildParameters())
+        same = same && a.*p.value == b.*p.value;
+    if (same)
+        return;
+    kept = std::move(now);
+    form_.noteDesignChanged();
 }
 
 void BuildDialog::acceptSetting(QLineEdit* edit, const BuildParameter& parameter) {
@@ -324,17 +377,13 @@ void BuildDialog::acceptSetting(QLineEdit* edit, const BuildParameter& parameter
     rebuild();
 }
 
-void BuildDialog::openOnACore() {
-    // The core the page was designed for, where its Ae is a catalogue core's; else the smallest
-    // core on which the page's requirements pass.
+const CoreShape* BuildDialog::coreOfThePage() const {
     const ReadResult ae = parseNumber(form_.text(form_.page().id("Ae")), form_.decimalSymbol());
     if (ae.status == ReadStatus::ok)
         for (const CoreShape* c : coresBySize(cores_))
-            if (c->Ae == ae.value) {
-                pickCore(c->name);
-                return;
-            }
-    findSmallestCore();
+            if (c->Ae == ae.value)
+                return c;
+    return nullptr;
 }
 
 bool BuildDialog::exportMas() {
@@ -438,6 +487,7 @@ BuildSettings BuildDialog::settings() const {
     s.arrangement =
         arrangement_->currentData().toString() == QStringLiteral("psp") ? Arrangement::psp : Arrangement::ps;
     s.checks = form_.checkOptions();
+    s.materials = catalogues_.materials; // the catalogue as it stood when the window opened
     s.enamel = enamel_->currentData().toString().toStdString();
     if (material_->count() > 0)
         s.material = material_->currentData().toString().toStdString();
@@ -467,6 +517,8 @@ BuildSheet BuildDialog::buildAsShown(const CoreShape& core) {
 void BuildDialog::rebuild() {
     const CoreShape* c = core();
     reasons_.clear();
+    if (keepingChoice_)
+        keepBuildChoice();
     if (!c || !summary_) {
         sheet_.reset();
         showSheet();
@@ -718,7 +770,7 @@ BuildDialog* showBuildDialog(CalculatorForm& form) {
     auto* dialog = form.findChild<BuildDialog*>(QStringLiteral("buildDialog"), Qt::FindDirectChildrenOnly);
     // The catalogue as it stands now, the user's loaded tables included.
     if (!dialog)
-        dialog = new BuildDialog(form, buildCatalogues(programCatalogue()));
+        dialog = new BuildDialog(form, currentBuildCatalogues());
     dialog->show();
     dialog->fitToScreen();
     dialog->raise();

@@ -52,6 +52,10 @@ class BuildDialog : public QDialog {
     const BuildSheet* sheet() const { return sheet_ ? &*sheet_ : nullptr; }
     const std::optional<CoreSearch>& search() const { return search_; }
 
+    // Shows the settings of the design's build choice and builds on its core: with
+    // `choiceFirst` (a design opened) the choice's core, else the core whose Ae the page holds,
+    // then the choice's, then the smallest core that fits.
+    void showBuildChoice(bool choiceFirst = true);
     // Builds again: on a copy of the page designed on the picked core, or from the page's
     // verified parts as they stand.
     void rebuild();
@@ -70,7 +74,10 @@ class BuildDialog : public QDialog {
 
   private:
     // The dialog's own text, English first as the source reads, shown as the Bilingual it is.
-    void openOnACore();
+    // The catalogue core whose Ae the page's Ae is, or null.
+    const CoreShape* coreOfThePage() const;
+    // Keeps the core picked and the settings as the design's build choice.
+    void keepBuildChoice();
     void acceptSetting(QLineEdit* edit, const BuildParameter& parameter);
     QString tr2(const char* english, const char* chinese) const;
     // A check's advice in the words of this window: an option of the command line becomes the
@@ -115,6 +122,7 @@ class BuildDialog : public QDialog {
     QPlainTextEdit* searchResult_ = nullptr;
     std::vector<std::string> reasons_; // why the build on a copy fails
     BobbinView* view_ = nullptr;
+    bool keepingChoice_ = false; // whether a rebuild keeps the core and settings as the design's
 };
 
 // Opens the dialog of a form (one per form, raised when open already).

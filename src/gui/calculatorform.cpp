@@ -1,5 +1,6 @@
 #include "calculatorform.h"
 
+#include "design/designfile.h"
 #include "fieldmark.h"
 #include "fieldmenu.h"
 #include "fontsetup.h"
@@ -53,6 +54,16 @@ QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent, int l
     return label;
 }
 
+// The design's file text, or nothing for one that no file can keep (a text too long), which
+// counts as changed.
+std::optional<std::string> designText(const DesignSession& session) {
+    try {
+        return designFileText(session);
+    } catch (const DesignFileError&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 CalculatorForm::CalculatorForm(const FormLayout& layout, QWidget* parent, Language language)
@@ -76,6 +87,23 @@ CalculatorForm::CalculatorForm(const FormLayout& layout, QWidget* parent, Langua
     applyFocusOrder();
     resetToDefaults(page_, *this, symbol_);
     installFieldMenus(*this);
+    markSaved({});
+}
+
+void CalculatorForm::setCheckOptions(const CheckOptions& options) {
+    session_.checkOptions() = options;
+    emit designChanged();
+}
+
+void CalculatorForm::markSaved(const QString& file) {
+    designFile_ = file;
+    savedDesign_ = designText(session_).value_or(std::string());
+    emit designChanged();
+}
+
+bool CalculatorForm::isModified() const {
+    const std::optional<std::string> now = designText(session_);
+    return !now || *now != savedDesign_;
 }
 
 std::unique_ptr<CalculatorForm> CalculatorForm::create(const FormLayout& layout, QWidget* parent,
@@ -136,7 +164,10 @@ void CalculatorForm::buildRows() {
             session_.setComputed(id, true);
         });
         // Any change of a text, typed or written, ends the marks that depend on it.
-        connect(edit, &QLineEdit::textChanged, this, [this, id] { textChangedIn(id); });
+        connect(edit, &QLineEdit::textChanged, this, [this, id] {
+            textChangedIn(id);
+            emit designChanged();
+        });
         edits_.push_back(edit);
 
         if (!desc.unit.empty()) {
@@ -262,7 +293,7 @@ void CalculatorForm::setStale(FieldId id, bool stale, const QString& reason) {
 }
 
 std::vector<FiredCheck> CalculatorForm::firedChecks() const {
-    return session_.checks(checkOptions_);
+    return session_.checks();
 }
 
 void CalculatorForm::markChecks() {

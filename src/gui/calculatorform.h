@@ -65,8 +65,18 @@ class CalculatorForm : public QWidget, public FieldTexts {
 
     // The values the page's checks compare with: each check parameter at its default until the
     // user sets it.
-    const CheckOptions& checkOptions() const { return checkOptions_; }
-    void setCheckOptions(const CheckOptions& options) { checkOptions_ = options; }
+    const CheckOptions& checkOptions() const { return session_.checkOptions(); }
+    void setCheckOptions(const CheckOptions& options);
+
+    // The design file the page's design was last saved to or opened from, or empty.
+    const QString& designFile() const { return designFile_; }
+    // Takes the design as it stands as the one kept in `file`: unmodified from here on.
+    void markSaved(const QString& file);
+    // Whether the design (texts, computed results, check parameters, build choice) differs from
+    // the one last saved or opened, or from the page's start when there was none.
+    bool isModified() const;
+    // Says that the session's design changed outside the page's boxes (its build choice).
+    void noteDesignChanged() { emit designChanged(); }
 
     // The page's checks over the texts now. A result counts once a calculation wrote it or the
     // user typed it; one that shows only its starting or cleared "0" does not.
@@ -98,6 +108,8 @@ class CalculatorForm : public QWidget, public FieldTexts {
   signals:
     // The marked checks changed: a button ran, or a text they depend on changed.
     void marksChanged();
+    // A text, a check parameter or the build choice changed: the design may differ from the file.
+    void designChanged();
 
   protected:
     CalculatorForm(const FormLayout& layout, QWidget* parent, Language language = Language::chinese);
@@ -135,7 +147,8 @@ class CalculatorForm : public QWidget, public FieldTexts {
     DecimalSymbolSource symbolSource_ = &systemDecimalSymbol;
     DecimalSymbol symbol_;
     DesignSession session_; // over the edit boxes' texts
-    CheckOptions checkOptions_;
+    QString designFile_;
+    std::string savedDesign_; // the design file's text of the design last saved or opened
     std::vector<QString> staleReasons_;
     // For each of the page's chains, the texts of the fields it reads as they stood when it last
     // ran: a result it computed goes grey once one of them changes.

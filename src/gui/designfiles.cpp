@@ -1,6 +1,7 @@
 #include "designfiles.h"
 
 #include "atomicfile.h"
+#include "builddialog.h"
 #include "calculatorform.h"
 #include "design/designfile.h"
 #include "qtext.h"
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace varnesk {
@@ -56,6 +58,19 @@ DesignDesktop DesignDesktop::system() {
         [](QWidget* parent, const QString& title, const QString& message) {
             QMessageBox::warning(parent, title, message);
         },
+        [](QWidget* parent, const QString& title, const QString& message) {
+            const auto* form = qobject_cast<const CalculatorForm*>(parent);
+            const Language language = form ? form->language() : Language::chinese;
+            QMessageBox box(QMessageBox::Warning, title, message,
+                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+            // In the window's language, each with its key (Alt+S, Alt+D; Esc cancels).
+            box.button(QMessageBox::Save)->setText(textIn(texts::saveButton, language));
+            box.button(QMessageBox::Discard)->setText(textIn(texts::discardButton, language));
+            box.button(QMessageBox::Cancel)->setText(textIn(texts::cancelButton, language));
+            box.setDefaultButton(QMessageBox::Save);
+            box.setEscapeButton(QMessageBox::Cancel);
+            return box.exec();
+        },
     };
 }
 
@@ -84,8 +99,7 @@ bool saveDesign(CalculatorForm& form) {
 
 bool saveDesignTo(CalculatorForm& form, const QString& path) {
     try {
-        const std::string content = designFileText(form.page(), form, form.decimalSymbol(),
-                                                   [&form](FieldId id) { return form.isComputed(id); });
+        const std::string content = designFileText(form.session());
         report::writeFileAtomically(localPath(path), content);
     } catch (const std::runtime_error& e) {
         desktop().showError(&form, textIn(texts::cannotSave, form.language()),
@@ -93,7 +107,21 @@ bool saveDesignTo(CalculatorForm& form, const QString& path) {
         return false;
     }
     lastFile() = path;
+    form.markSaved(path);
     return true;
+}
+
+bool settleUnsavedChanges(CalculatorForm& form) {
+    if (!form.isModified())
+        return true;
+    const int answer =
+        desktop().askUnsaved(&form, textIn(texts::unsavedTitle, form.language()),
+                             textIn(texts::unsavedMessage, form.language()) + qs(form.page().title));
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer == QMessageBox::Save)
+        return form.designFile().isEmpty() ? saveDesign(form) : saveDesignTo(form, form.designFile());
+    return false;
 }
 
 bool openDesign(TformMain& window) {
@@ -122,12 +150,16 @@ bool openDesignFrom(TformMain& window, const QString& path) {
     for (CalculatorForm* form : window.findChildren<CalculatorForm*>()) {
         if (&form->page() != design.page)
             continue;
+        if (!settleUnsavedChanges(*form))
+            return false;
         for (int i = 0; i < window.PageControl1->count(); ++i)
             if (window.PageControl1->widget(i)->isAncestorOf(form))
                 window.PageControl1->setCurrentIndex(i);
-        applyDesign(design, *form);
-        for (std::size_t i = 0; i < design.computed.size(); ++i)
-            form->setComputed(static_cast<FieldId>(i), design.computed[i]);
+        applyDesign(design, form->session());
+        form->markSaved(path);
+        // An open build window shows the file's core and settings.
+        if (auto* dialog = form->findChild<BuildDialog*>(QString(), Qt::FindDirectChildrenOnly))
+            dialog->showBuildChoice();
     }
     lastFile() = path;
     return true;

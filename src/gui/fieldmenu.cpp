@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "builddialog.h"
 #include "calculatorform.h"
+#include "catalogue/buildcatalogue.h"
 #include "catalogue/table.h"
 #include "checkparametersdialog.h"
 #include "designreport.h"
@@ -169,7 +170,10 @@ bool loadCatalogue(CalculatorForm& form) {
     if (file.isEmpty())
         return false;
     try {
-        programCatalogue().addFile(QFile::encodeName(file).toStdString());
+        // A MAS wire file (JSON lines of wires) adds its wires; any other file is a table.
+        const std::string local = QFile::encodeName(file).toStdString();
+        if (!addMasWireFile(local))
+            programCatalogue().addFile(local);
     } catch (const std::exception& e) {
         // A table's message is UTF-8, a file name in it as the system spelt it.
         catalogueDesktop().showError(&form, QString::fromUtf8(e.what()));
@@ -199,7 +203,20 @@ bool writeDesignReport(CalculatorForm& form) {
     for (std::size_t i = 0; i < page.fields.size(); ++i)
         shown.setComputed(static_cast<FieldId>(i), form.isComputed(static_cast<FieldId>(i)));
     shown.explainShown();
-    const report::DesignRecord record(shown, form.checkOptions(), form.language());
+    // The build of the design's build choice, as the command line builds an opened design on the
+    // file's core: from the page as it stands.
+    shown.checkOptions() = form.checkOptions();
+    shown.buildChoice() = form.session().buildChoice();
+    const BuildCatalogues parts = currentBuildCatalogues();
+    const CoreShape* core = shown.buildChoice().core.empty() || !shown.page().buildRecipe
+                                ? nullptr
+                                : findCore(parts.cores, shown.buildChoice().core);
+    BuildSettings settings = shown.buildSettings();
+    settings.materials = parts.materials;
+    if (core)
+        shown.build(*core, parts.wires, settings);
+    const report::DesignRecord record(shown, form.checkOptions(), form.language(),
+                                      core ? &settings : nullptr);
     try {
         report::writeFileAtomically(QFile::encodeName(file).toStdString(), report::designReport(record));
     } catch (const report::WriteError& e) {

@@ -1,5 +1,7 @@
 #include "tformmain.h"
 
+#include "calculatorform.h"
+#include "designfiles.h"
 #include "flyback/pages.h"
 #include "fontsetup.h"
 #include "pageactions.h"
@@ -7,7 +9,9 @@
 #include "tformpsr.h"
 #include "tformssr.h"
 
+#include <QCloseEvent>
 #include <QEvent>
+#include <QFileInfo>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -107,9 +111,36 @@ void TformMain::FormShow(QObject*) {
     // The pages' layouts stretch each form over its page.
     for (std::size_t i = 0; i < forms_.size(); ++i)
         sheets_[i]->layout()->addWidget(forms_[i]);
-    for (CalculatorForm* form : forms_)
+    for (CalculatorForm* form : forms_) {
         form->show();
+        connect(form, &CalculatorForm::designChanged, this, &TformMain::updateTitle);
+    }
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TformMain::updateTitle);
     installPageActions(*this);
+    updateTitle();
+}
+
+void TformMain::updateTitle() {
+    const CalculatorForm* form = PageControl1->currentWidget()->findChild<CalculatorForm*>();
+    const QString file = form ? form->designFile() : QString();
+    const QString mark = form && form->isModified() ? QStringLiteral("*") : QString();
+    const QString caption = qs(mainWindowCaption(language_));
+    // The caption first, as the window has always been found by it.
+    setWindowTitle(file.isEmpty() ? caption + (mark.isEmpty() ? QString() : QStringLiteral(" ") + mark)
+                                  : caption + QStringLiteral(" – ") + QFileInfo(file).fileName() + mark);
+}
+
+void TformMain::closeEvent(QCloseEvent* event) {
+    for (std::size_t i = 0; i < forms_.size(); ++i) {
+        if (!forms_[i]->isModified())
+            continue;
+        PageControl1->setCurrentIndex(static_cast<int>(i));
+        if (!settleUnsavedChanges(*forms_[i])) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
 }
 
 void TformMain::moveEvent(QMoveEvent* event) {

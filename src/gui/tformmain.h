@@ -57,6 +57,12 @@ class TformMain : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Asks about each page's unsaved changes first: Save, Discard or Cancel (the window stays).
+    void closeEvent(QCloseEvent* event) override;
+
+    // The caption, then the shown page's design file where it has one, with a mark ("*") while
+    // that design has unsaved changes.
+    void updateTitle();
 
   private:
     void updateHeightLimit();

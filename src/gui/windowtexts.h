@@ -58,6 +58,13 @@ inline const Bilingual& level(CheckLevel level) {
 // Dialogs.
 inline constexpr Bilingual designFiles{"Varnesk 设计 (*.varnesk)", "Varnesk designs (*.varnesk)"};
 inline constexpr Bilingual cannotSave{"无法保存设计", "The design was not saved"};
+inline constexpr Bilingual unsavedTitle{"未保存的修改", "Unsaved changes"};
+inline constexpr Bilingual saveButton{"保存(&S)", "&Save"};
+inline constexpr Bilingual discardButton{"不保存(&D)", "&Discard"};
+inline constexpr Bilingual cancelButton{"取消", "Cancel"};
+// Followed by the page's title.
+inline constexpr Bilingual unsavedMessage{"以下页面的设计有未保存的修改，是否保存？页面：",
+                                          "The design has changes that are not saved. Save them? Page: "};
 inline constexpr Bilingual cannotOpen{"无法打开设计，窗口中的内容未改变",
                                       "The design was not opened; the window is as it was"};
 inline constexpr Bilingual copy{"复制", "Copy"};

@@ -69,10 +69,26 @@ expect_changes() {
     return 0
 }
 
-# close_and_wait WINDOW PID: asks the window to close as a desktop does and checks exit status 0.
+# unsaved_prompt PID: the window asking about unsaved changes, if one is shown.
+unsaved_prompt() { xdotool search --onlyvisible --pid "$1" --name '未保存的修改' 2>/dev/null | head -1; }
+prompt_shown() { [ -n "$(unsaved_prompt "$1")" ]; }
+prompt_gone() { [ "$(unsaved_prompt "$1")" != "$2" ]; }
+
+# close_and_wait WINDOW PID [PROMPTS]: asks the window to close as a desktop does, discards the
+# unsaved changes of PROMPTS pages when asked (Alt+D), and checks exit status 0.
 close_and_wait() {
-    local window=$1 pid=$2 i status
+    local window=$1 pid=$2 prompts=${3:-0} i status prompt
     wmctrl -i -c "$window"
+    for i in $(seq "$prompts"); do
+        prompt=
+        wait_until 10 prompt_shown "$pid" && prompt=$(unsaved_prompt "$pid")
+        check "closing asks about the unsaved changes of a page ($i of $prompts)" [ -n "$prompt" ]
+        [ -n "$prompt" ] || break
+        [ "$i" -gt 1 ] || shot "$prompt" "$out/unsaved-prompt.png"
+        xdotool windowactivate --sync "$prompt" 2>/dev/null || true
+        xdotool key --clearmodifiers alt+d
+        wait_until 5 prompt_gone "$pid" "$prompt" || true
+    done
     for i in $(seq 100); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
@@ -193,7 +209,7 @@ for name in n Dmax Bmocp; do
     check "SSR box $name shows '$got', as computed ('$want')" [ "$got" = "$want" ]
 done
 
-close_and_wait "$window" "$pid"
+close_and_wait "$window" "$pid" 2
 
 # High DPI: at scale factor 2 the window and every box are twice the size.
 QT_SCALE_FACTOR=2 "$program" >"$out/varnesk-scale2.log" 2>&1 &

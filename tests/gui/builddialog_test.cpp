@@ -12,12 +12,15 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -346,6 +349,96 @@ TEST_F(BuildWindow, ThePspArrangementLowersTheLeakageShownInItsTab) {
         EXPECT_EQ(text.contains(QStringLiteral("初级内段")), k == 1) << text.toStdString();
     }
     EXPECT_LT(leakage[1], leakage[0]);
+}
+
+// The part of a report from its build section to the next section.
+std::string buildSectionOf(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    const std::string html = f.readAll().toStdString();
+    const std::size_t from = html.find("<h2>Transformer build");
+    EXPECT_NE(from, std::string::npos) << path.toStdString();
+    if (from == std::string::npos)
+        return {};
+    return html.substr(from, html.find("<h2", from + 1) - from);
+}
+
+TEST_F(BuildWindow, TheWholeDesignIsSavedOpenedAndReportedAsTheCommandLineBuildsIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("charger.varnesk"));
+    std::vector<QString> asked;
+    int answer = QMessageBox::Discard;
+    setDesignDesktop(DesignDesktop{
+        [](QWidget*, const QString&, const QString&) { return QString(); },
+        [](QWidget*, const QString&, const QString&) { return QString(); },
+        [](QWidget*, const QString&, const QString& message) { ADD_FAILURE() << message.toStdString(); },
+        [&](QWidget*, const QString& title, const QString& message) {
+            asked.push_back(title + QStringLiteral(": ") + message);
+            return answer;
+        },
+    });
+    CalculatorForm* ssr = designCharger();
+    ssr->session().press("choose");
+    ssr->session().press("verify");
+    CheckOptions checks;
+    checks.set("vorHighest", 130);
+    ssr->setCheckOptions(checks);
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    auto* arrangement = dialog->findChild<QComboBox*>(QStringLiteral("arrangement"));
+    arrangement->setCurrentIndex(arrangement->findData(QStringLiteral("psp")));
+    auto* density = dialog->findChild<QLineEdit*>(QStringLiteral("parameter_J"));
+    density->setText(QStringLiteral("6"));
+    emit density->editingFinished();
+    ASSERT_NE(dialog->core(), nullptr);
+    const std::string core = dialog->core()->name;
+    EXPECT_EQ(ssr->session().buildChoice().core, core);
+    EXPECT_EQ(ssr->session().buildChoice().settings.currentDensity, 6);
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" *"))) << window->windowTitle().toStdString();
+
+    ASSERT_TRUE(saveDesignTo(*ssr, file));
+    EXPECT_FALSE(ssr->isModified());
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" – charger.varnesk")))
+        << window->windowTitle().toStdString();
+
+    // The window's report builds the design's transformer as the command line builds the file.
+    const QString shown = dir.filePath(QStringLiteral("window.html"));
+    setReportDesktop(
+        ReportDesktop{[&](QWidget*, const QString&) { return shown; }, [](const QUrl&) { return true; },
+                      [](QWidget*, const QString& message) { ADD_FAILURE() << message.toStdString(); }});
+    ASSERT_TRUE(writeDesignReport(*ssr));
+    setReportDesktop(ReportDesktop::system());
+    const QString printed = dir.filePath(QStringLiteral("cli.html"));
+    QProcess cli;
+    cli.start(QStringLiteral(VARNESK_CLI), {QStringLiteral("ssr"), QStringLiteral("--open"), file,
+                                            QStringLiteral("build"), QStringLiteral("--report"), printed});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    const std::string section = buildSectionOf(shown);
+    EXPECT_NE(section.find(core), std::string::npos);
+    EXPECT_EQ(section, buildSectionOf(printed));
+
+    // Changed, then opened again: asked first, and the file's design comes back whole.
+    ssr->setCheckOptions(CheckOptions{});
+    arrangement->setCurrentIndex(arrangement->findData(QStringLiteral("ps")));
+    typeInto(ssr->field("Vo"), QStringLiteral("9"));
+    ASSERT_TRUE(ssr->isModified());
+    answer = QMessageBox::Cancel;
+    EXPECT_FALSE(openDesignFrom(*window, file));
+    EXPECT_EQ(ssr->field("Vo")->text(), QStringLiteral("9"));
+    answer = QMessageBox::Discard;
+    ASSERT_TRUE(openDesignFrom(*window, file));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(ssr->field("Vo")->text(), QStringLiteral("5"));
+    EXPECT_EQ(ssr->checkOptions(), checks);
+    EXPECT_EQ(arrangement->currentData().toString(), QStringLiteral("psp"));
+    EXPECT_EQ(density->text(), QStringLiteral("6"));
+    ASSERT_NE(dialog->core(), nullptr);
+    EXPECT_EQ(dialog->core()->name, core);
+    EXPECT_FALSE(ssr->isModified());
+    EXPECT_FALSE(window->windowTitle().endsWith(QStringLiteral("*")));
+    setDesignDesktop(DesignDesktop::system());
 }
 
 } // namespace

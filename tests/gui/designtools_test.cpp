@@ -17,6 +17,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -47,6 +48,10 @@ class DesignTools : public MainWindowTest {
             },
             [this](QWidget*, const QString& title, const QString& message) {
                 errors.push_back(title + QStringLiteral("\n") + message);
+            },
+            [this](QWidget*, const QString& title, const QString& message) {
+                asked.push_back(title + QStringLiteral(": ") + message);
+                return unsavedAnswer;
             },
         });
     }
@@ -87,6 +92,7 @@ class DesignTools : public MainWindowTest {
 
     QTemporaryDir dir;
     QString chosen;
+    int unsavedAnswer = QMessageBox::Discard;
     std::vector<QString> asked;
     std::vector<QString> errors;
 };
@@ -118,7 +124,11 @@ TEST_F(DesignTools, SaveClearOpenRestoresEveryTextOnItsPage) {
     chosen = path(QStringLiteral("supply.varnesk"));
     psr->field("Io")->setFocus();
     press(Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(asked.back(), QStringLiteral("打开设计…"));
+    // The page SSR was cleared since it was saved: opening its file asks about that first.
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[asked.size() - 2], QStringLiteral("打开设计…"));
+    EXPECT_EQ(asked.back(),
+              QStringLiteral("未保存的修改: 以下页面的设计有未保存的修改，是否保存？页面：SSR"));
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(window->PageControl1->currentIndex(), 1) << "the file's page is shown";
     EXPECT_EQ(textsOf(*ssr), saved);
@@ -134,6 +144,45 @@ TEST_F(DesignTools, SaveClearOpenRestoresEveryTextOnItsPage) {
     const SavedDesign reread = openDesignFile(QFile::encodeName(chosen).toStdString(), DecimalSymbol());
     EXPECT_EQ(reread.texts, textsOf(*ssr));
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(DesignTools, ClosingWithUnsavedChangesAsksSaveDiscardOrCancel) {
+    CalculatorForm* psr = open("psr");
+    const QString caption = window->windowTitle();
+    EXPECT_FALSE(psr->isModified());
+    typeInto(psr->field("Vo"), QStringLiteral("12"));
+    EXPECT_EQ(window->windowTitle(), caption + QStringLiteral(" *"));
+
+    // Cancel: the window stays, with the text.
+    unsavedAnswer = QMessageBox::Cancel;
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], QStringLiteral("未保存的修改: 以下页面的设计有未保存的修改，是否保存？页面：PSR"));
+    // Save: asks for a file, writes the design, and then closes; a typed text back as it was
+    // saved leaves nothing to ask.
+    unsavedAnswer = QMessageBox::Save;
+    chosen = path(QStringLiteral("kept.varnesk"));
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(
+        openDesignFile(QFile::encodeName(chosen).toStdString(), DecimalSymbol()).texts[psr->page().id("Vo")],
+        "12");
+    EXPECT_EQ(window->windowTitle(), caption + QStringLiteral(" – kept.varnesk"));
+    window->show();
+    asked.clear();
+    typeInto(psr->field("Vo"), QStringLiteral("5"));
+    typeInto(psr->field("Vo"), QStringLiteral("12"));
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(asked.empty());
+    // Discard: closes without writing.
+    window->show();
+    typeInto(psr->field("Vo"), QStringLiteral("7"));
+    unsavedAnswer = QMessageBox::Discard;
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(
+        openDesignFile(QFile::encodeName(chosen).toStdString(), DecimalSymbol()).texts[psr->page().id("Vo")],
+        "12");
 }
 
 TEST_F(DesignTools, CancelledOrUnwritableSaveLeavesNoFile) {

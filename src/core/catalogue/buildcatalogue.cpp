@@ -78,6 +78,10 @@ const BuildCatalogues& programBuildCatalogues() {
     return catalogues;
 }
 
+BuildCatalogues currentBuildCatalogues() {
+    return buildCatalogues(programCatalogue(), programMasWires());
+}
+
 bool addMasWireFile(const std::filesystem::path& file, std::vector<SkippedKind>* skipped) {
     std::ifstream in(file, std::ios::binary);
     if (!in)

@@ -26,6 +26,9 @@ BuildCatalogues buildCatalogues(const Catalogue& catalogue, std::span<const Wire
 // The program's catalogue (installed tables and the user's files) as cores, wires and materials, made when
 // first asked for: add the user's files before.
 const BuildCatalogues& programBuildCatalogues();
+// The same as the catalogue and the MAS wire files stand now, the files the user loaded since
+// included: what a window opened later builds with.
+BuildCatalogues currentBuildCatalogues();
 
 // Adds a MAS wire file (JSON lines whose first object is a wire, see looksLikeMasWires) to the
 // program's wires; false, reading nothing more, for a file of any other kind. Throws
