@@ -31,7 +31,8 @@ void addBuildOptions(CLI::App& app, BuildRequest& request) {
           "and no warning or error fires; when none does, a check that fires on every core (one check "
           "at the build's point, low line and high line counting once) is no core's fault: it is "
           "reported once as one that no core changes, and the smallest core on which nothing else "
-          "fires is chosen (a batch and a sweep keep to the first rule)",
+          "fires is chosen (a batch and a sweep follow the same rule on each design and say in its "
+          "column noCoreChanges what no core changes)",
           "NAME|auto"},
          {"--insulation", &BuildRequest::insulationText,
           "How the build keeps primary and secondary apart: margin (margin tape at each side, "
@@ -324,7 +325,10 @@ std::string buildHelp() {
   exit status is 4. In --batch and --sweep, build adds the CSV columns
   "core", "fits", "heightUsed", "fill", "primary", "secondary", "auxiliary"
   (wire and layers), "totalLoss" (W) and "hotSpot" (degC), empty where a
-  design was not built; JSON lines carry "build".
+  design was not built; JSON lines carry "build". With --core auto a last
+  column "noCoreChanges" gives the reasons that fail on every core of that
+  design ("; " between them, empty where there are none), the core chosen
+  past them in "core"; JSON lines carry them as "noCoreChanges".
 
   MAS (Magnetic Agnostic Structure, the open format of OpenMagnetics' tools):
   --mas FILE writes the build, atomically, as a MAS 1.0 document of class B:

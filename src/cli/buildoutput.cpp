@@ -17,13 +17,6 @@ std::string wireName(const WindingBuild& w) {
     return w.wire ? std::to_string(w.strands) + " × " + printable(w.wire->name) : "-";
 }
 
-std::string joined(const std::vector<std::string>& parts, std::string_view between) {
-    std::string out;
-    for (const std::string& p : parts)
-        out.append(out.empty() ? "" : between).append(p);
-    return out;
-}
-
 // The input range: a column a point, the worst named, and the gap the core needs.
 std::string operatingPointsSection(const BuildSheet& sheet, DecimalSymbol symbol) {
     const auto& points = sheet.operatingPoints;
@@ -99,6 +92,13 @@ std::string leakageSection(const BuildSheet& sheet, DecimalSymbol symbol) {
 }
 
 } // namespace
+
+std::string joined(const std::vector<std::string>& parts, std::string_view between) {
+    std::string out;
+    for (const std::string& p : parts)
+        out.append(out.empty() ? "" : between).append(p);
+    return out;
+}
 
 std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings, DecimalSymbol symbol) {
     const CoreShape& c = *sheet.core;
