@@ -234,9 +234,12 @@ std::string buildHelp() {
   (core loss + winding losses) x Rth, rise dT = Ths - Ta, starting at the
   ambient Ta (--ambient) and recomputing the losses at the hot spot (copper
   resistance and the core's temperature factor) until it moves by less than
-  0.01 K, at most 100 rounds; a hot spot that does not settle or passes 1000
-  degC is thermal runaway. Also the loss as a share of the output power
-  (Vo x Io). Checks: loss-rise (warning: dT above 40 K), hot-spot (error:
+  0.01 K, at most 100 rounds; a hot spot that does not settle or passes 200
+  degC is thermal runaway: the thermal model does not reach past it, just
+  short of the Curie temperatures of power ferrites (210 degC and above in
+  their data sheets), where the core stops being magnetic. The outputs then
+  say "thermal runaway" in place of the rise and the hot spot, which mean
+  nothing past it. Also the loss as a share of the output power (Vo x Io). Checks: loss-rise (warning: dT above 40 K), hot-spot (error:
   above 130 degC, class B insulation, IEC 60085), thermal-runaway (error),
   material-frequency (note: f outside the material's fitted range),
   core-saturation (error: Bpk above the material's saturation at 100 degC).

@@ -245,8 +245,10 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
            label(sheet.busVoltage, symbol) + " V; skin depth at 100 °C " + label(sheet.skinDepth, symbol) +
            " mm; output-capacitor ripple current " + label(sheet.capacitorRipple, symbol) + " A RMS.</p>\n";
     out += "<p>Fit: breadth " + label(fit.breadthUsed, symbol) + " of " + label(fit.breadth, symbol) +
-           " mm, height " + label(fit.heightUsed, symbol) + " of " + label(fit.height, symbol) +
-           " mm, copper fill factor " + label(fit.fill, symbol) + ": " +
+           " mm, height " + label(fit.heightUsed, symbol) + " of " + label(fit.height, symbol) + " mm, " +
+           (fit.fill > 1 ? overfillWords(fit.fill, [symbol](double v) { return label(v, symbol); })
+                         : "copper fill factor " + label(fit.fill, symbol)) +
+           ": " +
            (fit.fits ? "<strong>the windings fit</strong>"
                      : "<strong class=\"stop\">the windings do not fit</strong>") +
            ".</p>\n";
@@ -271,10 +273,14 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
                     num(l.total, "W") + ", " + num(l.share, "%") + " of " + num(l.outputPower, "W"),
                     "the sum, and its share of the output power"});
         out += row({"thermal resistance", num(l.rth, "K/W"), escaped(thermalBasis)});
+        // Past a runaway the temperatures mean nothing.
         out += row({"ambient, rise, hot spot",
-                    num(l.ambient, "°C") + ", " + num(l.rise, "K") + ", " + num(l.hotSpot, "°C") + " (" +
-                        std::to_string(l.rounds) + " rounds" + (l.runaway ? ", thermal runaway" : "") + ")",
-                    "limits: a rise of 40 K (warning), 130 °C of class B insulation (error)"});
+                    l.runaway ? num(l.ambient, "°C") + ", thermal runaway after " + std::to_string(l.rounds) +
+                                    (l.rounds == 1 ? " round: " : " rounds: ") + escaped(runawayWords(l))
+                              : num(l.ambient, "°C") + ", " + num(l.rise, "K") + ", " + num(l.hotSpot, "°C") +
+                                    " (" + std::to_string(l.rounds) + " rounds)",
+                    "limits: a rise of 40 K (warning), 130 °C of class B insulation (error)" +
+                        (l.runaway ? "; " + escaped(runawayBasis) : std::string())});
         out += "</table>\n";
     }
     out += inputRange(sheet, symbol);
