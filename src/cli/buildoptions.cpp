@@ -239,8 +239,9 @@ std::string buildHelp() {
   short of the Curie temperatures of power ferrites (210 degC and above in
   their data sheets), where the core stops being magnetic. The outputs then
   say "thermal runaway" in place of the rise and the hot spot, which mean
-  nothing past it. Also the loss as a share of the output power (Vo x Io). Checks: loss-rise (warning: dT above 40 K), hot-spot (error:
-  above 130 degC, class B insulation, IEC 60085), thermal-runaway (error),
+  nothing past it. Also the loss as a share of the output power (Vo x Io).
+  Checks: loss-rise (warning: dT above 40 K), hot-spot (error: above 130
+  degC, class B insulation, IEC 60085), thermal-runaway (error),
   material-frequency (note: f outside the material's fitted range),
   core-saturation (error: Bpk above the material's saturation at 100 degC).
   --core auto also rejects a core on which one of them fires.
