@@ -31,7 +31,8 @@ void addBuildOptions(CLI::App& app, BuildRequest& request) {
           "and no warning or error fires; when none does, a check that fires on every core (one check "
           "at the build's point, low line and high line counting once) is no core's fault: it is "
           "reported once as one that no core changes, and the smallest core on which nothing else "
-          "fires is chosen (a batch and a sweep keep to the first rule)",
+          "fires is chosen (a batch and a sweep follow the same rule on each design and say in its "
+          "column noCoreChanges what no core changes)",
           "NAME|auto"},
          {"--insulation", &BuildRequest::insulationText,
           "How the build keeps primary and secondary apart: margin (margin tape at each side, "
@@ -233,10 +234,14 @@ std::string buildHelp() {
   (core loss + winding losses) x Rth, rise dT = Ths - Ta, starting at the
   ambient Ta (--ambient) and recomputing the losses at the hot spot (copper
   resistance and the core's temperature factor) until it moves by less than
-  0.01 K, at most 100 rounds; a hot spot that does not settle or passes 1000
-  degC is thermal runaway. Also the loss as a share of the output power
-  (Vo x Io). Checks: loss-rise (warning: dT above 40 K), hot-spot (error:
-  above 130 degC, class B insulation, IEC 60085), thermal-runaway (error),
+  0.01 K, at most 100 rounds; a hot spot that does not settle or passes 200
+  degC is thermal runaway: the thermal model does not reach past it, just
+  short of the Curie temperatures of power ferrites (210 degC and above in
+  their data sheets), where the core stops being magnetic. The outputs then
+  say "thermal runaway" in place of the rise and the hot spot, which mean
+  nothing past it. Also the loss as a share of the output power (Vo x Io).
+  Checks: loss-rise (warning: dT above 40 K), hot-spot (error: above 130
+  degC, class B insulation, IEC 60085), thermal-runaway (error),
   material-frequency (note: f outside the material's fitted range),
   core-saturation (error: Bpk above the material's saturation at 100 degC).
   --core auto also rejects a core on which one of them fires.
@@ -324,7 +329,10 @@ std::string buildHelp() {
   exit status is 4. In --batch and --sweep, build adds the CSV columns
   "core", "fits", "heightUsed", "fill", "primary", "secondary", "auxiliary"
   (wire and layers), "totalLoss" (W) and "hotSpot" (degC), empty where a
-  design was not built; JSON lines carry "build".
+  design was not built; JSON lines carry "build". With --core auto a last
+  column "noCoreChanges" gives the reasons that fail on every core of that
+  design ("; " between them, empty where there are none), the core chosen
+  past them in "core"; JSON lines carry them as "noCoreChanges".
 
   MAS (Magnetic Agnostic Structure, the open format of OpenMagnetics' tools):
   --mas FILE writes the build, atomically, as a MAS 1.0 document of class B:

@@ -3,6 +3,7 @@
 #include "build/inputrange.h"
 #include "designoutput.h"
 #include "number/numbertext.h"
+#include "number/significant.h"
 #include "utf8text.h"
 
 namespace varnesk::cli {
@@ -15,13 +16,6 @@ std::string text(double v, DecimalSymbol symbol) {
 
 std::string wireName(const WindingBuild& w) {
     return w.wire ? std::to_string(w.strands) + " × " + printable(w.wire->name) : "-";
-}
-
-std::string joined(const std::vector<std::string>& parts, std::string_view between) {
-    std::string out;
-    for (const std::string& p : parts)
-        out.append(out.empty() ? "" : between).append(p);
-    return out;
 }
 
 // The input range: a column a point, the worst named, and the gap the core needs.
@@ -100,6 +94,13 @@ std::string leakageSection(const BuildSheet& sheet, DecimalSymbol symbol) {
 
 } // namespace
 
+std::string joined(const std::vector<std::string>& parts, std::string_view between) {
+    std::string out;
+    for (const std::string& p : parts)
+        out.append(out.empty() ? "" : between).append(p);
+    return out;
+}
+
 std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings, DecimalSymbol symbol) {
     const CoreShape& c = *sheet.core;
     std::string out = "\nBuild:\n";
@@ -134,8 +135,9 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
     out += sectionsLine(sheet, symbol);
     const BuildFit& f = sheet.fit;
     out += "  fit: breadth " + text(f.breadthUsed, symbol) + " of " + text(f.breadth, symbol) +
-           " mm, height " + text(f.heightUsed, symbol) + " of " + text(f.height, symbol) +
-           " mm, copper fill " + text(f.fill, symbol) +
+           " mm, height " + text(f.heightUsed, symbol) + " of " + text(f.height, symbol) + " mm, " +
+           (f.fill > 1 ? overfillWords(f.fill, [symbol](double v) { return text(significant(v, 4), symbol); })
+                       : "copper fill " + text(f.fill, symbol)) +
            (f.fits ? ": the windings fit\n" : ": the windings do not fit\n");
     if (sheet.losses && sheet.losses->material) {
         const BuildLosses& l = *sheet.losses;
@@ -152,11 +154,14 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
         loss.push_back({"  total loss", text(l.total, symbol) + " W, " + text(l.share, symbol) +
                                             " % of the output power " + text(l.outputPower, symbol) + " W"});
         loss.push_back({"  thermal resistance", text(l.rth, symbol) + " K/W"});
-        loss.push_back(
-            {"  temperature", "ambient " + text(l.ambient, symbol) + " °C, rise " + text(l.rise, symbol) +
-                                  " K, hot spot " + text(l.hotSpot, symbol) + " °C after " +
-                                  std::to_string(l.rounds) + (l.rounds == 1 ? " round" : " rounds") +
-                                  (l.runaway ? ": thermal runaway" : "")});
+        const std::string rounds = std::to_string(l.rounds) + (l.rounds == 1 ? " round" : " rounds");
+        // Past a runaway the temperatures mean nothing.
+        loss.push_back({"  temperature",
+                        l.runaway
+                            ? "ambient " + text(l.ambient, symbol) + " °C, thermal runaway after " + rounds +
+                                  ": " + runawayWords(l)
+                            : "ambient " + text(l.ambient, symbol) + " °C, rise " + text(l.rise, symbol) +
+                                  " K, hot spot " + text(l.hotSpot, symbol) + " °C after " + rounds});
         loss.push_back({"  core loss by", std::string(coreLossBasis)});
         loss.push_back({"  winding loss by", std::string(windingLossBasis)});
         loss.push_back({"  temperature by", std::string(thermalBasis)});

@@ -16,6 +16,9 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
 // "capacitorRipple", "fit": {...}, "quantities": {NAME: TEXT}}, numbers in the sheet's units.
 nlohmann::ordered_json buildJson(const BuildSheet& sheet, const BuildSettings& settings);
 
+// The parts with `between` between each two.
+std::string joined(const std::vector<std::string>& parts, std::string_view between);
+
 // "Cores tried:" and a line for each core the search tried, with why it failed.
 std::string candidatesSection(const CoreSearch& search);
 // [{"core", "Ve", "passed", "reasons": [...]}, ...]

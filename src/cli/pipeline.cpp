@@ -35,14 +35,10 @@ class Worker {
         : page_(page), options_(options), base_(base), texts_(std::make_unique<FieldArray>(page)),
           start_(page), session_(page, options.symbol, *texts_), typed_(typed),
           writer_(page, options.symbol, options.json, options.delimiter, options.checks,
-                  options.builds() ? &options.buildSettings : nullptr) {
+                  options.builds() ? &options.buildSettings : nullptr, options.autoCore) {
         for (const Action& a : options.sets)
             if (a.kind == Action::Kind::setText)
                 typed_.push_back(a.field);
-        if (options.autoCore)
-            cores_ = coresBySize(options.catalogues->cores);
-        else if (options.core)
-            cores_ = {options.core};
     }
 
     // The items on the texts, with the build at its place on `core`; whether the design passes.
@@ -71,18 +67,10 @@ class Worker {
         for (std::size_t i = 0; i < chunk.designs; ++i) {
             texts_->assignFrom(base_);
             fill(chunk, i, *texts_);
-            if (cores_.empty()) {
-                runOne(nullptr);
-            } else {
-                // Each core from the smallest up, from the design's own texts; the last tried is kept.
-                start_.assignFrom(*texts_);
-                for (std::size_t k = 0; k < cores_.size(); ++k) {
-                    if (k > 0)
-                        texts_->assignFrom(start_);
-                    if (runOne(cores_[k]))
-                        break;
-                }
-            }
+            if (options_.autoCore)
+                search();
+            else
+                runOne(options_.core);
             for (const CheckSpec* c : firing_)
                 ++tally.fired[static_cast<std::size_t>(c - page_.checks.data())];
             const bool serious = serious_;
@@ -93,7 +81,8 @@ class Worker {
             tally.serious += serious ? 1 : 0;
             tally.passing += passing ? 1 : 0;
             if (passing || !options_.passingOnly) {
-                writer_.append(chunk.out, *texts_, session_.stops(), firing_, session_.sheet());
+                writer_.append(chunk.out, *texts_, session_.stops(), firing_, session_.sheet(),
+                               options_.autoCore ? &unchanged_ : nullptr);
                 tally.stoppedWritten += stopped ? 1 : 0;
                 tally.seriousWritten += serious ? 1 : 0;
             }
@@ -101,13 +90,59 @@ class Worker {
     }
 
   private:
+    // Why the design last run fails, by the rule of the search over cores; with `worded` each
+    // check's message in full, else only what the search compares.
+    std::vector<FailureReason> failures(bool worded) {
+        fired_.clear();
+        for (const CheckSpec* c : firing_)
+            fired_.push_back(worded ? describeFiring(*c, page_, *texts_, options_.symbol, options_.checks)
+                                    : FiredCheck{c, c->id, c->level, {}, {}, {}});
+        if (const BuildSheet* sheet = session_.sheet())
+            fired_.insert(fired_.end(), sheet->checks.begin(), sheet->checks.end());
+        return designFailures(page_, fired_, session_.stops(), session_.sheet());
+    }
+
+    // --core auto on the design's own texts, by the single design's rule (design/coresearch.h):
+    // the smallest core that passes, else the smallest on which nothing fails but what fails on
+    // every core, which unchanged_ words; with none, the largest tried. That core's run is kept.
+    void search() {
+        start_.assignFrom(*texts_);
+        const CoreShape* last = nullptr;
+        const auto run = [&](const CoreShape& core) {
+            if (last)
+                texts_->assignFrom(start_);
+            last = &core;
+            runOne(&core);
+        };
+        const CoreSearch found = searchCores(options_.catalogues->cores, [&](const CoreShape& core) {
+            run(core);
+            return failures(false);
+        });
+        unchanged_.clear();
+        if (found.tried.empty())
+            return;
+        if (!found.unchangedConditions.empty()) {
+            const CoreShape* worded = found.chosen ? found.chosen : found.tried.front().core;
+            if (worded != last)
+                run(*worded);
+            for (FailureReason& r : failures(true))
+                if (std::ranges::find(found.unchangedConditions, r.condition) !=
+                    found.unchangedConditions.end())
+                    unchanged_.push_back(std::move(r.text));
+        }
+        const CoreShape* kept = found.chosen ? found.chosen : found.tried.back().core;
+        if (kept != last)
+            run(*kept);
+    }
+
     const PageSpec& page_;
     const RunOptions& options_;
     const FieldArray& base_;
     std::unique_ptr<FieldArray> texts_; // in place as the worker moves: the session keeps them
     FieldArray start_;                  // the design's texts before its words, for trying the next core
     DesignSession session_;
-    std::vector<const CoreShape*> cores_; // the cores to try, in order
+    std::vector<FiredCheck> fired_;
+    std::vector<std::string> unchanged_; // --core auto: what no core changes, worded
     bool serious_ = false;
     std::vector<FieldId> typed_;
     std::vector<const CheckSpec*> firing_;
@@ -192,7 +227,7 @@ Tally runDesigns(const PageSpec& page, const RunOptions& options, std::optional<
     base.readAll(options.symbol);
 
     std::string output = RowWriter(page, options.symbol, options.json, options.delimiter, options.checks,
-                                   options.builds() ? &options.buildSettings : nullptr)
+                                   options.builds() ? &options.buildSettings : nullptr, options.autoCore)
                              .header();
     output.reserve(2 * flushSize);
     const auto flush = [&output] {

@@ -8,8 +8,9 @@
 namespace varnesk::cli {
 
 RowWriter::RowWriter(const PageSpec& page, DecimalSymbol symbol, bool json, char delimiter,
-                     CheckOptions checks, const BuildSettings* build)
-    : page_(page), symbol_(symbol), checkOptions_(checks), json_(json), csv_(delimiter), build_(build) {
+                     CheckOptions checks, const BuildSettings* build, bool autoCore)
+    : page_(page), symbol_(symbol), checkOptions_(checks), json_(json), csv_(delimiter), build_(build),
+      autoCore_(autoCore) {
     if (!json)
         return;
     FieldArray defaults(page);
@@ -39,12 +40,17 @@ std::string RowWriter::header() const {
             out += csv_.delimiter();
             out += column;
         }
+    if (autoCore_) {
+        out += csv_.delimiter();
+        out += "noCoreChanges";
+    }
     out += "\r\n";
     return out;
 }
 
 void RowWriter::append(std::string& out, const FieldArray& texts, const std::vector<Stop>& stops,
-                       const std::vector<const CheckSpec*>& firing, const BuildSheet* sheet) {
+                       const std::vector<const CheckSpec*>& firing, const BuildSheet* sheet,
+                       const std::vector<std::string>* unchanged) {
     if (json_) {
         for (std::size_t i = 0; i < slots_.size(); ++i)
             slots_[i]->assign(texts[static_cast<FieldId>(i)]);
@@ -60,6 +66,8 @@ void RowWriter::append(std::string& out, const FieldArray& texts, const std::vec
         if (build_) {
             nlohmann::ordered_json line = object_;
             line["build"] = sheet ? buildJson(*sheet, *build_) : nlohmann::ordered_json();
+            if (unchanged && !unchanged->empty())
+                line["noCoreChanges"] = *unchanged;
             out += dumpJson(line);
         } else {
             out += dumpJson(object_);
@@ -102,6 +110,10 @@ void RowWriter::append(std::string& out, const FieldArray& texts, const std::vec
             for (int k = 0; k < 9; ++k)
                 cell({});
         }
+    }
+    if (autoCore_) {
+        out += csv_.delimiter();
+        csv_.appendCell(out, unchanged ? joined(*unchanged, "; ") : std::string());
     }
     out += "\r\n";
 }

@@ -17,9 +17,11 @@ class RowWriter {
   public:
     // With build settings, each design also gets its build: the columns "core", "fits",
     // "heightUsed", "fill", "primary", "secondary" and "auxiliary" (the wire and layers),
-    // "totalLoss" (W) and "hotSpot" (°C), or JSON "build".
+    // "totalLoss" (W) and "hotSpot" (°C), or JSON "build". With `autoCore` (--core auto) a last
+    // column "noCoreChanges" follows: the reasons that fail on every core, "; " between them, or
+    // in JSON an array "noCoreChanges" where there are any.
     RowWriter(const PageSpec& page, DecimalSymbol symbol, bool json, char delimiter, CheckOptions checks,
-              const BuildSettings* build = nullptr);
+              const BuildSettings* build = nullptr, bool autoCore = false);
     // Moving keeps the slots, which point into the object's own storage.
     RowWriter(RowWriter&&) = default;
     RowWriter(const RowWriter&) = delete;
@@ -30,7 +32,8 @@ class RowWriter {
     // A design with the checks that fire on it: their ids in CSV; in JSON their messages and
     // advice too, written out here.
     void append(std::string& out, const FieldArray& texts, const std::vector<Stop>& stops,
-                const std::vector<const CheckSpec*>& firing, const BuildSheet* sheet = nullptr);
+                const std::vector<const CheckSpec*>& firing, const BuildSheet* sheet = nullptr,
+                const std::vector<std::string>* unchanged = nullptr);
 
   private:
     const PageSpec& page_;
@@ -47,6 +50,7 @@ class RowWriter {
     std::string ids_;
     std::vector<FiredCheck> fired_;
     const BuildSettings* build_;
+    bool autoCore_;
 };
 
 } // namespace varnesk::cli

@@ -42,7 +42,8 @@ std::string wireText(const WindingBuild& w) {
 std::string inputRange(const BuildSheet& sheet, DecimalSymbol symbol) {
     std::string out;
     if (!sheet.operatingPoints.empty()) {
-        out += "<h3>Input range</h3>\n<table class=\"build\" id=\"input-range\">\n<tr><th>Quantity</th>";
+        out +=
+            "<h3>Input range</h3>\n<table class=\"build range\" id=\"input-range\">\n<tr><th>Quantity</th>";
         for (const OperatingPoint& p : sheet.operatingPoints)
             out += "<th>" + std::string(p.name) + "</th>";
         out += "</tr>\n";
@@ -71,10 +72,10 @@ std::string leakageAndClamp(const BuildSheet& sheet, DecimalSymbol symbol) {
     if (!sheet.leakage)
         return {};
     auto num = [&](double v, std::string_view unit) {
-        return "<span class=\"num\">" + text(v, symbol) + "</span> " + std::string(unit);
+        return "<span class=\"num\">" + label(v, symbol) + "</span> " + std::string(unit);
     };
     std::string out =
-        "<h3>Leakage and clamp</h3>\n<table class=\"build\" id=\"leakage\">\n<tr><th>Quantity</th>"
+        "<h3>Leakage and clamp</h3>\n<table class=\"build values\" id=\"leakage\">\n<tr><th>Quantity</th>"
         "<th>Value</th><th>Basis</th></tr>\n";
     out += row({"leakage inductance Llk",
                 num(sheet.leakage->inductance, "µH") + ", " + num(sheet.leakage->share, "%") + " of Lp",
@@ -106,6 +107,12 @@ svg .series.loss-total { stroke: #222; stroke-width: 2.2; }
 svg .series.loss-low-line { stroke: #d08a1a; stroke-dasharray: 6 3; } svg .series.loss-high-line { stroke: #7b4fa0; stroke-dasharray: 2 2; }
 span.w-primary { background: #c8553d; } span.w-secondary { background: #2f6fb0; } span.w-auxiliary { background: #4f9a3a; }
 table.build td.num { white-space: nowrap; }
+table.values td:nth-child(1) { width: 17%; } table.values td:nth-child(2) { white-space: nowrap; }
+table.settings td:nth-child(1) { width: 36%; } table.settings td:nth-child(2) { white-space: nowrap; }
+table.windings td, table.range td:not(:first-child) { white-space: nowrap; }
+table.formulas td:nth-child(1) { width: 21%; } table.formulas td:nth-child(2) { width: 24%; }
+table.formulas td:nth-child(4) { white-space: nowrap; }
+@media print { table.formulas { font-size: 6.4pt; } }
 )css";
 }
 
@@ -179,8 +186,8 @@ std::string bobbinSvg(const BuildSheet& sheet, DecimalSymbol symbol) {
     return svg.finish();
 }
 
-std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const BuildSettings& settings,
-                         DecimalSymbol symbol, std::string_view figures) {
+std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings, DecimalSymbol symbol,
+                         std::string_view figures) {
     const CoreShape& core = *sheet.core;
     std::string out = "<section id=\"build\">\n<h2>Transformer build</h2>\n";
     out +=
@@ -193,7 +200,8 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
                 ? ": the primary in two sections around the secondary, the auxiliary outermost.</p>\n"
                 : ": primary, secondary and auxiliary outward from the bobbin's tube.</p>\n");
 
-    out += "<table class=\"build\">\n<tr><th>Core and bobbin</th><th>Value</th><th>Basis</th></tr>\n";
+    out +=
+        "<table class=\"build settings\">\n<tr><th>Core and bobbin</th><th>Value</th><th>Basis</th></tr>\n";
     out += row({"Ae, le, Ve",
                 "<span class=\"num\">" + text(core.Ae, symbol) + " mm², " + text(core.le, symbol) + " mm, " +
                     text(core.Ve, symbol) + " mm³</span>",
@@ -208,7 +216,8 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
                     escaped(p.basis)});
     out += "</table>\n";
 
-    out += "<h3>Windings</h3>\n<table class=\"build\">\n<tr><th>Winding</th><th>Turns</th><th>Peak A</th>"
+    out += "<h3>Windings</h3>\n<table class=\"build windings\">\n<tr><th>Winding</th><th>Turns</th><th>Peak "
+           "A</th>"
            "<th>RMS A</th><th>Wire</th><th>Bare / overall mm</th><th>A/mm²</th><th>Turns per layer</th>"
            "<th>Layers</th><th>Height mm</th></tr>\n";
     for (int k = 0; k < 3; ++k) {
@@ -230,22 +239,26 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
     }
     out += "</table>\n";
     const BuildFit& fit = sheet.fit;
-    out += "<p>Numbers to four significant digits; the build formulas below give every text in full. Bus "
+    out += "<p>Numbers to four significant digits; the build formulas of the appendix give every text in "
+           "full. Bus "
            "voltage at the lowest input " +
            label(sheet.busVoltage, symbol) + " V; skin depth at 100 °C " + label(sheet.skinDepth, symbol) +
            " mm; output-capacitor ripple current " + label(sheet.capacitorRipple, symbol) + " A RMS.</p>\n";
     out += "<p>Fit: breadth " + label(fit.breadthUsed, symbol) + " of " + label(fit.breadth, symbol) +
-           " mm, height " + label(fit.heightUsed, symbol) + " of " + label(fit.height, symbol) +
-           " mm, copper fill factor " + label(fit.fill, symbol) + ": " +
+           " mm, height " + label(fit.heightUsed, symbol) + " of " + label(fit.height, symbol) + " mm, " +
+           (fit.fill > 1 ? overfillWords(fit.fill, [symbol](double v) { return label(v, symbol); })
+                         : "copper fill factor " + label(fit.fill, symbol)) +
+           ": " +
            (fit.fits ? "<strong>the windings fit</strong>"
                      : "<strong class=\"stop\">the windings do not fit</strong>") +
            ".</p>\n";
     if (sheet.losses && sheet.losses->material) {
         const BuildLosses& l = *sheet.losses;
         auto num = [&](double v, std::string_view unit) {
-            return "<span class=\"num\">" + text(v, symbol) + "</span> " + std::string(unit);
+            return "<span class=\"num\">" + label(v, symbol) + "</span> " + std::string(unit);
         };
-        out += "<h3>Losses and temperature</h3>\n<table class=\"build\">\n<tr><th>Quantity</th><th>Value</th>"
+        out += "<h3>Losses and temperature</h3>\n<table class=\"build "
+               "values\">\n<tr><th>Quantity</th><th>Value</th>"
                "<th>Basis</th></tr>\n";
         out += row({"material", escaped(l.material->name) + " (" + escaped(l.material->maker) + ")",
                     escaped(l.material->basis)});
@@ -260,10 +273,14 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
                     num(l.total, "W") + ", " + num(l.share, "%") + " of " + num(l.outputPower, "W"),
                     "the sum, and its share of the output power"});
         out += row({"thermal resistance", num(l.rth, "K/W"), escaped(thermalBasis)});
+        // Past a runaway the temperatures mean nothing.
         out += row({"ambient, rise, hot spot",
-                    num(l.ambient, "°C") + ", " + num(l.rise, "K") + ", " + num(l.hotSpot, "°C") + " (" +
-                        std::to_string(l.rounds) + " rounds" + (l.runaway ? ", thermal runaway" : "") + ")",
-                    "limits: a rise of 40 K (warning), 130 °C of class B insulation (error)"});
+                    l.runaway ? num(l.ambient, "°C") + ", thermal runaway after " + std::to_string(l.rounds) +
+                                    (l.rounds == 1 ? " round: " : " rounds: ") + escaped(runawayWords(l))
+                              : num(l.ambient, "°C") + ", " + num(l.rise, "K") + ", " + num(l.hotSpot, "°C") +
+                                    " (" + std::to_string(l.rounds) + " rounds)",
+                    "limits: a rise of 40 K (warning), 130 °C of class B insulation (error)" +
+                        (l.runaway ? "; " + escaped(runawayBasis) : std::string())});
         out += "</table>\n";
     }
     out += inputRange(sheet, symbol);
@@ -286,8 +303,14 @@ std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const B
             (fit.fits ? "" : "; red: what lies beyond the winding height") + ".</figcaption>\n</figure>\n";
     out += figures;
 
-    out += "<h3>Build formulas</h3>\n<table class=\"build\">\n<tr><th>Quantity</th><th>Formula</th>"
-           "<th>With the texts</th><th>Text</th></tr>\n";
+    out += "</section>\n";
+    return out;
+}
+
+std::string buildFormulas(const BuildPlan& plan, const BuildSheet& sheet) {
+    std::string out = "<section id=\"appendix\">\n<h2>Appendix: build formulas</h2>\n<table class=\"build "
+                      "formulas\">\n<tr><th>Quantity</th><th>Formula</th>"
+                      "<th>With the texts</th><th>Text</th></tr>\n";
     for (const StepExplanation& e : sheet.explanations) {
         const FieldSpec& f = plan.sheet().field(e.field);
         out += row({"<span class=\"num\">" + escaped(f.name) + "</span> <span class=\"meaning\">" +

@@ -7,11 +7,15 @@
 
 namespace varnesk::report {
 
-// The report's "Transformer build" section: the core and settings, the windings, the fit with a
-// to-scale drawing of the bobbin window, further figures after it, and the build's formulas with
-// the texts they read.
-std::string buildSection(const BuildPlan& plan, const BuildSheet& sheet, const BuildSettings& settings,
-                         DecimalSymbol symbol, std::string_view figures = {});
+// The report's "Transformer build" section: the core and settings, the windings, the losses, the
+// input range and the clamp with their quantities at four significant digits, the fit with a
+// to-scale drawing of the bobbin window, and further figures after it.
+std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings, DecimalSymbol symbol,
+                         std::string_view figures = {});
+
+// The report's appendix after every plot: the build's formulas with the texts they read and every
+// text in full.
+std::string buildFormulas(const BuildPlan& plan, const BuildSheet& sheet);
 
 // The style rules the section needs beside the report's own.
 std::string_view buildStyleSheet();

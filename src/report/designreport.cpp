@@ -31,7 +31,7 @@ p { margin: .25em 0; }
 .meta { color: #333; }
 table { border-collapse: collapse; width: 100%; }
 th, td { border-bottom: 1px solid #ddd; padding: 2px 5px; text-align: left; vertical-align: top;
-         overflow-wrap: anywhere; }
+         word-break: normal; overflow-wrap: normal; hyphens: manual; }
 th { background: #eef2f6; font-weight: 600; }
 td.num, span.num { font-family: "DejaVu Sans Mono", "Noto Sans Mono", monospace; }
 td.name { font-weight: 600; white-space: nowrap; }
@@ -250,7 +250,8 @@ std::string designReport(const DesignRecord& r) {
         std::string figures;
         if (r.build->losses && r.build->losses->material && sweep.problem.empty() && !sweep.x.empty())
             figures = lossFigure(r, sweep);
-        out += buildSection(BuildPlan::of(r.page), *r.build, *r.buildSettings, r.symbol, figures);
+        out += buildSection(*r.build, *r.buildSettings, r.symbol, figures);
+        out += buildFormulas(BuildPlan::of(r.page), *r.build);
     }
     out += "</body>\n</html>\n";
     return out;

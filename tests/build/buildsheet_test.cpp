@@ -271,7 +271,12 @@ TEST(BuildLosses, ChecksOfTemperatureFrequencyAndSaturation) {
     narrow.fMinHz = 60e3;
     const Case cases[] = {
         {"cool", flatMaterial(0.001), "2500", {}},
-        {"hot", flatMaterial(100), "2500", {"loss-rise", "hot-spot"}},
+        {"hot", flatMaterial(60), "2500", {"loss-rise", "hot-spot"}}, // about 146 °C
+        // At once past the 200 °C the model describes, without rounds of growing losses.
+        {"past the hottest the thermal model describes",
+         flatMaterial(100),
+         "2500",
+         {"loss-rise", "hot-spot", "thermal-runaway"}},
         {"runaway", runaway, "2500", {"loss-rise", "hot-spot", "thermal-runaway"}},
         {"below the fitted frequencies", narrow, "2500", {"material-frequency"}},
         {"at saturation", flatMaterial(0.001), "3900", {}},
@@ -546,6 +551,46 @@ TEST(BuildSearch, TheReasonsAreWordedForAPerson) {
     EXPECT_EQ(designFailures(ssrPage(), std::span(checks).first(1), {}, &sheet).front().text,
               "turns-across (error): not one turn of the primary or the secondary fits across the usable "
               "breadth of the bobbin, 0.3 mm between the margins");
+
+    // A point whose hot spot passed what the thermal model describes says so, a point that kept
+    // rising below it says that; a copper fill above 1 says how many winding areas it needs.
+    sheet.fit.fill = 36.7149;
+    BuildLosses past;
+    past.runaway = true;
+    past.hotSpot = 125028;
+    BuildLosses rising = past;
+    rising.hotSpot = 180;
+    sheet.losses = past;
+    sheet.operatingPoints.push_back({.name = "low line", .losses = rising});
+    sheet.operatingPoints.push_back({.name = "high line", .losses = past});
+    const auto reasonOf = [&](std::string_view id, CheckLevel level) {
+        const std::vector<FiredCheck> one{{nullptr, id, level, {}, "the message as the check words it", {}}};
+        return designFailures(ssrPage(), one, {}, &sheet).front().text;
+    };
+    const struct {
+        std::string_view id;
+        CheckLevel level;
+        std::string reason;
+    } cases[] = {
+        {"thermal-runaway", CheckLevel::error,
+         "thermal-runaway (error): thermal runaway: the hot spot passes 200 °C, past which the thermal model "
+         "does not hold"},
+        {"low-line-thermal-runaway", CheckLevel::error,
+         "low-line-thermal-runaway (error): at low line, thermal runaway: the hot spot keeps rising as the "
+         "losses grow with the temperature"},
+        {"high-line-thermal-runaway", CheckLevel::error,
+         "high-line-thermal-runaway (error): at high line, thermal runaway: the hot spot passes 200 °C, past "
+         "which the thermal model does not hold"},
+        {"fill-factor", CheckLevel::warning,
+         "fill-factor (warning): the windings' copper alone needs 36.71 times the bobbin's winding area: "
+         "they "
+         "cannot fit"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reasonOf(c.id, c.level), c.reason);
+    sheet.fit.fill = 0.9;
+    EXPECT_EQ(reasonOf("fill-factor", CheckLevel::warning),
+              "fill-factor (warning): the message as the check words it");
 }
 
 TEST(BuildLosses, TheExplainedFormulasGiveTheEstimatesNumbers) {

@@ -2,6 +2,7 @@
 // JSON build and candidates, the catalogue lists and the usage errors of its options.
 
 #include "clirun.h"
+#include "csvcells.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -104,9 +106,13 @@ TEST(CliBuild, AutoReportsWhatNoCoreChangesOnceAndChoosesPastIt) {
             EXPECT_EQ(reason.find("turns per layer -"), std::string::npos) << reason;
             EXPECT_EQ(reason.find("thermal runaway: the hot spot keeps rising ("), std::string::npos)
                 << reason;
+            // A runaway names no temperature but the hottest the thermal model describes.
             if (reason.find("thermal runaway") != std::string::npos) {
-                EXPECT_EQ(reason.find("°C"), std::string::npos) << reason;
+                EXPECT_EQ(std::regex_replace(reason, std::regex("passes 200 °C"), "").find("°C"),
+                          std::string::npos)
+                    << reason;
             }
+            EXPECT_FALSE(std::regex_search(reason, std::regex("copper fills [1-9]"))) << reason;
         }
 
     const CliRun table = runCli(adapter);
@@ -285,6 +291,107 @@ TEST(CliBuild, BatchAndSweepBuildEveryDesign) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find("column 'Ae' sets the field that --core types"), std::string::npos)
         << refused.err;
+}
+
+// The build's tables of a core far too small: a point past the hottest the thermal model describes
+// shows "thermal runaway" in place of its temperatures, and a copper fill above 1 says how many
+// winding areas the copper needs; the same in the report.
+TEST(CliBuild, TheBuildWordsARunawayAndAnOverfillForAPerson) {
+    const struct {
+        std::string core;
+        std::vector<std::string> table, report; // what the text's and the report's build tables show
+        std::vector<std::string> neither;
+    } cases[] = {
+        {"E 16/8/5",
+         {"  temperature         ambient 40 °C, thermal runaway after 1 round: the hot spot passes 200 °C, "
+          "past "
+          "which the thermal model does not hold\n",
+          "  hot spot °C       runaway              runaway\n", "  rise K            runaway "},
+         {"<td><span class=\"num\">40</span> °C, thermal runaway after 1 round: the hot spot passes 200 °C, "
+          "past which the thermal model does not hold</td><td>limits: a rise of 40 K (warning), 130 °C of "
+          "class "
+          "B insulation (error); a hot spot past 200 °C is thermal runaway",
+          "<tr><td>hot spot °C</td><td>runaway</td><td>runaway</td></tr>"},
+         {"hot spot 401", "401.66", "401.7"}},
+        {"RM 5",
+         {" mm, the windings' copper alone needs 1.555 times the bobbin's winding area: the windings do not "
+          "fit\n"},
+         {" mm, the windings' copper alone needs 1.555 times the bobbin's winding area: <strong "
+          "class=\"stop\">the windings do not fit</strong>"},
+         {"copper fill 1.5", "copper fill factor 1.5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.core);
+        const std::string report = ::testing::TempDir() + "tiny.html";
+        const CliRun run = runCli(
+            with(charger, {"--core", c.core, "design", "choose", "verify", "build", "--report", report}));
+        std::ifstream in(report);
+        const std::string html{std::istreambuf_iterator<char>(in), {}};
+        const std::string table = run.out.substr(0, run.out.find("\nChecks"));
+        for (const std::string& line : c.table)
+            EXPECT_NE(table.find(line), std::string::npos) << line << '\n' << table;
+        for (const std::string& cell : c.report)
+            EXPECT_NE(html.find(cell), std::string::npos) << cell;
+        for (const std::string& old : c.neither) {
+            EXPECT_EQ(table.find(old), std::string::npos) << old;
+            const auto build = html.find("<section id=\"build\">");
+            EXPECT_EQ(html.substr(build, html.find("id=\"appendix\"") - build).find(old), std::string::npos)
+                << old;
+        }
+    }
+}
+
+// --core auto in a batch and a sweep: each design by the single design's rule. A row whose Vor is
+// out of range gets the core a single design of it gets, the Vor check reported in the row's own
+// column as one that no core changes; a row in range has the column empty.
+TEST(CliBuild, BatchAndSweepRowsSayWhatNoCoreChanges) {
+    const std::vector<std::string> sets = {"ACVmin=85", "ACVmax=265", "Vo=12",  "Io=1", "efficiency=84",
+                                           "f=65",      "Vf=0.5",     "--core", "auto", "design",
+                                           "choose",    "verify",     "build"};
+    std::vector<std::string> batch = {"psr", "--batch", "--json"};
+    batch.insert(batch.end(), sets.begin(), sets.end());
+    const CliRun json = runCli(batch, "Vor\n110\n90\n");
+    ASSERT_EQ(json.status, 0) << json.err;
+    const std::vector<std::string> rows = lines(json.out);
+    ASSERT_EQ(rows.size(), 2u);
+    std::vector<std::string> cells; // each row's noCoreChanges as the CSV joins it
+    for (const auto& [row, vor] : {std::pair{rows[0], "110"}, std::pair{rows[1], "90"}}) {
+        SCOPED_TRACE(vor);
+        std::vector<std::string> single = {"psr", "--json", std::string("Vor=") + vor};
+        single.insert(single.end(), sets.begin(), sets.end());
+        const Json one = Json::parse(runCli(single).out);
+        const Json line = Json::parse(row);
+        EXPECT_EQ(line["build"]["core"], one["build"]["core"]);
+        EXPECT_EQ(line["checks"], one["checks"]);
+        EXPECT_EQ(line.contains("noCoreChanges"), one.contains("noCoreChanges"));
+        std::string joined;
+        if (one.contains("noCoreChanges")) {
+            EXPECT_EQ(line["noCoreChanges"], one["noCoreChanges"]);
+            for (const Json& r : one["noCoreChanges"])
+                joined += (joined.empty() ? "" : "; ") + r.get<std::string>();
+        }
+        cells.push_back(joined);
+    }
+    EXPECT_TRUE(cells[0].starts_with("vor-range (warning): the reflected voltage Vor is 110 V")) << cells[0];
+    EXPECT_EQ(cells[1], "");
+    const Json small = Json::parse(rows[0]);
+    EXPECT_NE(small["build"]["core"], Json::parse(runCli({"psr", "--cores", "--json"}).out).back()["core"])
+        << "not the largest core";
+
+    // The CSV: the column last, a cell a row; a sweep over the same values writes the same rows.
+    batch.erase(batch.begin() + 2);
+    const CliRun csv = runCli(batch, "Vor\n110\n90\n");
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const auto table = parseCsv(csv.out);
+    ASSERT_EQ(table.size(), 3u);
+    ASSERT_EQ(table[0].back(), "noCoreChanges");
+    EXPECT_EQ(table[1].back(), cells[0]);
+    EXPECT_EQ(table[2].back(), cells[1]);
+    std::vector<std::string> sweep = {"psr", "--sweep", "Vor=110:90:2"};
+    sweep.insert(sweep.end(), sets.begin(), sets.end());
+    const CliRun swept = runCli(sweep);
+    ASSERT_EQ(swept.status, 0) << swept.err;
+    EXPECT_EQ(parseCsv(swept.out), table);
 }
 
 // A batch row presses the build where a single design of the same texts and items does: before

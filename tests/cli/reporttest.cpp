@@ -162,7 +162,7 @@ TEST_F(CliReport, TheFluxPlotLeavesOutWhatWasNotComputed) {
 }
 
 // A psp build: the report names the arrangement, lists the primary's sections, draws them around the
-// secondary and shows the leakage and the clamp as the JSON gives them.
+// secondary and shows the leakage and the clamp as the JSON gives them, at four significant digits.
 TEST_F(CliReport, TheBuildShowsTheArrangementTheLeakageAndTheClamp) {
     const CliRun run =
         runCli({"ssr",    "Vo=5",      "Io=2",    "Iocp=2.5", "Vovp=6",   "Vf=0.45",       "ef=82", "Vor=90",
@@ -180,7 +180,8 @@ TEST_F(CliReport, TheBuildShowsTheArrangementTheLeakageAndTheClamp) {
     ASSERT_NE(from, std::string::npos);
     const std::string table = html.substr(from, html.find("</table>", from) - from);
     const auto shown = [](const nlohmann::ordered_json& v) {
-        return "<span class=\"num\">" + writeNumber(v.get<double>(), DecimalSymbol()) + "</span>";
+        return "<span class=\"num\">" + writeNumber(significant(v.get<double>(), 4), DecimalSymbol()) +
+               "</span>";
     };
     for (const auto& [label, value] : {std::pair{"leakage inductance Llk", build["leakage"]["inductance"]},
                                        std::pair{"clamp voltage Vc", build["clamp"]["voltage"]},
@@ -196,6 +197,60 @@ TEST_F(CliReport, TheBuildShowsTheArrangementTheLeakageAndTheClamp) {
     ASSERT_NE(secondary, std::string::npos);
     EXPECT_LT(html.find("w-primary", drawing), secondary);
     EXPECT_LT(html.find("w-primary", secondary), html.find("w-auxiliary", drawing));
+}
+
+// The charger's build: the losses at four significant digits as the JSON gives them; the build's
+// formulas, every text in full, in an appendix after the last plot; and no cell that breaks a word.
+TEST_F(CliReport, TheBuildRoundsItsTablesAndKeepsTheFullTextsInAnAppendixAfterThePlots) {
+    const CliRun run =
+        runCli({"ssr",    "Vo=5",   "Io=2",      "Iocp=2.5", "Vovp=6",   "Vf=0.45",     "ef=82",
+                "Vor=90", "f=65",   "Bmax=3000", "Krf=0.6",  "--core",   "EPC 25",      "design",
+                "choose", "verify", "build",     "--json",   "--report", path("r.html")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto json = nlohmann::ordered_json::parse(run.out);
+    const auto& losses = json["build"]["losses"];
+    const std::string html = read(path("r.html"));
+    const auto from = html.find("<h3>Losses and temperature</h3>");
+    ASSERT_NE(from, std::string::npos);
+    const std::string table = html.substr(from, html.find("</table>", from) - from);
+    const auto shown = [](const nlohmann::ordered_json& v, std::string_view unit) {
+        return "<span class=\"num\">" + writeNumber(significant(v.get<double>(), 4), DecimalSymbol()) +
+               "</span> " + std::string(unit);
+    };
+    for (const auto& [label, value, unit] :
+         {std::tuple{"core loss", losses["core"], "W"},
+          std::tuple{"secondary loss", losses["windings"]["secondary"], "W"},
+          std::tuple{"auxiliary loss", losses["windings"]["auxiliary"], "W"},
+          std::tuple{"total loss", losses["total"], "W"}}) {
+        EXPECT_NE(table.find(std::string("<tr><td>") + label + "</td><td>" + shown(value, unit)),
+                  std::string::npos)
+            << label;
+        // Fifteen digits are for the JSON and the appendix, not the table.
+        EXPECT_EQ(table.find(writeNumber(value.get<double>(), DecimalSymbol())), std::string::npos) << label;
+    }
+    EXPECT_NE(table.find(shown(losses["share"], "%") + " of "), std::string::npos);
+
+    // The build section ends with its drawings; the appendix follows the last of them.
+    const auto build = html.find("<section id=\"build\">");
+    const auto loss = html.find("id=\"plot-losses\"");
+    const auto appendix = html.find("<section id=\"appendix\">\n<h2>Appendix: build formulas</h2>");
+    ASSERT_NE(build, std::string::npos);
+    ASSERT_NE(appendix, std::string::npos);
+    EXPECT_LT(build, loss);
+    EXPECT_LT(loss, appendix);
+    EXPECT_LT(html.rfind("</section>", appendix), appendix) << "the build section closes before it";
+    EXPECT_EQ(html.find("<svg", appendix), std::string::npos);
+    EXPECT_EQ(html.find("Build formulas"), std::string::npos) << "the formulas are listed once";
+    // The appendix gives the texts in full, as the JSON does.
+    EXPECT_NE(html.find("Numbers to four significant digits; the build formulas of the appendix"),
+              std::string::npos);
+    const std::string full = writeNumber(losses["total"].get<double>(), DecimalSymbol());
+    EXPECT_NE(html.find("<span class=\"num\">" + full + "</span> W", appendix), std::string::npos);
+
+    // A table cell breaks between words only.
+    EXPECT_EQ(html.find("anywhere"), std::string::npos);
+    EXPECT_EQ(html.find("break-all"), std::string::npos);
+    EXPECT_NE(html.find("word-break: normal; overflow-wrap: normal; hyphens: manual;"), std::string::npos);
 }
 
 // With a build, the report shows the input range as the JSON gives it: a column a point,

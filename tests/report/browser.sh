@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A report in a real browser: Debian's Chromium, headless, with networking off, opens the reports
 # of `ssr design choose verify` and `psr design choose verify`, draws each (a screenshot, kept for
-# a look) and prints it to PDF in at most two A4 pages. One browser serves both reports, a tab
-# each (browser.py). Exit 77 (skipped) without chromium, pdfinfo or python3.
+# a look) and prints it to PDF in at most two A4 pages; the charger of the README with its build
+# on EPC 25 prints in at most seven, its last page holding more than a few rows. One browser serves
+# every report, a tab each (browser.py). Exit 77 (skipped) without chromium, pdfinfo or python3.
 # Usage: browser.sh VARNESK-CLI OUTPUT-DIR
 set -euo pipefail
 cli=$1
@@ -26,15 +27,17 @@ fail() {
 "$cli" ssr design choose verify --report "$out/ssr.html" --decimal-symbol=. >/dev/null
 "$cli" psr design choose verify --report "$out/psr.html" --decimal-symbol=. >/dev/null
 grep -q 'bmocp-saturation' "$out/ssr.html" || fail "the SSR report shows no Bmocp warning"
+"$cli" ssr Vo=5 Io=2 Iocp=2.5 Vovp=6 Vf=0.45 ef=82 Vor=90 f=65 Bmax=3000 Krf=0.6 --core 'EPC 25' \
+    design choose verify build --report "$out/charger.html" --decimal-symbol=. >/dev/null
 
 # Each report drawn in 1100 × 3600 pixels, printed, and read back as parsed: $page.png, $page.pdf
 # and $page.dom.html. No network at all: a proxy that does not exist, and every host resolved
 # nowhere.
-timeout 300 python3 "$(dirname "$0")/browser.py" "$browser" "$out" ssr psr -- \
+timeout 300 python3 "$(dirname "$0")/browser.py" "$browser" "$out" ssr psr charger -- \
     --headless --no-sandbox --disable-gpu --disable-background-networking --disable-component-update \
     --disable-sync --no-first-run --disable-default-apps --hide-scrollbars --user-data-dir="$profile" \
     --proxy-server=127.0.0.1:9 --host-resolver-rules="MAP * ~NOTFOUND" 2>>"$out/chromium.log" ||
-    fail "the browser did not draw, print and read both reports: $(tail -n 3 "$out/chromium.log")"
+    fail "the browser did not draw, print and read the reports: $(tail -n 3 "$out/chromium.log")"
 
 for page in ssr psr; do
     [ -s "$out/$page.png" ] || fail "$page: no screenshot"
@@ -63,4 +66,13 @@ for page in ssr psr; do
         [ "$red" -gt 200 ] || fail "$page: the limits are not drawn ($red red pixels)"
     fi
 done
+# The charger's build: the design's three plots, the bobbin and the loss trade-off, and no page more
+# than its content needs: the last page's text runs past a few rows of the appendix.
+[ -s "$out/charger.pdf" ] || fail "charger: no PDF"
+[ "$(grep -o '<svg ' "$out/charger.dom.html" | wc -l)" -eq 5 ] || fail "charger: the browser did not find five drawings"
+pages=$(pdfinfo "$out/charger.pdf" | awk '/^Pages:/ {print $2}')
+last=$(pdftotext -layout -f "$pages" -l "$pages" "$out/charger.pdf" - | grep -c '[^[:space:]]' || true)
+echo "charger: $pages PDF pages, $last lines on the last"
+[ "$pages" -le 7 ] || fail "charger: $pages pages in print, more than seven"
+[ "$last" -ge 12 ] || fail "charger: the last page holds $last lines only"
 echo "browser: reports drawn and printed"

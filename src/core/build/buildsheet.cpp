@@ -200,7 +200,8 @@ std::vector<CheckSpec> buildChecks(const BuildRecipe& recipe) {
         "thermal runaway: the hot spot keeps rising ({Ths} °C after {rounds} rounds) as the losses grow with "
         "the temperature",
         "a larger core, a lower flux swing, or a material whose losses fall as it warms",
-        "the losses are recomputed at the hot spot until it moves by less than 0.01 K in 100 rounds"));
+        "the losses are recomputed at the hot spot until it moves by less than 0.01 K in 100 rounds; " +
+            std::string(runawayBasis)));
     c.push_back(check(
         "material-frequency", CheckLevel::note, {"fHz", "fmin", "fmax"}, {},
         []<class X>(X fHz, X fmin, X fmax) { return fHz < fmin || fHz > fmax; },
@@ -538,7 +539,8 @@ void addOperatingPoints(PageSpec& s, const BuildRecipe& recipe, std::deque<std::
             place + "thermal runaway: the hot spot keeps rising (" + name("Ths") + " °C after " +
                 name("rounds") + " rounds) as the losses grow with the temperature",
             "a larger core, a lower flux swing, or a material whose losses fall as it warms",
-            "the losses are recomputed at the hot spot until it moves by less than 0.01 K in 100 rounds"));
+            "the losses are recomputed at the hot spot until it moves by less than 0.01 K in 100 rounds; " +
+                std::string(runawayBasis)));
         points.push_back(step(at("V"), {busOf[k]}, []<class X>(X V) { return V; }));
         for (Step& step : recipe.pointSteps(at))
             points.push_back(std::move(step));

@@ -95,6 +95,11 @@ inline constexpr std::string_view thermalBasis =
     "still air; the losses are recomputed at the hot spot until it moves by less than 0.01 K (at most 100 "
     "rounds)";
 
+inline constexpr std::string_view runawayBasis =
+    "a hot spot past 200 °C is thermal runaway: the thermal model does not reach past it, just short of the "
+    "Curie temperatures of power ferrites (210 °C and above in their data sheets), where the core stops "
+    "being magnetic";
+
 // The word that builds the transformer of the texts as they stand; a build's stop names it.
 inline constexpr std::string_view buildWord = "build";
 

@@ -1,5 +1,8 @@
 #include "build/inputrange.h"
 
+#include "number/numbertext.h"
+#include "physics/losses.h"
+
 namespace varnesk {
 
 std::vector<InputRangeRow> inputRangeRows(const BuildSheet& sheet) {
@@ -40,9 +43,29 @@ std::vector<InputRangeRow> inputRangeRows(const BuildSheet& sheet) {
         row(std::string(sheet.windings[k].name) + " loss W",
             loss([k](const BuildLosses& l) { return l.windings[k]; }));
     row("total loss W", loss([](const BuildLosses& l) { return l.total; }));
-    row("rise K", loss([](const BuildLosses& l) { return l.rise; }));
-    row("hot spot °C", loss([](const BuildLosses& l) { return l.hotSpot; }));
+    // A temperature past a runaway means nothing.
+    const auto temperature = [](double BuildLosses::*field) {
+        return [field](const OperatingPoint& p) {
+            if (!p.losses)
+                return InputRangeCell{};
+            return p.losses->runaway ? InputRangeCell{std::nullopt, "runaway"}
+                                     : InputRangeCell{(*p.losses).*field, {}};
+        };
+    };
+    row("rise K", temperature(&BuildLosses::rise));
+    row("hot spot °C", temperature(&BuildLosses::hotSpot));
     return rows;
+}
+
+std::string runawayWords(const BuildLosses& point) {
+    if (!(point.hotSpot <= losses::modelLimitCelsius))
+        return "the hot spot passes " + writeNumber(losses::modelLimitCelsius, DecimalSymbol()) +
+               " °C, past which the thermal model does not hold";
+    return "the hot spot keeps rising as the losses grow with the temperature";
+}
+
+std::string overfillWords(double fill, const std::function<std::string(double)>& number) {
+    return "the windings' copper alone needs " + number(fill) + " times the bobbin's winding area";
 }
 
 std::string gapText(const CoreGap& gap, const std::function<std::string(double)>& number) {

@@ -54,6 +54,7 @@ CoreSearch searchCores(std::span<const CoreShape> cores,
             unchanged.insert(r.condition);
     if (unchanged.empty())
         return search;
+    search.unchangedConditions.assign(unchanged.begin(), unchanged.end());
     std::size_t worded = 0; // whose words report the unchanged: the chosen core's, or the smallest's
     for (std::size_t i = 0; i < search.tried.size(); ++i) {
         search.tried[i].reasons = textsOf(reasons[i], false, unchanged);

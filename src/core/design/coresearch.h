@@ -26,6 +26,8 @@ struct CoreSearch {
     // What no core changes: the reasons of the conditions that fail on every core, as the chosen
     // core (or, with none chosen, the smallest) words them. They are left out of each core's own.
     std::vector<std::string> unchanged;
+    // The conditions of those reasons (FailureReason::condition), for wording them from another run.
+    std::vector<std::string> unchangedConditions;
 };
 
 // The cores from the smallest effective volume up (equal volumes in catalogue order).

@@ -1,5 +1,6 @@
 #include "design/designrun.h"
 
+#include "build/inputrange.h"
 #include "model/choose.h"
 #include "number/numbertext.h"
 #include "number/significant.h"
@@ -121,6 +122,19 @@ std::string turnsAcrossWords(const BuildSheet& sheet) {
            writeNumber(significant(sheet.fit.usable, 3), DecimalSymbol()) + " mm between the margins";
 }
 
+// Why the temperature at a point ran away: its hot spot passed what the thermal model describes,
+// or it kept rising, as the sheet says where it has the point.
+std::string runawayText(const BuildSheet* sheet, const CheckPoint& point) {
+    const BuildLosses* losses = nullptr;
+    if (sheet && point.prefix.empty() && sheet->losses)
+        losses = &*sheet->losses;
+    if (sheet && !point.prefix.empty())
+        for (const OperatingPoint& p : sheet->operatingPoints)
+            if (p.losses && point.place == "at " + std::string(p.name) + ", ")
+                losses = &*p.losses;
+    return runawayWords(losses ? *losses : BuildLosses{});
+}
+
 } // namespace
 
 std::vector<FailureReason> designFailures(const PageSpec& page, std::span<const FiredCheck> fired,
@@ -139,11 +153,14 @@ std::vector<FailureReason> designFailures(const PageSpec& page, std::span<const 
                 text.clear();
             else if (check == "thermal-runaway")
                 text =
-                    reasonText(f, std::string(point.place) + "thermal runaway: the hot spot keeps rising as "
-                                                             "the losses grow with the temperature");
+                    reasonText(f, std::string(point.place) + "thermal runaway: " + runawayText(sheet, point));
         }
         if (f.id == "turns-across" && sheet)
             text = reasonText(f, turnsAcrossWords(*sheet));
+        if (f.id == "fill-factor" && sheet && sheet->fit.fill > 1)
+            text = reasonText(f, overfillWords(sheet->fit.fill, [](double v) {
+                                     return writeNumber(significant(v, 4), DecimalSymbol());
+                                 }) + ": they cannot fit");
         if (!text.empty())
             reasons.push_back({condition, std::move(text)});
     }

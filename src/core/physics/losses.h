@@ -121,10 +121,16 @@ double windingLoss(const WindingGeometry& g, const Harmonics& current, double fH
 // (here given in mm³).
 double thermalResistance(double veMm3);
 
+// The hottest hot spot the thermal model describes: just short of the Curie temperatures of power
+// ferrites (210 °C and above in their makers' data sheets for every material of the catalogue),
+// past which the core stops being magnetic and neither the loss fits nor the thermal resistance
+// hold. A hot spot past it is thermal runaway.
+inline constexpr double modelLimitCelsius = 200;
+
 struct TemperatureLimits {
     double settle = 0.01; // K: rounds stop when the hot spot moves by less
     int maxRounds = 100;
-    double runawayCelsius = 1000; // beyond this the rise is taken as running away
+    double runawayCelsius = modelLimitCelsius; // beyond this the rise is taken as running away
 };
 
 struct ThermalResult {
