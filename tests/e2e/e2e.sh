@@ -69,26 +69,13 @@ expect_changes() {
     return 0
 }
 
-# unsaved_prompt PID: the window asking about unsaved changes, if one is shown.
-unsaved_prompt() { xdotool search --onlyvisible --pid "$1" --name '未保存的修改' 2>/dev/null | head -1; }
-prompt_shown() { [ -n "$(unsaved_prompt "$1")" ]; }
-prompt_gone() { [ "$(unsaved_prompt "$1")" != "$2" ]; }
-
 # close_and_wait WINDOW PID [PROMPTS]: asks the window to close as a desktop does, discards the
 # unsaved changes of PROMPTS pages when asked (Alt+D), and checks exit status 0.
 close_and_wait() {
-    local window=$1 pid=$2 prompts=${3:-0} i status prompt
+    local window=$1 pid=$2 prompts=${3:-0} i status
     wmctrl -i -c "$window"
-    for i in $(seq "$prompts"); do
-        prompt=
-        wait_until 10 prompt_shown "$pid" && prompt=$(unsaved_prompt "$pid")
-        check "closing asks about the unsaved changes of a page ($i of $prompts)" [ -n "$prompt" ]
-        [ -n "$prompt" ] || break
-        [ "$i" -gt 1 ] || shot "$prompt" "$out/unsaved-prompt.png"
-        xdotool windowactivate --sync "$prompt" 2>/dev/null || true
-        xdotool key --clearmodifiers alt+d
-        wait_until 5 prompt_gone "$pid" "$prompt" || true
-    done
+    [ "$prompts" -eq 0 ] ||
+        check "closing asks about the unsaved changes of $prompts pages" discard_unsaved "$pid" "$prompts" "$out/unsaved-prompt.png"
     for i in $(seq 100); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1

@@ -181,6 +181,7 @@ for page in psr ssr; do
 done
 
 wmctrl -i -c "$window"
+check "closing asks about the unsaved changes of both pages" discard_unsaved "$pid" 2 "$out/unsaved-prompt.png"
 wait "$pid" || fail "the program ended with status $?"
 trap - EXIT
 if [ "$failures" -ne 0 ]; then

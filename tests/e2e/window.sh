@@ -122,6 +122,25 @@ wait_until() {
     done
 }
 
+# unsaved_prompt PID: the window asking about unsaved changes, if one is shown.
+unsaved_prompt() { xdotool search --onlyvisible --pid "$1" --name '未保存的修改' 2>/dev/null | head -1; }
+prompt_shown() { [ -n "$(unsaved_prompt "$1")" ]; }
+prompt_gone() { [ "$(unsaved_prompt "$1")" != "$2" ]; }
+
+# discard_unsaved PID COUNT [PNG]: answers COUNT questions about a page's unsaved changes with
+# Discard (Alt+D), the first shot into PNG; fails when one of them is not asked within 10 s.
+discard_unsaved() {
+    local pid=$1 count=$2 png=${3:-} i prompt
+    for i in $(seq "$count"); do
+        wait_until 10 prompt_shown "$pid" || return 1
+        prompt=$(unsaved_prompt "$pid")
+        [ "$i" -gt 1 ] || [ -z "$png" ] || shot "$prompt" "$png"
+        xdotool windowactivate --sync "$prompt" 2>/dev/null || true
+        xdotool key --clearmodifiers alt+d
+        wait_until 5 prompt_gone "$pid" "$prompt" || return 1
+    done
+}
+
 # wait_client_size WINDOW TEST: polls client_size until "TEST W H" succeeds, for up to 5 s;
 # prints the last size either way.
 wait_client_size() {
