@@ -123,7 +123,14 @@ wait_until() {
 }
 
 # unsaved_prompt PID: the window asking about unsaved changes, if one is shown.
-unsaved_prompt() { xdotool search --onlyvisible --pid "$1" --name '未保存的修改' 2>/dev/null | head -1; }
+# Each window's name is compared here: xdotool's own match of a CJK pattern is not to be trusted.
+unsaved_prompt() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = '未保存的修改' ] && { echo "$id"; return 0; }
+    done
+    return 0
+}
 prompt_shown() { [ -n "$(unsaved_prompt "$1")" ]; }
 prompt_gone() { [ "$(unsaved_prompt "$1")" != "$2" ]; }
 
