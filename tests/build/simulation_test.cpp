@@ -222,7 +222,7 @@ TEST(Simulation, TheNetlistTakesTheBuildsValues) {
     for (std::string_view part :
          {"K1 Lp Ls ", "Rc cl bus ", "Do sc out dout", ".tran ", "* the output diode"})
         EXPECT_NE(deck.find(part), std::string::npos) << part;
-    EXPECT_NE(deck.find(n.settleReason), std::string::npos);
+    EXPECT_NE(deck.find("* runs " + std::to_string(n.settlePeriods) + " periods to settle"), std::string::npos);
     EXPECT_TRUE(deck.ends_with(".end\n"));
 }
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace varnesk {
 
@@ -37,6 +38,31 @@ std::string spice(double value) {
     return std::string(buffer, r.ptr);
 }
 
+// A comment of the deck in ASCII, which every SPICE reads: the formulas' signs and units spelt out.
+std::string ascii(std::string_view text) {
+    static constexpr std::pair<std::string_view, std::string_view> spelt[] = {
+        {"×", "*"}, {"²", "^2"}, {"µ", "u"}, {"−", "-"}, {"Ω", "ohm"}, {"°", "deg "}};
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        bool replaced = false;
+        for (const auto& [from, to] : spelt)
+            if (text.substr(i).starts_with(from)) {
+                out += to;
+                i += from.size();
+                replaced = true;
+                break;
+            }
+        if (!replaced) {
+            const unsigned char c = static_cast<unsigned char>(text[i++]);
+            if (c < 0x80)
+                out += static_cast<char>(c);
+            else if ((c & 0xC0) != 0x80)
+                out += '?';
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 double buildQuantity(const BuildSheet& sheet, std::string_view name, DecimalSymbol symbol) {
@@ -55,18 +81,21 @@ double Netlist::value(std::string_view name) const {
     throw std::out_of_range("no netlist value " + std::string(name));
 }
 
-std::string Netlist::deck(const std::vector<std::string>& control) const {
+std::string Netlist::deck(const std::vector<std::string>& control, bool print) const {
     std::string out = "* Varnesk: the flyback stage at " + std::string(point) + "\n";
     out += "* Values and the formulas that gave them:\n";
     for (const NetlistValue& v : values)
-        out += "*   " + v.name + " = " + spice(v.value) + (v.unit.empty() ? "" : " " + v.unit) + " = " +
-               v.formula + "; " + v.origin + "\n";
+        out += ascii("*   " + v.name + " = " + spice(v.value) + (v.unit.empty() ? "" : " " + v.unit) + " = " +
+                     v.formula + "; " + v.origin) +
+               "\n";
     for (const NetlistElement& e : elements)
-        out += "* " + e.comment + "\n" + e.line + "\n";
+        out += ascii("* " + e.comment) + "\n" + e.line + "\n";
     for (const std::string& m : models)
         out += m + "\n";
-    out += "* " + settleReason + "\n";
+    out += ascii("* " + settleReason) + "\n";
     out += ".tran " + spice(step) + " " + spice(stopTime) + " 0 " + spice(step) + " uic\n";
+    if (print)
+        out += ".print tran v(drain) v(out) i(vp) i(vs)\n";
     if (!control.empty()) {
         out += ".control\n";
         for (const std::string& c : control)

@@ -43,9 +43,10 @@ struct Netlist {
 
     // The value of that name; throws std::out_of_range for one the netlist lacks.
     double value(std::string_view name) const;
-    // The deck as SPICE reads it: title, comments, elements, models, .tran, .end. With `control`
-    // lines, a .control block with them stands before .end.
-    std::string deck(const std::vector<std::string>& control = {}) const;
+    // The deck as SPICE reads it: title, comments, elements, models, .tran, .print (with `print`:
+    // a batch run writes the waveforms), .end. With `control` lines, a .control block with them
+    // stands before .end.
+    std::string deck(const std::vector<std::string>& control = {}, bool print = true) const;
 };
 
 // The vectors the simulation reads back, as the deck names them for ngspice.

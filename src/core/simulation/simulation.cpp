@@ -178,7 +178,7 @@ SimulatorRun runNgspice(const Netlist& netlist, double timeLimit) {
     // The deck a line at a time, as the library takes it.
     std::vector<std::string> lines;
     {
-        std::istringstream deck(netlist.deck());
+        std::istringstream deck(netlist.deck({}, false));
         for (std::string line; std::getline(deck, line);)
             lines.push_back(line);
     }
