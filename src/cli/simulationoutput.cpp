@@ -14,15 +14,6 @@ namespace varnesk::cli {
 namespace {
 
 // A difference in % to a tenth, signed: "+2.4", "-0.1".
-std::string percent(double value, DecimalSymbol symbol) {
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%+.1f", value);
-    std::string out(digits);
-    if (const auto dot = out.find('.'); dot != std::string::npos)
-        out.replace(dot, 1, symbol.utf8());
-    return out;
-}
-
 std::string pointFileName(std::string_view point) {
     std::string out(point);
     for (char& c : out)
@@ -47,7 +38,7 @@ std::string simulationSection(const SimulationOutcome& outcome, DecimalSymbol sy
         for (const SimulationRow& r : simulationRows(p.simulated, p.calculated))
             rows.push_back({"  " + std::string(r.label), writeNumber(r.simulated, symbol),
                             writeNumber(r.calculated, symbol),
-                            r.difference ? percent(*r.difference, symbol) : "-"});
+                            r.difference ? differenceText(*r.difference, symbol) : "-"});
         out += alignedTable(rows);
         out += "  (" + std::to_string(n.settlePeriods) + " periods to settle, the last " +
                std::to_string(n.measuredPeriods) + " measured)\n";

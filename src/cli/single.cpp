@@ -106,7 +106,7 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
     }
     if (!options.report.empty())
         writeReportFile(options.report, run.session, options.checks, options.language,
-                        sheet ? &build.settings : nullptr);
+                        sheet ? &build.settings : nullptr, simulation ? &*simulation : nullptr);
     const bool masMissing =
         !build.mas.empty() && !(sheet && sheet->complete && !sheet->stop && !sheet->operatingPoints.empty());
     if (!build.mas.empty()) {

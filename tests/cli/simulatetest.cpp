@@ -121,6 +121,25 @@ TEST(CliSimulate, UsageErrorsAndRefusals) {
     EXPECT_EQ(hurried.out.find("primary peak A"), std::string::npos);
 }
 
+// The report shows the side-by-side table and a waveform plot a point, the calculated peaks marked.
+TEST(CliSimulate, TheReportShowsTheTableAndTheWaveforms) {
+    const std::string file = ::testing::TempDir() + "charger-simulated.html";
+    const CliRun out = runCli(with(charger, {"simulate", "--report", file}));
+    ASSERT_EQ(out.status, 0) << out.err;
+    const std::string html = fileText(file);
+    const auto at = html.find("<section id=\"simulation\">");
+    ASSERT_NE(at, std::string::npos);
+    for (const char* part :
+         {"<th>low line simulated</th><th>calculated</th><th>difference %</th><th>high line simulated</th>",
+          "<tr><td>primary peak A</td>", "id=\"figure-simulation-1\"", "id=\"figure-simulation-2\"",
+          "time (µs), the last three periods", "primary (A)", "drain (V)", "calculated 0.3836"})
+        EXPECT_NE(html.find(part, at), std::string::npos) << part;
+    // Without simulate the report has no such section.
+    const CliRun plain = runCli(with(charger, {"--report", file}));
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_EQ(fileText(file).find("id=\"simulation\""), std::string::npos);
+}
+
 // --help tells of simulate, its settings and --spice.
 TEST(CliSimulate, HelpTellsOfIt) {
     const CliRun help = runCli({"--help"});

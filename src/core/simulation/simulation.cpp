@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <sstream>
@@ -307,6 +308,15 @@ StageFigures calculatedFigures(const BuildSheet& sheet, const OperatingPoint& p,
     const double Llk = sheet.leakage ? sheet.leakage->inductance / 1e6 : 0;
     f.clampLoss = Llk * p.Ipk * p.Ipk * p.frequency / 2 * Vc / (Vc - Vr);
     return f;
+}
+
+std::string differenceText(double percent, DecimalSymbol symbol) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%+.1f", percent);
+    std::string out(digits);
+    if (const auto dot = out.find('.'); dot != std::string::npos)
+        out.replace(dot, 1, symbol.utf8());
+    return out;
 }
 
 std::vector<SimulationRow> simulationRows(const StageFigures& s, const StageFigures& c) {

@@ -66,6 +66,8 @@ struct SimulationRow {
     std::optional<double> difference;
 };
 std::vector<SimulationRow> simulationRows(const StageFigures& simulated, const StageFigures& calculated);
+// A difference in % as the outputs write it: signed, to a tenth, "+2.4", "-0,1".
+std::string differenceText(double percent, DecimalSymbol symbol);
 inline std::string_view modeName(bool continuous) {
     return continuous ? "continuous" : "discontinuous";
 }
