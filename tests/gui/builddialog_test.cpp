@@ -9,6 +9,7 @@
 #include "guitest.h"
 #include "number/significant.h"
 #include "qtext.h"
+#include "simulationpanel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -346,6 +347,36 @@ TEST_F(BuildWindow, ThePspArrangementLowersTheLeakageShownInItsTab) {
         EXPECT_EQ(text.contains(QStringLiteral("初级内段")), k == 1) << text.toStdString();
     }
     EXPECT_LT(leakage[1], leakage[0]);
+}
+
+// The "Simulation" tab: Simulate runs the build in the circuit simulator and shows both points side
+// by side with their waveforms; a new build clears it.
+TEST_F(BuildWindow, SimulateShowsBothPointsBesideTheCalculation) {
+    CalculatorForm* ssr = designCharger();
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    dialog->pickCore("EPC 25");
+    auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("buildTabs"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(3), QStringLiteral("仿真"));
+    auto* panel = dialog->findChild<SimulationPanel*>(QStringLiteral("simulationPanel"));
+    auto* simulate = dialog->findChild<QPushButton*>(QStringLiteral("simulate"));
+    auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("simulationTable"));
+    ASSERT_TRUE(panel && simulate && table);
+    ASSERT_TRUE(simulate->isEnabled());
+    QTest::mouseClick(simulate, Qt::LeftButton);
+    ASSERT_TRUE(panel->outcome());
+    ASSERT_FALSE(panel->outcome()->failure) << *panel->outcome()->failure;
+    ASSERT_EQ(table->columnCount(), 6);
+    EXPECT_EQ(table->horizontalHeaderItem(3)->text(), QStringLiteral("high line 仿真"));
+    EXPECT_EQ(table->verticalHeaderItem(1)->text(), QStringLiteral("primary peak A"));
+    const PointSimulation& high = panel->outcome()->points.at(1);
+    EXPECT_EQ(table->item(1, 3)->text(),
+              qs(writeNumber(significant(high.simulated.Ipk, 4), ssr->decimalSymbol())));
+    EXPECT_NEAR(high.simulated.Ipk, high.calculated.Ipk, 0.05 * high.calculated.Ipk);
+    dialog->rebuild();
+    EXPECT_FALSE(panel->outcome());
+    EXPECT_EQ(table->rowCount(), 0);
 }
 
 } // namespace

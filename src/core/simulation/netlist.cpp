@@ -133,11 +133,18 @@ NetlistOutcome writeNetlists(const BuildSheet& sheet, const BuildSettings& setti
         return out;
     }
     const auto w = [&](std::string_view name) { return buildQuantity(sheet, name, symbol); };
-    const double zLp = w("zLp"), zNp = w("zNp"), zNs = w("zNs");
-    const double Vo = w("Vo"), Io = w("Io"), Vf = w("Vf");
-    const double RdcP = w("RdcP"), RdcS = w("RdcS");
-    const double Llk = sheet.leakage->inductance, Vclamp = sheet.clamp->voltage;
-    const double Rclamp = sheet.clamp->resistance, Cclamp = sheet.clamp->capacitance;
+    const double zLp = w("zLp");
+    const double zNp = w("zNp");
+    const double zNs = w("zNs");
+    const double Vo = w("Vo");
+    const double Io = w("Io");
+    const double Vf = w("Vf");
+    const double RdcP = w("RdcP");
+    const double RdcS = w("RdcS");
+    const double Llk = sheet.leakage->inductance;
+    const double Vclamp = sheet.clamp->voltage;
+    const double Rclamp = sheet.clamp->resistance;
+    const double Cclamp = sheet.clamp->capacitance;
     // The output capacitor of the ripple rule, at the point of the largest D / f.
     double DperF = 0;
     for (const OperatingPoint& p : sheet.operatingPoints)

@@ -24,24 +24,24 @@ std::mutex runMutex;
 std::mutex logMutex;
 std::string* activeLog = nullptr;
 
-int collectOutput(char* text, int, void*) {
+int collectOutput(char* text, int /*library*/, void* /*user*/) {
     const std::lock_guard lock(logMutex);
     if (activeLog && text)
         activeLog->append(text).push_back('\n');
     return 0;
 }
-int ignoreStatus(char*, int, void*) {
+int ignoreStatus(char* /*status*/, int /*library*/, void* /*user*/) {
     return 0;
 }
 // The library asks its host to end on a fatal error; the host goes on, and the run fails.
-int keepRunning(int, NG_BOOL, NG_BOOL, int, void*) {
+int keepRunning(int /*status*/, NG_BOOL /*unload*/, NG_BOOL /*quit*/, int /*library*/, void* /*user*/) {
     return 0;
 }
 // The background thread signals as it starts and as it ends: a run is over at its second signal.
 std::mutex threadMutex;
 std::condition_variable threadChanged;
 int threadSignals = 0;
-int countThreadSignal(NG_BOOL, int, void*) {
+int countThreadSignal(NG_BOOL /*ended*/, int /*library*/, void* /*user*/) {
     {
         const std::lock_guard lock(threadMutex);
         ++threadSignals;
@@ -74,7 +74,9 @@ std::vector<double> vectorOf(std::string_view name) {
 // The simulator's own words for why it stopped: its last error line, else the last line it wrote.
 std::string simulatorReason(const std::string& log) {
     std::istringstream lines(log);
-    std::string line, error, last;
+    std::string line;
+    std::string error;
+    std::string last;
     while (std::getline(lines, line)) {
         std::string text = line.starts_with("stderr ") || line.starts_with("stdout ") ? line.substr(7) : line;
         if (text.find_first_not_of(" \t") == std::string::npos)
@@ -95,7 +97,8 @@ std::string number(double value) {
 template <class Piece>
 void eachPiece(const std::vector<double>& t, const std::vector<double>& x, double a, double b, Piece piece) {
     for (std::size_t i = 1; i < t.size(); ++i) {
-        const double t0 = std::max(t[i - 1], a), t1 = std::min(t[i], b);
+        const double t0 = std::max(t[i - 1], a);
+        const double t1 = std::min(t[i], b);
         if (t1 <= t0)
             continue;
         const double span = t[i] - t[i - 1];
@@ -111,7 +114,8 @@ struct Means {
     double square = 0;
 };
 Means means(const std::vector<double>& t, const std::vector<double>& x, double a, double b) {
-    double sum = 0, squares = 0;
+    double sum = 0;
+    double squares = 0;
     eachPiece(t, x, a, b, [&](double x0, double x1, double dt) {
         sum += (x0 + x1) / 2 * dt;
         squares += (x0 * x0 + x0 * x1 + x1 * x1) / 3 * dt;
@@ -146,7 +150,11 @@ double valueAt(const std::vector<double>& t, const std::vector<double>& x, doubl
 // The straight line through the samples between a and b, drawn back to a.
 double lineStart(const std::vector<double>& t, const std::vector<double>& x, double a, double from,
                  double to) {
-    double n = 0, st = 0, sx = 0, stt = 0, stx = 0;
+    double n = 0;
+    double st = 0;
+    double sx = 0;
+    double stt = 0;
+    double stx = 0;
     for (std::size_t i = 0; i < t.size(); ++i)
         if (t[i] >= from && t[i] <= to) {
             const double u = t[i] - a;
@@ -184,6 +192,7 @@ SimulatorRun runNgspice(const Netlist& netlist, double timeLimit) {
             lines.push_back(line);
     }
     std::vector<char*> pointers;
+    pointers.reserve(lines.size() + 1);
     for (std::string& line : lines)
         pointers.push_back(line.data());
     pointers.push_back(nullptr);
@@ -243,7 +252,9 @@ SimulatorRun runNgspice(const Netlist& netlist, double timeLimit) {
 
 StageFigures measure(const Netlist& netlist, const Waveforms& w) {
     StageFigures f;
-    const double T = netlist.period, b = netlist.stopTime, a = b - netlist.measuredPeriods * T;
+    const double T = netlist.period;
+    const double b = netlist.stopTime;
+    const double a = b - netlist.measuredPeriods * T;
     const auto inWindow = [&](const std::vector<double>& x, auto pick) {
         double value = pick(0.0, 0.0, true);
         for (std::size_t i = 0; i < w.time.size(); ++i)
@@ -278,7 +289,8 @@ StageFigures measure(const Netlist& netlist, const Waveforms& w) {
     f.DDs = netlist.onTime / T + Ds;
     // Continuous: the secondary still carries current as the switch turns on; the primary's valley
     // is the on-time's ramp drawn back to the turn-on, past the leakage's commutation.
-    double valley = 0, stillFlowing = 0;
+    double valley = 0;
+    double stillFlowing = 0;
     const double Ton = netlist.onTime;
     for (int k = 0; k < netlist.measuredPeriods; ++k) {
         const double on = a + k * T;
