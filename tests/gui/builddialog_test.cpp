@@ -356,9 +356,8 @@ TEST_F(BuildWindow, SimulateShowsBothPointsBesideTheCalculation) {
     BuildDialog* dialog = openDialog(ssr);
     ASSERT_NE(dialog, nullptr);
     dialog->pickCore("EPC 25");
-    auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("buildTabs"));
-    ASSERT_NE(tabs, nullptr);
-    EXPECT_EQ(tabs->tabText(3), QStringLiteral("仿真"));
+    EXPECT_EQ(dialog->findChild<QTabWidget*>(QStringLiteral("buildTabs"))->tabText(3),
+              QStringLiteral("仿真"));
     auto* panel = dialog->findChild<SimulationPanel*>(QStringLiteral("simulationPanel"));
     auto* simulate = dialog->findChild<QPushButton*>(QStringLiteral("simulate"));
     auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("simulationTable"));
