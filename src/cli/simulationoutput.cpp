@@ -62,8 +62,7 @@ nlohmann::ordered_json simulationJson(const SimulationOutcome& outcome) {
               {{"simulated", modeName(p.simulated.continuous)},
                {"calculated", modeName(p.calculated.continuous)}}},
              {"figures", std::move(figures)},
-             {"periods", {{"settle", p.netlist.settlePeriods}, {"measured", p.netlist.measuredPeriods}}},
-             {"seconds", p.seconds}});
+             {"periods", {{"settle", p.netlist.settlePeriods}, {"measured", p.netlist.measuredPeriods}}}});
     }
     return list;
 }
@@ -126,11 +125,11 @@ std::string simulationHelp() {
   loss, with the difference in %; JSON gains "simulation": [{"point", "mode":
   {"simulated", "calculated"}, "figures": {"Ipk", "Iv", "Iprms", "Isrms",
   "DDs", "drainPeak", "Vo", "ripple", "clampLoss": {"simulated",
-  "calculated", "difference"}}, "periods": {"settle", "measured"},
-  "seconds"}], in A, V and W. --explain shows each netlist value with its
-  formula (JSON: "netlist"); --report adds a plot of the primary and
-  secondary current and the drain voltage over the last three periods of each
-  point. A mode the simulator finds otherwise than the calculation is the
+  "calculated", "difference"}}, "periods": {"settle", "measured"}}], in A,
+  V and W. --explain shows each netlist value with its formula (JSON:
+  "netlist"); --report adds the same table and a plot of the primary and
+  secondary current and the drain voltage over the last three periods of
+  each point. A mode the simulator finds otherwise than the calculation is the
   warning simulated-mode; a simulated drain peak above --switch-rating the
   error simulated-drain-peak. A value no circuit takes (not a finite number,
   an inductance not above zero, K outside (0, 1]) is refused before the

@@ -13,7 +13,7 @@ namespace varnesk::cli {
 std::string simulationSection(const SimulationOutcome& outcome, DecimalSymbol symbol);
 
 // [{"point", "mode": {"simulated", "calculated"}, "figures": {KEY: {"simulated", "calculated",
-// "difference"}}, "periods": {"settle", "measured"}, "seconds"}, ...].
+// "difference"}}, "periods": {"settle", "measured"}}, ...].
 nlohmann::ordered_json simulationJson(const SimulationOutcome& outcome);
 
 // "Simulation netlist, low line:" and a line for each value: name, value, unit, formula and origin.
