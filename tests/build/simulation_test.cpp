@@ -222,7 +222,8 @@ TEST(Simulation, TheNetlistTakesTheBuildsValues) {
     for (std::string_view part :
          {"K1 Lp Ls ", "Rc cl bus ", "Do sc out dout", ".tran ", "* the output diode"})
         EXPECT_NE(deck.find(part), std::string::npos) << part;
-    EXPECT_NE(deck.find("* runs " + std::to_string(n.settlePeriods) + " periods to settle"), std::string::npos);
+    EXPECT_NE(deck.find("* runs " + std::to_string(n.settlePeriods) + " periods to settle"),
+              std::string::npos);
     EXPECT_TRUE(deck.ends_with(".end\n"));
 }
 
@@ -237,6 +238,22 @@ TEST(Simulation, ATimeLimitStopsTheRunCleanly) {
     EXPECT_NE(o.failure->find("time limit"), std::string::npos) << *o.failure;
     EXPECT_TRUE(o.points.empty());
     EXPECT_FALSE(simulateBuild(sheet, BuildSettings(), dot).failure);
+}
+
+// A circuit the simulator cannot run: the run fails with the simulator's own words, no waveforms,
+// and its output kept for the reader; the next run goes on as before.
+TEST(Simulation, ARunThatFailsGivesTheSimulatorsReason) {
+    const BuildSheet sheet = buildCharger("60", interleaved());
+    NetlistOutcome o = writeNetlists(sheet, interleaved(), dot);
+    ASSERT_EQ(o.netlists.size(), 2U);
+    Netlist broken = o.netlists[0];
+    broken.elements.push_back({"Dbad out 0 nosuchmodel", "a diode of a model the deck lacks"});
+    const SimulatorRun run = runNgspice(broken, 5);
+    ASSERT_TRUE(run.failure);
+    EXPECT_NE(run.failure->find("nosuchmodel"), std::string::npos) << *run.failure;
+    EXPECT_TRUE(run.waves.time.empty());
+    EXPECT_FALSE(run.log.empty());
+    EXPECT_FALSE(runNgspice(o.netlists[0], 5).failure);
 }
 
 } // namespace

@@ -71,20 +71,33 @@ std::vector<double> vectorOf(std::string_view name) {
     return {info->v_realdata, info->v_realdata + info->v_length};
 }
 
-// The simulator's own words for why it stopped: its last error line, else the last line it wrote.
+// The simulator's own words for why it stopped: its first error, the most particular, with the
+// lines that go on from it ("Error on line 54 or its substitute:", the line, what is wrong), up to
+// its next error; else the last line it wrote.
 std::string simulatorReason(const std::string& log) {
     std::istringstream lines(log);
     std::string line;
     std::string error;
     std::string last;
+    bool more = false;
+    const auto isError = [](const std::string& text) {
+        return text.find("rror") != std::string::npos || text.find("too small") != std::string::npos ||
+               text.find("singular") != std::string::npos;
+    };
     while (std::getline(lines, line)) {
-        std::string text = line.starts_with("stderr ") || line.starts_with("stdout ") ? line.substr(7) : line;
+        const bool fromErrors = line.starts_with("stderr ");
+        std::string text = fromErrors || line.starts_with("stdout ") ? line.substr(7) : line;
         if (text.find_first_not_of(" \t") == std::string::npos)
             continue;
         last = text;
-        if (text.find("rror") != std::string::npos || text.find("too small") != std::string::npos ||
-            text.find("singular") != std::string::npos)
+        if (error.empty() && isError(text)) {
             error = text;
+            more = text.ends_with(":");
+        } else if (more && fromErrors && !isError(text)) {
+            error += " " + text;
+        } else if (!error.empty()) {
+            more = false;
+        }
     }
     return error.empty() ? last : error;
 }
@@ -197,6 +210,7 @@ SimulatorRun runNgspice(const Netlist& netlist, double timeLimit) {
         pointers.push_back(line.data());
     pointers.push_back(nullptr);
     bool timedOut = false;
+    std::size_t logged = 0; // the log's length as the run ended
     if (ngSpice_Circ(pointers.data()) != 0) {
         out.failure = "the simulator did not take the circuit: " + simulatorReason(out.log);
     } else {
@@ -216,6 +230,13 @@ SimulatorRun runNgspice(const Netlist& netlist, double timeLimit) {
                 lock.lock();
             } while (!threadChanged.wait_for(lock, std::chrono::milliseconds(50), ended));
         }
+        // Its reason, before the look-ups below add their own lines to the log.
+        std::string reason;
+        {
+            const std::lock_guard lock(logMutex);
+            reason = simulatorReason(out.log);
+            logged = out.log.size();
+        }
         Waveforms& w = out.waves;
         w.time = vectorOf("time");
         w.primary = vectorOf(primaryCurrentVector);
@@ -233,10 +254,13 @@ SimulatorRun runNgspice(const Netlist& netlist, double timeLimit) {
                           " was stopped at the time limit of " + number(timeLimit) +
                           " s (--simulation-time-limit), at " + number(reached) + " s of the " +
                           number(netlist.stopTime) + " s it runs";
-        else if (!whole || reached < netlist.stopTime * (1 - 1e-9))
+        else if (!whole)
+            out.failure =
+                "the simulator did not run the circuit of " + std::string(netlist.point) + ": " + reason;
+        else if (reached < netlist.stopTime * (1 - 1e-9))
             out.failure = "the simulation of " + std::string(netlist.point) + " ended at " + number(reached) +
                           " s of the " + number(netlist.stopTime) +
-                          " s it runs, without converging: " + simulatorReason(out.log);
+                          " s it runs, without converging: " + reason;
     }
     command("destroy all");
     command("remcirc");
@@ -244,8 +268,11 @@ SimulatorRun runNgspice(const Netlist& netlist, double timeLimit) {
         const std::lock_guard lock(logMutex);
         activeLog = nullptr;
     }
-    if (out.failure)
+    if (out.failure) {
         out.waves = {};
+        if (logged > 0)
+            out.log.resize(logged); // not the look-ups' complaints of vectors a failed run lacks
+    }
     out.seconds = elapsed();
     return out;
 }
