@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -28,7 +29,7 @@ QString shortFigure(double value, DecimalSymbol symbol) {
 } // namespace
 
 WaveformView::WaveformView(QWidget* parent) : QWidget(parent) {
-    setMinimumHeight(240);
+    setMinimumSize(240, 200);
 }
 
 void WaveformView::show(const PointSimulation* point, DecimalSymbol symbol) {
@@ -99,7 +100,16 @@ void WaveformView::paintEvent(QPaintEvent*) {
 
 SimulationPanel::SimulationPanel(Language language, QWidget* parent) : QWidget(parent), language_(language) {
     setObjectName(QStringLiteral("simulationPanel"));
-    auto* layout = new QVBoxLayout(this);
+    // Everything in a scroll area, so that the build window keeps to a small screen.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(content);
     button_ = new QPushButton(text("Simulate", "仿真"), this);
     button_->setObjectName(QStringLiteral("simulate"));
     button_->setToolTip(qs(simulationBasis));
@@ -110,6 +120,7 @@ SimulationPanel::SimulationPanel(Language language, QWidget* parent) : QWidget(p
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     table_ = new QTableWidget(this);
     table_->setObjectName(QStringLiteral("simulationTable"));
+    table_->setMinimumHeight(220);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* views = new QHBoxLayout;
     for (WaveformView*& view : views_) {
