@@ -14,6 +14,9 @@ namespace varnesk::cli {
 // What the command line asks of the build sheet.
 struct BuildRequest {
     std::string core; // --core NAME, "auto", or empty
+    // Whether the core's Ae is typed into the page before the items run, as --core does (a core
+    // of an opened design file builds on the page as it stands).
+    bool coreTypesArea = true;
     bool listCores = false;
     bool listWires = false;
     bool listMaterials = false;

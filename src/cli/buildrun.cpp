@@ -59,10 +59,12 @@ DesignRun runDesign(const PageSpec& page, DecimalSymbol symbol, const CheckOptio
     DesignRun run{std::move(texts), DesignSession(page, symbol, kept), {}};
     DesignSession& session = run.session;
     session.setExplaining(explain);
+    session.checkOptions() = checks;
+    session.buildChoice() = {core ? core->name : request.core, request.settings};
     if (start)
         for (std::size_t i = 0; i < page.fields.size(); ++i)
             session.setComputed(static_cast<FieldId>(i), start->computed[i]);
-    if (core)
+    if (core && request.coreTypesArea)
         typeCoreArea(session.texts(), page, *core, symbol);
     pressItems(session, items, core, catalogues.wires, request.settings);
     run.fired = session.checks(checks);

@@ -238,6 +238,22 @@ Design files:
   (not UTF-8 JSON, an unknown page, field or key, a field missing or given
   twice, a text over 1000 bytes, a file over 1 MiB) is a usage error naming
   the file and the fault.
+  A file the window or --save wrote also keeps what the design is judged
+  and built with: "checkParameters": {NAME: number, ...} (the check
+  parameters' values) and "buildRequest": {"core", "material" (empty: the
+  core's own), "insulation", "arrangement", "enamel", "settings": {NAME:
+  number, ...}} (the build settings by their names: J, Icc, ...). Their
+  numbers are JSON numbers whatever the decimal symbol; a file without them,
+  as files were written before they were kept, or one leaving a parameter or
+  setting out, takes the defaults; an unknown name, a value the parameter
+  does not take or an unknown insulation or arrangement is refused as above.
+  --open starts from them and each option given goes in place of its value;
+  the file's core builds with build and no --core, on the page as it stands
+  (its Ae is not typed into the page).
+  --save FILE writes the design the command ran, after its items, to FILE
+  atomically in the same shape: its texts, computed results, check
+  parameters and build request (with --core auto: the core chosen), so a
+  design goes from the command line to the window and back.
 
 )") + buildHelp() + simulationSettingsHelp() +
                          R"(Batch mode:

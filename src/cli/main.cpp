@@ -155,6 +155,9 @@ const std::vector<Exclusion>& exclusions() {
         {{"--open"},
          {"--fields", "--batch", "--sweep"},
          "--open FILE starts a single design: give no --fields, --batch or --sweep"},
+        {{"--save"},
+         {"--fields", "--batch", "--sweep"},
+         "--save FILE keeps a single design: give no --fields, --batch or --sweep"},
         {{"--materials"},
          {"--cores", "--wires"},
          "--cores, --wires and --materials list one catalogue each: give one"},
@@ -262,6 +265,10 @@ int run(int argc, char** argv) {
                    "Start from the design saved in FILE (a .varnesk file of the window) in place of the "
                    "page's defaults")
         ->type_name("FILE");
+    app.add_option("--save", single.save,
+                   "Also write the design the command ran to FILE, atomically, as a .varnesk file that the "
+                   "window and --open open: its texts, computed results, check parameters and build request")
+        ->type_name("FILE");
     app.add_option(
            "--report", single.report,
            "Also write the design report to FILE: one self-contained HTML page with the requirements, "
@@ -302,13 +309,25 @@ int run(int argc, char** argv) {
         const DecimalSymbol symbol =
             app.count("--decimal-symbol") > 0 ? decimalSymbolFrom(symbolText) : systemDecimalSymbol();
         const Language language = languageFrom(languageCode);
+        if (app.count("--open") > 0) {
+            // The file's check parameters and build request, each option given in place of its value.
+            single.start = openDesign(*pageGiven, openPath, symbol);
+            single.checks = single.start->checks;
+            build.settings = single.start->build.settings;
+            // The file's core builds as the window builds on it, from the page as it stands: its
+            // Ae is not typed into the page, and without build it is only kept.
+            if (app.count("--core") == 0 && !single.start->build.core.empty()) {
+                build.core = single.start->build.core;
+                build.coreTypesArea = false;
+            }
+        }
         for (std::size_t i = 0; i < checkParameters().size(); ++i)
             if (app.count("--" + std::string(checkParameters()[i].option)) > 0)
                 single.checks.set(i, parameterFrom(checkParameters()[i], parameterTexts[i], symbol));
         if (app.count("--report") > 0 && single.report.empty())
             throw UsageError(std::string(reportExcludes));
-        if (app.count("--open") > 0)
-            single.start = openDesign(*pageGiven, openPath, symbol);
+        if (app.count("--save") > 0 && single.save.empty())
+            throw UsageError("--save FILE names the file to write: give a file name");
         const bool buildAsked = std::ranges::find(items, std::string(buildWord)) != items.end();
         const bool catalogueAsked = build.listCores || build.listWires || build.listMaterials ||
                                     !build.core.empty() || !build.material.empty() || buildAsked ||
@@ -339,7 +358,7 @@ int run(int argc, char** argv) {
             return 0;
         }
         const PageSpec& page = *pageGiven;
-        if (!build.core.empty())
+        if (app.count("--core") > 0 && !build.core.empty())
             for (const std::string& item : items)
                 if (item.starts_with("Ae="))
                     throw UsageError(

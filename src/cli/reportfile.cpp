@@ -1,6 +1,7 @@
 #include "reportfile.h"
 
 #include "atomicfile.h"
+#include "design/designfile.h"
 #include "designreport.h"
 
 namespace varnesk::cli {
@@ -13,6 +14,10 @@ void writeReportFile(const std::string& path, const DesignSession& session, cons
     if (simulation)
         record.checks.insert(record.checks.end(), simulation->checks.begin(), simulation->checks.end());
     report::writeFileAtomically(path, report::designReport(record));
+}
+
+void writeDesignFile(const std::string& path, const DesignSession& session) {
+    report::writeFileAtomically(path, designFileText(session));
 }
 
 } // namespace varnesk::cli

@@ -16,4 +16,8 @@ void writeReportFile(const std::string& path, const DesignSession& session, cons
                      Language language, const BuildSettings* buildSettings = nullptr,
                      const SimulationOutcome* simulation = nullptr);
 
+// Writes the whole design of a run's session into `path` as a design file, atomically. Throws
+// report::WriteError, or DesignFileError for a design a file cannot keep.
+void writeDesignFile(const std::string& path, const DesignSession& session);
+
 } // namespace varnesk::cli

@@ -35,7 +35,9 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
         if (search->chosen && search->chosen != keptCore)
             runOn(*search->chosen);
     } else {
-        const CoreShape* core = build.core.empty() ? nullptr : &namedCore(catalogues, build.core);
+        // A core only kept from a design file neither types its Ae nor builds without build.
+        const bool onlyKept = !build.coreTypesArea && !items.buildAt;
+        const CoreShape* core = build.core.empty() || onlyKept ? nullptr : &namedCore(catalogues, build.core);
         kept.emplace(runDesign(page, symbol, options.checks, explain, items, start, core, build, catalogues));
     }
     const DesignRun& run = *kept; // with auto: the chosen core's run, or the largest tried
@@ -107,6 +109,8 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
     if (!options.report.empty())
         writeReportFile(options.report, run.session, options.checks, options.language,
                         sheet ? &build.settings : nullptr, simulation ? &*simulation : nullptr);
+    if (!options.save.empty())
+        writeDesignFile(options.save, run.session);
     const bool masMissing =
         !build.mas.empty() && !(sheet && sheet->complete && !sheet->stop && !sheet->operatingPoints.empty());
     if (!build.mas.empty()) {

@@ -75,6 +75,63 @@ TEST(DesignFile, ATextTooLongToOpenAgainIsNotSaved) {
     }
 }
 
+// The PSR defaults saved from a session, with the check parameters and the build request.
+std::string psrSessionFileWith(std::string_view from, std::string_view to) {
+    DesignSession session(psrPage(), DecimalSymbol());
+    std::string content = designFileText(session);
+    const std::size_t at = content.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return content.replace(at, from.size(), to);
+}
+
+TEST(DesignFile, KeepsTheCheckParametersAndTheBuildRequest) {
+    DesignSession session(psrPage(), DecimalSymbol());
+    session.setText(psrPage().id("Vo"), "5");
+    session.press("design");
+    session.checkOptions().set("vorHighest", 130);
+    session.checkOptions().set("boundaryBand", 0.0125);
+    BuildChoice& choice = session.buildChoice();
+    choice.core = "EPC 25";
+    choice.settings.material = "N87";
+    choice.settings.insulation = Insulation::tiw;
+    choice.settings.arrangement = Arrangement::psp;
+    choice.settings.enamel = "heavy";
+    choice.settings.currentDensity = 6.5;
+    choice.settings.tapeThickness = 0.0635; // no short binary fraction: the value comes back exactly
+    choice.settings.ambient = -10;
+    const std::string content = designFileText(session);
+
+    DesignSession reopened(psrPage(), DecimalSymbol());
+    applyDesign(parseDesign(content), reopened);
+    EXPECT_EQ(reopened.texts().text(psrPage().id("Vo")), "5");
+    EXPECT_TRUE(reopened.computed(psrPage().id("n")));
+    EXPECT_EQ(reopened.checkOptions(), session.checkOptions());
+    const BuildChoice& back = reopened.buildChoice();
+    EXPECT_EQ(back.core, "EPC 25");
+    EXPECT_EQ(back.settings.material, "N87");
+    EXPECT_EQ(back.settings.insulation, Insulation::tiw);
+    EXPECT_EQ(back.settings.arrangement, Arrangement::psp);
+    EXPECT_EQ(back.settings.enamel, "heavy");
+    for (const BuildParameter& p : buildParameters())
+        EXPECT_EQ(back.settings.*p.value, choice.settings.*p.value) << p.name;
+    EXPECT_EQ(designFileText(reopened), content);
+
+    // A file of before, with neither, and a file that gives only some of them take the defaults.
+    const SavedDesign old = parseDesign(defaultFileOf(psrPage()));
+    EXPECT_EQ(old.checks, CheckOptions());
+    EXPECT_EQ(old.build.core, "");
+    EXPECT_EQ(old.build.settings.currentDensity, BuildSettings().currentDensity);
+    const SavedDesign some = parseDesign(psrFileWith(
+        "\"computed\": []",
+        R"("computed": [], "checkParameters": {"switchRating": 800}, "buildRequest": {"settings": {"Ta": 60}})"));
+    CheckOptions expected;
+    expected.set("switchRating", 800);
+    EXPECT_EQ(some.checks, expected);
+    EXPECT_EQ(some.build.settings.ambient, 60);
+    EXPECT_EQ(some.build.settings.currentDensity, BuildSettings().currentDensity);
+    EXPECT_EQ(some.build.settings.insulation, Insulation::margin);
+}
+
 struct BadContent {
     const char* what;
     std::string content;
@@ -114,6 +171,32 @@ TEST(DesignFile, RefusesEveryFaultWithItsReason) {
          "\"computed\" names 'Vo', which is no result field of page psr"},
         {"computed not a list", psrFileWith("\"computed\": []", "\"computed\": \"n\""),
          "\"computed\" is not a list of field names"},
+        {"number past a double", psrFileWith("\"computed\": []", "\"computed\": [1e999]"),
+         "not JSON that a design can hold: a number past the range of a double"},
+        {"unknown check parameter", psrSessionFileWith("\"switchRating\"", "\"switchRatings\""),
+         "\"checkParameters\" names 'switchRatings', which is no check parameter"},
+        {"check parameter as text",
+         psrSessionFileWith("\"switchRating\": 650.0", "\"switchRating\": \"650\""),
+         "the value of switchRating is not a JSON number"},
+        {"check parameter not taken", psrSessionFileWith("\"switchRating\": 650.0", "\"switchRating\": -1"),
+         "the check parameter switchRating is -1; it takes a number above 0"},
+        {"check parameters not an object",
+         psrFileWith("\"computed\": []", "\"computed\": [], \"checkParameters\": 5"),
+         "\"checkParameters\" is not an object of check parameters and their values"},
+        {"unknown build key", psrSessionFileWith("\"core\": \"\"", "\"cores\": \"\""),
+         "\"buildRequest\" has an unknown key 'cores'"},
+        {"core not text", psrSessionFileWith("\"core\": \"\"", "\"core\": 25"),
+         "\"buildRequest\": \"core\" is not a text"},
+        {"bad insulation", psrSessionFileWith("\"margin\"", "\"tape\""),
+         "\"buildRequest\": the insulation 'tape' is neither margin nor tiw"},
+        {"bad arrangement", psrSessionFileWith("\"ps\"", "\"sps\""),
+         "\"buildRequest\": the arrangement 'sps' is neither ps nor psp"},
+        {"empty enamel", psrSessionFileWith("\"grade2\"", "\"\""),
+         "\"buildRequest\": the enamel's class is empty"},
+        {"unknown setting", psrSessionFileWith("\"J\":", "\"JJ\":"),
+         "\"buildRequest\": \"settings\" names 'JJ', which is no build setting"},
+        {"setting not taken", psrSessionFileWith("\"J\": 5.0", "\"J\": 0"),
+         "the build setting J is 0; it takes a number above 0 below 1000000 in A/mm²"},
     };
     for (const BadContent& c : cases) {
         SCOPED_TRACE(c.what);

@@ -224,13 +224,15 @@ std::span<const BuildParameter> simulationParameters() {
 std::optional<double> readBuildParameter(const BuildParameter& parameter, std::string_view text,
                                          DecimalSymbol symbol) {
     const ReadResult r = parseNumber(text, symbol);
-    if (r.status != ReadStatus::ok)
-        return std::nullopt;
-    const bool low = parameter.lowestIncluded ? r.value >= parameter.lowest : r.value > parameter.lowest;
-    const bool high = parameter.highestIncluded ? r.value <= parameter.highest : r.value < parameter.highest;
-    if (!low || !high)
+    if (r.status != ReadStatus::ok || !takesBuildParameter(parameter, r.value))
         return std::nullopt;
     return r.value;
+}
+
+bool takesBuildParameter(const BuildParameter& parameter, double value) {
+    const bool low = parameter.lowestIncluded ? value >= parameter.lowest : value > parameter.lowest;
+    const bool high = parameter.highestIncluded ? value <= parameter.highest : value < parameter.highest;
+    return low && high;
 }
 
 std::string buildParameterValues(const BuildParameter& parameter) {

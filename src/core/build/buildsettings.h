@@ -89,6 +89,8 @@ std::span<const BuildParameter> simulationParameters();
 // parameter does not take.
 std::optional<double> readBuildParameter(const BuildParameter& parameter, std::string_view text,
                                          DecimalSymbol symbol);
+// Whether the parameter takes the value (NaN it never takes).
+bool takesBuildParameter(const BuildParameter& parameter, double value);
 // What a refused text should have been, in words: "a number above 0 below 1000000 in A/mm²",
 // "a temperature from -60 to 200 in °C".
 std::string buildParameterValues(const BuildParameter& parameter);

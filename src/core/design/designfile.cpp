@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -103,6 +104,8 @@ Json parseStrictly(std::string_view content) {
         if (e.byte > content.size())
             fault("truncated: the JSON ends before it is complete");
         fault("not JSON: a syntax error at " + lineAndColumn(content, e.byte == 0 ? 0 : e.byte - 1));
+    } catch (const Json::out_of_range&) {
+        fault("not JSON that a design can hold: a number past the range of a double");
     }
 }
 
@@ -129,10 +132,8 @@ DecimalSymbol symbolOf(const Json& root) {
     return symbol;
 }
 
-} // namespace
-
-std::string designFileText(const PageSpec& page, const FieldTexts& texts, DecimalSymbol symbol,
-                           const std::function<bool(FieldId)>& computed) {
+Json designJson(const PageSpec& page, const FieldTexts& texts, DecimalSymbol symbol,
+                const std::function<bool(FieldId)>& computed) {
     Json fields = Json::object();
     Json computedList = Json::array();
     for (std::size_t i = 0; i < page.fields.size(); ++i) {
@@ -151,7 +152,147 @@ std::string designFileText(const PageSpec& page, const FieldTexts& texts, Decima
     root["decimalSymbol"] = symbol.utf8();
     root["fields"] = std::move(fields);
     root["computed"] = std::move(computedList);
+    return root;
+}
+
+double finiteValue(double value, std::string_view name) {
+    if (!std::isfinite(value))
+        fault("the value of " + std::string(name) + " is no finite number, which a design file cannot keep");
+    return value;
+}
+
+std::string keptText(const std::string& text, std::string_view what) {
+    if (text.size() > designTextMaxBytes)
+        fault("the " + std::string(what) + " is " + std::to_string(text.size()) +
+              " bytes long; a design file keeps texts of up to " + std::to_string(designTextMaxBytes));
+    return text;
+}
+
+Json checkParametersJson(const CheckOptions& options) {
+    Json out = Json::object();
+    for (std::size_t i = 0; i < checkParameters().size(); ++i)
+        out[std::string(checkParameters()[i].name)] =
+            finiteValue(options.value(i), checkParameters()[i].name);
+    return out;
+}
+
+Json buildRequestJson(const BuildChoice& choice) {
+    const BuildSettings& s = choice.settings;
+    Json settings = Json::object();
+    for (const BuildParameter& p : buildParameters())
+        settings[std::string(p.name)] = finiteValue(s.*p.value, p.name);
+    Json out;
+    out["core"] = keptText(choice.core, "core's name");
+    out["material"] = keptText(s.material, "material's name");
+    out["insulation"] = insulationName(s.insulation);
+    out["arrangement"] = arrangementName(s.arrangement);
+    out["enamel"] = keptText(s.enamel, "enamel's class");
+    out["settings"] = std::move(settings);
+    return out;
+}
+
+std::string fileText(const Json& root) {
     return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+// A number of the check parameters or the build settings: what `name` takes.
+double numberOf(const Json& value, const std::string& name) {
+    if (!value.is_number())
+        fault("the value of " + name + " is not a JSON number");
+    return value.get<double>();
+}
+
+// Reads the file's check parameters over their defaults.
+CheckOptions checkOptionsOf(const Json& object) {
+    if (!object.is_object())
+        fault("\"checkParameters\" is not an object of check parameters and their values");
+    CheckOptions options;
+    for (const auto& item : object.items()) {
+        const auto index = findCheckParameter(item.key());
+        if (!index)
+            fault("\"checkParameters\" names " + inQuotes(item.key()) + ", which is no check parameter");
+        const CheckParameter& p = checkParameters()[*index];
+        const double value = numberOf(item.value(), item.key());
+        if (!takes(p, value))
+            fault("the check parameter " + item.key() + " is " + item.value().dump() + "; it takes " +
+                  valuesTaken(p));
+        options.set(*index, value);
+    }
+    return options;
+}
+
+std::string textOf(const Json& object, const char* key, std::string fallback) {
+    const auto it = object.find(key);
+    if (it == object.end())
+        return fallback;
+    if (!it->is_string())
+        fault("\"buildRequest\": \"" + std::string(key) + "\" is not a text");
+    std::string text = it->get<std::string>();
+    if (text.size() > designTextMaxBytes)
+        fault("\"buildRequest\": \"" + std::string(key) + "\" is " + std::to_string(text.size()) +
+              " bytes long, more than the " + std::to_string(designTextMaxBytes) + " a design file keeps");
+    return text;
+}
+
+// Reads the file's build request over the defaults.
+BuildChoice buildChoiceOf(const Json& object) {
+    if (!object.is_object())
+        fault("\"buildRequest\" is not an object with the core and the build's settings");
+    constexpr std::string_view keys[] = {"core",        "material", "insulation",
+                                         "arrangement", "enamel",   "settings"};
+    for (const auto& item : object.items())
+        if (std::find(std::begin(keys), std::end(keys), item.key()) == std::end(keys))
+            fault("\"buildRequest\" has an unknown key " + inQuotes(item.key()));
+    BuildChoice choice;
+    BuildSettings& s = choice.settings;
+    choice.core = textOf(object, "core", "");
+    s.material = textOf(object, "material", s.material);
+    const std::string insulation = textOf(object, "insulation", std::string(insulationName(s.insulation)));
+    if (const auto i = insulationFromName(insulation))
+        s.insulation = *i;
+    else
+        fault("\"buildRequest\": the insulation " + inQuotes(insulation) + " is neither margin nor tiw");
+    const std::string arrangement =
+        textOf(object, "arrangement", std::string(arrangementName(s.arrangement)));
+    if (const auto a = arrangementFromName(arrangement))
+        s.arrangement = *a;
+    else
+        fault("\"buildRequest\": the arrangement " + inQuotes(arrangement) + " is neither ps nor psp");
+    s.enamel = textOf(object, "enamel", s.enamel);
+    if (s.enamel.empty())
+        fault("\"buildRequest\": the enamel's class is empty");
+    if (const auto settings = object.find("settings"); settings != object.end()) {
+        if (!settings->is_object())
+            fault("\"buildRequest\": \"settings\" is not an object of settings and their values");
+        for (const auto& item : settings->items()) {
+            const auto parameters = buildParameters();
+            const auto p = std::ranges::find(parameters, item.key(), &BuildParameter::name);
+            if (p == parameters.end())
+                fault("\"buildRequest\": \"settings\" names " + inQuotes(item.key()) +
+                      ", which is no build setting");
+            const double value = numberOf(item.value(), item.key());
+            if (!takesBuildParameter(*p, value))
+                fault("the build setting " + item.key() + " is " + item.value().dump() + "; it takes " +
+                      buildParameterValues(*p));
+            s.*p->value = value;
+        }
+    }
+    return choice;
+}
+
+} // namespace
+
+std::string designFileText(const PageSpec& page, const FieldTexts& texts, DecimalSymbol symbol,
+                           const std::function<bool(FieldId)>& computed) {
+    return fileText(designJson(page, texts, symbol, computed));
+}
+
+std::string designFileText(const DesignSession& session) {
+    Json root = designJson(session.page(), session.texts(), session.symbol(),
+                           [&session](FieldId id) { return session.computed(id); });
+    root["checkParameters"] = checkParametersJson(session.checkOptions());
+    root["buildRequest"] = buildRequestJson(session.buildChoice());
+    return fileText(root);
 }
 
 SavedDesign parseDesign(std::string_view content) {
@@ -171,6 +312,7 @@ SavedDesign parseDesign(std::string_view content) {
         const std::string& key = item.key();
         const bool known =
             key == "page" || key == "decimalSymbol" || key == "fields" || key == "computed" ||
+            key == "checkParameters" || key == "buildRequest" ||
             std::find(std::begin(outputKeys), std::end(outputKeys), key) != std::end(outputKeys);
         if (!known)
             fault("unknown key " + inQuotes(key));
@@ -214,6 +356,10 @@ SavedDesign parseDesign(std::string_view content) {
             design.computed[*id] = true;
         }
     }
+    if (const auto checks = root.find("checkParameters"); checks != root.end())
+        design.checks = checkOptionsOf(*checks);
+    if (const auto build = root.find("buildRequest"); build != root.end())
+        design.build = buildChoiceOf(*build);
     return design;
 }
 
@@ -300,6 +446,14 @@ SavedDesign openDesignFile(const std::string& path, DecimalSymbol symbol) {
 void applyDesign(const SavedDesign& design, FieldTexts& texts) {
     for (std::size_t i = 0; i < design.texts.size(); ++i)
         texts.setText(static_cast<FieldId>(i), design.texts[i]);
+}
+
+void applyDesign(const SavedDesign& design, DesignSession& session) {
+    applyDesign(design, session.texts());
+    for (std::size_t i = 0; i < design.computed.size(); ++i)
+        session.setComputed(static_cast<FieldId>(i), design.computed[i]);
+    session.checkOptions() = design.checks;
+    session.buildChoice() = design.build;
 }
 
 } // namespace varnesk

@@ -114,6 +114,16 @@ const Stop* DesignSession::build(const CoreShape& core, std::span<const WireSize
     return &stops_.back();
 }
 
+const Stop* DesignSession::build(const CoreShape& core, std::span<const WireSize> wires) {
+    return build(core, wires, buildSettings());
+}
+
+BuildSettings DesignSession::buildSettings() const {
+    BuildSettings settings = buildChoice_.settings;
+    settings.checks = checkOptions_;
+    return settings;
+}
+
 std::vector<FiredCheck> DesignSession::checks(const CheckOptions& options) const {
     std::vector<FiredCheck> fired =
         runChecks(*page_, *texts_, symbol_, options, [this](FieldId id) { return computed_[id]; });

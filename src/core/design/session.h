@@ -34,11 +34,20 @@ std::vector<std::string_view> pageWords(const PageSpec& page);
 // The button a word presses on the page, or nothing for a word the page lacks.
 std::optional<Action> findAction(const PageSpec& page, std::string_view word);
 
+// What a design asks of its transformer's build: the core, by its name in the core catalogue
+// (empty: none chosen yet), and the settings (insulation, arrangement, enamel, material and every
+// number setting). The settings' check options are the session's own at each build.
+struct BuildChoice {
+    std::string core;
+    BuildSettings settings;
+};
+
 // One calculation session on a page, the one record of what was done on it:
 //  - the page's texts (its own, or kept elsewhere such as a batch's reused array);
 //  - which results hold values that its actions computed or that were typed since the start or
 //    the last clear, so that a "0" no calculation wrote is not judged by the checks;
-//  - the stops of its actions, each step they ran when explaining, and the transformer built.
+//  - the stops of its actions, each step they ran when explaining, and the transformer built;
+//  - what the design is judged by and built with: the check parameters and the build choice.
 // Typical use:
 //   DesignSession s(psrPage(), symbol);
 //   s.setText(psrPage().id("Vo"), "12");
@@ -78,6 +87,17 @@ class DesignSession {
     // Builds the transformer of the texts as they stand on `core` (the page must have a build
     // plan); the sheet is kept until the next build or restart. Returns its stop, or null.
     const Stop* build(const CoreShape& core, std::span<const WireSize> wires, const BuildSettings& settings);
+    // The same with the session's build settings and check options.
+    const Stop* build(const CoreShape& core, std::span<const WireSize> wires);
+
+    // The values the checks compare with: each check parameter at its default until set.
+    CheckOptions& checkOptions() { return checkOptions_; }
+    const CheckOptions& checkOptions() const { return checkOptions_; }
+    // The core and settings the design's transformer is built with.
+    BuildChoice& buildChoice() { return buildChoice_; }
+    const BuildChoice& buildChoice() const { return buildChoice_; }
+    // The build choice's settings, judged by the session's check options.
+    BuildSettings buildSettings() const;
 
     // Whether a field holds a value of the design: an input, or a result computed or typed since
     // the start or the last clear.
@@ -99,12 +119,14 @@ class DesignSession {
     // The page's checks that fire on the texts as they stand, skipping results not computed,
     // then the last build's.
     std::vector<FiredCheck> checks(const CheckOptions& options) const;
+    // The same with the session's check options.
+    std::vector<FiredCheck> checks() const { return checks(checkOptions_); }
     // Only which of the page's checks fire, without their messages (see findFiringChecks).
     void findFiring(const CheckOptions& options, std::vector<const CheckSpec*>& firing,
                     std::vector<double>& scratch) const;
 
     // Forgets what the actions did: nothing computed or written, no stops, explanations or
-    // build. The texts stay as they are.
+    // build. The texts, the check options and the build choice stay as they are.
     void restart();
 
   private:
@@ -120,6 +142,8 @@ class DesignSession {
     std::vector<Stop> stops_;
     std::vector<StepExplanation> explanations_;
     std::optional<BuildSheet> sheet_;
+    CheckOptions checkOptions_;
+    BuildChoice buildChoice_;
 };
 
 } // namespace varnesk
