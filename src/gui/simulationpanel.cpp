@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -127,9 +128,22 @@ SimulationPanel::SimulationPanel(Language language, QWidget* parent) : QWidget(p
         view = new WaveformView(this);
         views->addWidget(view);
     }
+    // The simulation's settings, each empty for its default, read by the command line's rule.
     auto* row = new QHBoxLayout;
-    row->addWidget(button_);
+    const BuildSettings defaults;
+    for (const BuildParameter& p : simulationParameters()) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("simulation_") + qs(p.name));
+        edit->setPlaceholderText(qs(writeNumber(defaults.*p.value, DecimalSymbol())));
+        edit->setToolTip(qs(p.meaning) + QStringLiteral("\n") + qs(p.basis));
+        edit->setMaximumWidth(90);
+        row->addWidget(new QLabel(
+            qs(p.label.in(language_)) + QStringLiteral(" (") + qs(p.unit) + QStringLiteral(")"), this));
+        row->addWidget(edit);
+        parameters_.push_back(edit);
+    }
     row->addStretch(1);
+    row->addWidget(button_);
     layout->addLayout(row);
     layout->addWidget(message_);
     layout->addWidget(table_, 1);
@@ -154,8 +168,25 @@ void SimulationPanel::setBuild(const BuildSheet* sheet, const BuildSettings& set
 void SimulationPanel::simulate() {
     if (!sheet_)
         return;
+    BuildSettings settings = settings_;
+    const auto all = simulationParameters();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::string typed = parameters_[i]->text().trimmed().toStdString();
+        if (typed.empty())
+            continue;
+        const std::optional<double> value = readBuildParameter(all[i], typed, symbol_);
+        if (!value) {
+            outcome_.reset();
+            showOutcome();
+            message_->setText(qs(all[i].label.in(language_)) + QStringLiteral(" '") + qs(typed) +
+                              QStringLiteral("': ") + text("give ", "请输入") +
+                              qs(buildParameterValues(all[i])));
+            return;
+        }
+        settings.*all[i].value = *value;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    outcome_ = simulateBuild(*sheet_, settings_, symbol_);
+    outcome_ = simulateBuild(*sheet_, settings, symbol_);
     QApplication::restoreOverrideCursor();
     showOutcome();
 }

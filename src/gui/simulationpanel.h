@@ -6,8 +6,10 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -53,6 +55,7 @@ class SimulationPanel : public QWidget {
     BuildSettings settings_;
     DecimalSymbol symbol_;
     std::optional<SimulationOutcome> outcome_;
+    std::vector<QLineEdit*> parameters_; // one a simulation setting, empty for its default
     QPushButton* button_ = nullptr;
     QLabel* message_ = nullptr;
     QTableWidget* table_ = nullptr;

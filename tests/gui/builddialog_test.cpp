@@ -373,6 +373,19 @@ TEST_F(BuildWindow, SimulateShowsBothPointsBesideTheCalculation) {
     EXPECT_EQ(table->item(1, 3)->text(),
               qs(writeNumber(significant(high.simulated.Ipk, 4), ssr->decimalSymbol())));
     EXPECT_NEAR(high.simulated.Ipk, high.calculated.Ipk, 0.05 * high.calculated.Ipk);
+    // A setting of the simulation, read by the command line's rule; a refused one says why.
+    auto* esr = dialog->findChild<QLineEdit*>(QStringLiteral("simulation_ESR"));
+    ASSERT_NE(esr, nullptr);
+    typeInto(esr, QStringLiteral("-1"));
+    QTest::mouseClick(simulate, Qt::LeftButton);
+    EXPECT_FALSE(panel->outcome());
+    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("simulationMessage"))
+                    ->text()
+                    .contains(QStringLiteral("Ω")));
+    typeInto(esr, QStringLiteral("0.2"));
+    QTest::mouseClick(simulate, Qt::LeftButton);
+    ASSERT_TRUE(panel->outcome() && !panel->outcome()->points.empty());
+    EXPECT_DOUBLE_EQ(panel->outcome()->points[1].netlist.value("ESR"), 0.2);
     dialog->rebuild();
     EXPECT_FALSE(panel->outcome());
     EXPECT_EQ(table->rowCount(), 0);
