@@ -119,6 +119,12 @@ TEST(CliSimulate, UsageErrorsAndRefusals) {
         << hurried.err;
     EXPECT_NE(hurried.out.find("\nSimulation:\n  not simulated: "), std::string::npos);
     EXPECT_EQ(hurried.out.find("primary peak A"), std::string::npos);
+    const CliRun hurriedJson =
+        runCli(with(charger, {"simulate", "--simulation-time-limit=0.0001", "--json"}));
+    EXPECT_EQ(hurriedJson.status, 3);
+    const auto failed = nlohmann::ordered_json::parse(hurriedJson.out);
+    EXPECT_TRUE(failed["simulation"].empty());
+    EXPECT_NE(failed["simulationFailure"].get<std::string>().find("time limit"), std::string::npos);
 }
 
 // The report shows the side-by-side table and a waveform plot a point, the calculated peaks marked.
