@@ -256,5 +256,23 @@ TEST(Simulation, ARunThatFailsGivesTheSimulatorsReason) {
     EXPECT_FALSE(runNgspice(o.netlists[0], 5).failure);
 }
 
+// An output still drifting at the end of the run is no result: the sentence says so.
+TEST(Simulation, AnOutputThatHasNotSettledIsNoResult) {
+    const NetlistOutcome o = writeNetlists(buildCharger("60", interleaved()), interleaved(), dot);
+    ASSERT_FALSE(o.netlists.empty());
+    const Netlist& n = o.netlists[0];
+    Waveforms w;
+    for (int i = 0; i <= 1000; ++i) {
+        w.time.push_back(n.stopTime * i / 1000);
+        w.output.push_back(5);
+    }
+    EXPECT_FALSE(unsettledOutput(n, w));
+    for (std::size_t i = 0; i < w.time.size(); ++i)
+        w.output[i] = 5 * w.time[i] / n.stopTime; // still rising
+    const auto reason = unsettledOutput(n, w);
+    ASSERT_TRUE(reason);
+    EXPECT_NE(reason->find("the output of low line had not settled after"), std::string::npos) << *reason;
+}
+
 } // namespace
 } // namespace varnesk

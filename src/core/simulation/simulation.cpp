@@ -277,6 +277,22 @@ SimulatorRun runNgspice(const Netlist& netlist, double timeLimit) {
     return out;
 }
 
+// Why the output has not settled, or nothing: its mean over the measured periods and over as many
+// before them may differ by 1 % at the most.
+std::optional<std::string> unsettledOutput(const Netlist& n, const Waveforms& w) {
+    const double b = n.stopTime;
+    const double span = n.measuredPeriods * n.period;
+    const double last = means(w.time, w.output, b - span, b).mean;
+    const double before = means(w.time, w.output, b - 2 * span, b - span).mean;
+    if (std::abs(last - before) <= 0.01 * std::abs(last))
+        return std::nullopt;
+    return "the output of " + std::string(n.point) + " had not settled after " +
+           std::to_string(n.settlePeriods) + " periods: its mean was " + number(before) + " V over " +
+           std::to_string(n.measuredPeriods) + " periods and " + number(last) + " V over the next " +
+           std::to_string(n.measuredPeriods) +
+           " (a smaller output capacitance --output-capacitance settles sooner)";
+}
+
 StageFigures measure(const Netlist& netlist, const Waveforms& w) {
     StageFigures f;
     const double T = netlist.period;
@@ -388,6 +404,8 @@ SimulationOutcome simulateBuild(const BuildSheet& sheet, const BuildSettings& se
     for (std::size_t k = 0; k < netlists.netlists.size(); ++k) {
         Netlist& n = netlists.netlists[k];
         SimulatorRun run = runNgspice(n, settings.simulationTimeLimit);
+        if (!run.failure)
+            run.failure = unsettledOutput(n, run.waves);
         if (run.failure) {
             out.points.clear();
             out.checks.clear();

@@ -53,6 +53,10 @@ struct StageFigures {
     double clampLoss = 0; // W
 };
 
+// Why the run's output has not settled, or nothing: its mean over the measured periods and over as
+// many before them may differ by 1 % at the most.
+std::optional<std::string> unsettledOutput(const Netlist& netlist, const Waveforms& waves);
+
 // The figures measured over the last measuredPeriods of the run.
 StageFigures measure(const Netlist& netlist, const Waveforms& waves);
 
