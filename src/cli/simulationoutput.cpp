@@ -135,8 +135,9 @@ std::string simulationHelp() {
   an inductance not above zero, K outside (0, 1]) is refused before the
   simulator runs; a run that does not converge, whose output has not settled
   (its mean over the last ten periods more than 1 % from the ten before) or
-  that passes the time limit stops with the simulator's reason, no figures shown, and exit status 3
-  (JSON: "simulation" is empty and "simulationFailure" holds the reason).
+  that passes the time limit stops with the reason, no figures shown, and
+  exit status 3 (JSON: "simulation" is empty and "simulationFailure" holds
+  the reason).
   --spice FILE (with build) writes each point's circuit, atomically, as a
   plain SPICE deck with every value's formula and origin in comments, to
   FILE with the point's name before the extension: charger.cir gives
