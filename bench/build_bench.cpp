@@ -1,15 +1,18 @@
 // The build sheet: one design built on one core, and the search for the smallest core that fits
 // over the whole core catalogue (design, choose, verify and build on each core tried); the same
-// with and without the loss and temperature estimate, and the estimate on its own.
+// with and without the loss and temperature estimate, the estimate on its own, and the build
+// checked in the circuit simulator.
 
 #include "catalogue/buildcatalogue.h"
 #include "design/coresearch.h"
 #include "model/page.h"
 #include "number/numbertext.h"
 #include "physics/losses.h"
+#include "simulation/simulation.h"
 
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -146,5 +149,20 @@ void BM_AutoCoreWithLosses(benchmark::State& state) {
     state.counters["tried"] = static_cast<double>(tried);
 }
 BENCHMARK(BM_AutoCoreWithLosses)->Args({0, 40})->Args({1, 40})->Args({1, 125})->Unit(benchmark::kMillisecond);
+
+// The item simulate on the charger built on the EPC 25 --core auto chooses: both operating points
+// run in ngspice's shared library and measured (aim: under one second of wall time).
+void BM_SimulateCharger(benchmark::State& state) {
+    const BuildCatalogues& catalogues = programBuildCatalogues();
+    const CoreTrial trial = designOnCore(ssrPage(), charger(), DecimalSymbol(),
+                                         *findCore(catalogues.cores, "EPC 25"), catalogues.wires, {}, {});
+    for (auto _ : state) {
+        SimulationOutcome o = simulateBuild(trial.sheet, BuildSettings(), DecimalSymbol());
+        if (o.failure)
+            throw std::runtime_error(*o.failure);
+        benchmark::DoNotOptimize(o);
+    }
+}
+BENCHMARK(BM_SimulateCharger)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

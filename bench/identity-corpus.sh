@@ -7,7 +7,7 @@
 #   diff -r /tmp/old /tmp/new          # empty where a change alters no output
 # The corpus covers both pages, every action, tables in both languages, JSON, --explain, checks,
 # stops, batch and sweep CSV, design files, reports, the build on several cores, insulations and
-# materials, the catalogue listings, usage errors and --help.
+# materials, the catalogue listings, usage errors, --help and the build in the circuit simulator.
 set -euo pipefail
 [ $# -eq 2 ] || {
     echo "usage: $0 VARNESK-CLI OUTPUT-FOLDER" >&2
@@ -129,4 +129,10 @@ case_ wires -- ssr --wires
 case_ materials -- ssr --materials --json
 case_ bad-core -- ssr --core 'XYZ 1' design
 case_ help -- --help
+
+# The build in the circuit simulator, last so that the cases before keep their numbers.
+case_ charger-simulate -- "${charger[@]}" --core 'EPC 25' design choose verify build simulate --explain
+case_ charger-simulate-json -- "${charger[@]}" --core 'EPC 25' design choose verify build simulate --json
+case_ charger-spice -- "${charger[@]}" --core 'EPC 25' design choose verify build --spice c.cir
+case_ psr12-simulate -- "${psr12[@]}" --core 'ETD 29' design choose verify build simulate
 echo "$count invocations written to $out"

@@ -16,6 +16,7 @@ cmake --build "$build" -j2
 rm -rf "$build/coverage"
 LLVM_PROFILE_FILE="$build/coverage/core-%4m.profraw" \
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+    LSAN_OPTIONS=suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$build" --output-on-failure -j2
 

@@ -54,17 +54,21 @@ void addBuildOptions(CLI::App& app, BuildRequest& request) {
               std::string(coreLossBasis) + "); winding loss: " + std::string(windingLossBasis) +
               "; temperature: " + std::string(thermalBasis),
           "NAME"}});
-    const auto parameters = buildParameters();
-    request.parameterTexts.resize(parameters.size());
-    const BuildSettings defaults;
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-        const BuildParameter& p = parameters[i];
-        app.add_option(std::string(p.option), request.parameterTexts[i],
-                       std::string(p.meaning) +
-                           " (default: " + writeNumber(defaults.*p.value, DecimalSymbol()) +
-                           (p.unit.empty() ? "" : " " + std::string(p.unit)) + ")")
-            ->type_name(p.unit.empty() ? "N" : std::string(p.unit));
-    }
+    const auto addParameters = [&](std::span<const BuildParameter> parameters,
+                                   std::vector<std::string>& texts) {
+        texts.resize(parameters.size());
+        const BuildSettings defaults;
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            const BuildParameter& p = parameters[i];
+            app.add_option(std::string(p.option), texts[i],
+                           std::string(p.meaning) +
+                               " (default: " + writeNumber(defaults.*p.value, DecimalSymbol()) +
+                               (p.unit.empty() ? "" : " " + std::string(p.unit)) + ")")
+                ->type_name(p.unit.empty() ? "N" : std::string(p.unit));
+        }
+    };
+    addParameters(buildParameters(), request.parameterTexts);
+    addParameters(simulationParameters(), request.simulationTexts);
     app.add_flag("--cores", request.listCores, "List the core catalogue (with --json: as JSON)");
     app.add_flag("--wires", request.listWires, "List the wire catalogue (with --json: as JSON)");
     app.add_flag("--materials", request.listMaterials,
@@ -77,6 +81,10 @@ void addBuildOptions(CLI::App& app, BuildRequest& request) {
                     {"--open-mas", &BuildRequest::openMas,
                      "Type the turns and inductance of a MAS document in FILE into the verification panel, "
                      "and build on its core and material with its wires' classes (in place of --core)",
+                     "FILE"},
+                    {"--spice", &BuildRequest::spice,
+                     "Also write each operating point's circuit to a SPICE deck named from FILE "
+                     "(charger.cir: charger-low-line.cir, charger-high-line.cir), with build",
                      "FILE"}});
 }
 
@@ -122,18 +130,22 @@ void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbo
         }
         request.settings.material = m->name;
     }
-    const auto parameters = buildParameters();
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-        const BuildParameter& p = parameters[i];
-        if (app.count(std::string(p.option)) == 0)
-            continue;
-        const std::string& t = request.parameterTexts[i];
-        const std::optional<double> value = readBuildParameter(p, t, symbol);
-        if (!value)
-            throw UsageError("bad " + std::string(p.option) + " '" + validUtf8(t) + "': give " +
-                             buildParameterValues(p));
-        request.settings.*p.value = *value;
-    }
+    const auto readParameters = [&](std::span<const BuildParameter> parameters,
+                                    const std::vector<std::string>& texts) {
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            const BuildParameter& p = parameters[i];
+            if (app.count(std::string(p.option)) == 0)
+                continue;
+            const std::string& t = texts[i];
+            const std::optional<double> value = readBuildParameter(p, t, symbol);
+            if (!value)
+                throw UsageError("bad " + std::string(p.option) + " '" + validUtf8(t) + "': give " +
+                                 buildParameterValues(p));
+            request.settings.*p.value = *value;
+        }
+    };
+    readParameters(buildParameters(), request.parameterTexts);
+    readParameters(simulationParameters(), request.simulationTexts);
 }
 
 // The currents, wires, losses and temperature in prose: the recipes' steps and the formulas of

@@ -28,6 +28,8 @@ struct BuildRequest {
     std::string enamel;
     std::string mas;     // --mas FILE: the built transformer as a MAS document
     std::string openMas; // --open-mas FILE: the turns, inductance, core and wires of a MAS document
+    std::vector<std::string> simulationTexts; // one a simulation parameter, as typed
+    std::string spice;                        // --spice FILE: each operating point's circuit as a SPICE deck
 
     bool autoCore() const { return core == "auto"; }
 };

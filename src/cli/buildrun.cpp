@@ -1,5 +1,6 @@
 #include "buildrun.h"
 
+#include "simulation/simulation.h"
 #include "usageerror.h"
 #include "utf8text.h"
 
@@ -17,6 +18,19 @@ DesignItems parseItems(const PageSpec& page, const std::vector<std::string>& ite
             if (out.buildAt)
                 throw UsageError("build is pressed once in a design");
             out.buildAt = out.actions.size();
+            continue;
+        }
+        if (takesBuild && item == simulateWord) {
+            if (sets)
+                throw UsageError(
+                    "simulate checks one design's build in the circuit simulator: it does not run "
+                    "in --batch or --sweep");
+            if (!out.buildAt)
+                throw UsageError(
+                    "simulate checks the build in the circuit simulator: give build before simulate");
+            if (out.simulate)
+                throw UsageError("simulate is pressed once in a design");
+            out.simulate = true;
             continue;
         }
         Action action = parseItem(page, item);

@@ -2,6 +2,7 @@
 
 #include "buildoptions.h"
 #include "number/numbertext.h"
+#include "simulationoutput.h"
 
 #include <string_view>
 
@@ -94,6 +95,19 @@ std::string HelpFormatter::make_option_opts(const CLI::Option* option) const {
     if (const auto at = text.find(" " + get_label("Excludes") + ":"); at != std::string::npos)
         text.erase(at);
     return text;
+}
+
+// The simulation's paragraphs and its settings from their declaration, after the build's.
+std::string simulationSettingsHelp() {
+    std::string out = simulationHelp();
+    const BuildSettings defaults;
+    for (const BuildParameter& p : simulationParameters()) {
+        out += "  " + std::string(p.option) + "  " + std::string(p.name) + ": " + std::string(p.meaning) +
+               " (default " + writeNumber(defaults.*p.value, DecimalSymbol()) +
+               (p.unit.empty() ? "" : " " + std::string(p.unit)) + ")\n";
+        out += wrapped(p.basis, "      ");
+    }
+    return out;
 }
 
 std::string helpFooter() {
@@ -228,7 +242,8 @@ Design files:
   and built with: "checkParameters": {NAME: number, ...} (the check
   parameters' values) and "buildRequest": {"core", "material" (empty: the
   core's own), "insulation", "arrangement", "enamel", "settings": {NAME:
-  number, ...}} (the build settings by their names: J, Icc, ...). Their
+  number, ...}} (the build and simulation settings by their names: J,
+  Icc, ..., ESR). Their
   numbers are JSON numbers whatever the decimal symbol; a file without them,
   as files were written before they were kept, or one leaving a parameter or
   setting out, takes the defaults; an unknown name, a value the parameter
@@ -241,7 +256,8 @@ Design files:
   parameters and build request (with --core auto: the core chosen), so a
   design goes from the command line to the window and back.
 
-)") + buildHelp() + R"(Batch mode:
+)") + buildHelp() + simulationSettingsHelp() +
+                         R"(Batch mode:
   With --batch, standard input is CSV (RFC 4180: quoted cells, doubled quotes,
   commas and line breaks inside quotes, CRLF or LF line ends; UTF-8). Its
   first line names fields of the page. Every later row is one design: the page

@@ -339,6 +339,8 @@ int run(int argc, char** argv) {
             std::vector<std::string> typed = openMasFile(build.openMas, build, parts, symbol);
             items.insert(items.begin(), typed.begin(), typed.end());
         }
+        if (app.count("--spice") > 0 && (build.spice.empty() || !buildAsked))
+            throw UsageError("--spice FILE writes the build's circuits: give a file name and the item build");
         if (app.count("--mas") > 0 && (build.mas.empty() || !buildAsked))
             throw UsageError("--mas FILE writes the built transformer: give a file name and the item build");
         build.settings.checks = single.checks;

@@ -7,9 +7,13 @@
 namespace varnesk::cli {
 
 void writeReportFile(const std::string& path, const DesignSession& session, const CheckOptions& options,
-                     Language language, const BuildSettings* buildSettings) {
-    report::writeFileAtomically(
-        path, report::designReport(report::DesignRecord(session, options, language, buildSettings)));
+                     Language language, const BuildSettings* buildSettings,
+                     const SimulationOutcome* simulation) {
+    report::DesignRecord record(session, options, language, buildSettings);
+    record.simulation = simulation;
+    if (simulation)
+        record.checks.insert(record.checks.end(), simulation->checks.begin(), simulation->checks.end());
+    report::writeFileAtomically(path, report::designReport(record));
 }
 
 void writeDesignFile(const std::string& path, const DesignSession& session) {

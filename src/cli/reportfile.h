@@ -3,6 +3,7 @@
 #include "build/buildsheet.h"
 #include "design/session.h"
 #include "model/checks.h"
+#include "simulation/simulation.h"
 
 #include <string>
 
@@ -10,9 +11,10 @@ namespace varnesk::cli {
 
 // Writes the design report of a run's session into `path`, atomically: the explanations of the
 // steps that ran, the stops and the checks, as the other outputs show them; the session's build
-// with `buildSettings`, when given. Throws report::WriteError.
+// with `buildSettings`, when given, and its simulation, when given. Throws report::WriteError.
 void writeReportFile(const std::string& path, const DesignSession& session, const CheckOptions& options,
-                     Language language, const BuildSettings* buildSettings = nullptr);
+                     Language language, const BuildSettings* buildSettings = nullptr,
+                     const SimulationOutcome* simulation = nullptr);
 
 // Writes the whole design of a run's session into `path` as a design file, atomically. Throws
 // report::WriteError, or DesignFileError for a design a file cannot keep.

@@ -6,6 +6,7 @@
 #include "explainoutput.h"
 #include "masfile.h"
 #include "reportfile.h"
+#include "simulationoutput.h"
 #include "utf8text.h"
 
 #include <iostream>
@@ -42,6 +43,16 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
     const DesignRun& run = *kept; // with auto: the chosen core's run, or the largest tried
     const BuildSheet* sheet = run.session.sheet();
     const BuildPlan* plan = sheet ? &BuildPlan::of(page) : nullptr;
+    // The build checked in the circuit simulator; its checks join the page's and the build's.
+    std::optional<SimulationOutcome> simulation;
+    std::vector<FiredCheck> fired = run.fired;
+    if (items.simulate) {
+        simulation =
+            sheet
+                ? simulateBuild(*sheet, build.settings, symbol)
+                : SimulationOutcome{{}, "the build did not run, so there is no circuit to simulate", {}, {}};
+        fired.insert(fired.end(), simulation->checks.begin(), simulation->checks.end());
+    }
     if (options.json) {
         nlohmann::ordered_json json = pageJson(page, symbol, *run.texts, run.session.stops());
         if (options.explain) {
@@ -49,10 +60,17 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
             if (plan)
                 for (auto& e : explainJson(plan->sheet(), sheet->explanations))
                     json["explain"].push_back(std::move(e));
+            if (simulation)
+                json["netlist"] = netlistExplainJson(*simulation);
         }
-        json["checks"] = checksJson(run.fired);
+        json["checks"] = checksJson(fired);
         if (sheet)
             json["build"] = buildJson(*sheet, build.settings);
+        if (simulation) {
+            json["simulation"] = simulationJson(*simulation);
+            if (simulation->failure)
+                json["simulationFailure"] = *simulation->failure;
+        }
         if (search) {
             json["candidates"] = candidatesJson(*search);
             if (!search->unchanged.empty())
@@ -65,6 +83,8 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
             out += candidatesSection(*search);
         if (sheet)
             out += buildSection(*sheet, build.settings, symbol);
+        if (simulation)
+            out += simulationSection(*simulation, symbol);
         if (options.explain) {
             std::string steps = explainSection(page, run.session.explanations());
             if (plan) {
@@ -72,16 +92,23 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
                 steps += steps.empty() ? built : built.substr(built.find('\n', 1) + 1);
             }
             out += steps;
+            if (simulation)
+                out += netlistExplainSection(*simulation, symbol);
         }
-        writeStandardOutput(out + checksSection(run.fired));
+        writeStandardOutput(out + checksSection(fired));
     }
     for (const Stop& s : run.session.stops())
         std::cerr << "varnesk-cli: " << s.sentence() << '\n';
     if (search && !search->chosen)
         std::cerr << "varnesk-cli: no core of the catalogue passes; the largest tried is shown\n";
+    if (simulation && simulation->failure) {
+        std::cerr << "varnesk-cli: simulate: " << *simulation->failure << '\n';
+        if (!simulation->log.empty())
+            std::cerr << "The simulator's output:\n" << simulation->log;
+    }
     if (!options.report.empty())
         writeReportFile(options.report, run.session, options.checks, options.language,
-                        sheet ? &build.settings : nullptr);
+                        sheet ? &build.settings : nullptr, simulation ? &*simulation : nullptr);
     if (!options.save.empty())
         writeDesignFile(options.save, run.session);
     const bool masMissing =
@@ -93,11 +120,24 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
             std::cerr << "varnesk-cli: the build did not run to its end: no MAS document written to "
                       << validUtf8(build.mas) << '\n';
     }
-    if (!run.session.stops().empty() || masMissing)
+    bool spiceMissing = false;
+    if (!build.spice.empty()) {
+        NetlistOutcome netlists = sheet ? writeNetlists(*sheet, build.settings, symbol) : NetlistOutcome{};
+        if (!sheet)
+            netlists.refusal = "the build did not run";
+        if (netlists.refusal) {
+            spiceMissing = true;
+            std::cerr << "varnesk-cli: no SPICE deck written to " << validUtf8(build.spice) << ": "
+                      << *netlists.refusal << '\n';
+        } else {
+            writeSpiceFiles(build.spice, netlists.netlists);
+        }
+    }
+    if (!run.session.stops().empty() || masMissing || spiceMissing || (simulation && simulation->failure))
         return 3;
     if (search && !search->chosen)
         return 4;
-    return options.strict && !passes(run.fired, {}) ? 4 : 0;
+    return options.strict && !passes(fired, {}) ? 4 : 0;
 }
 
 } // namespace varnesk::cli

@@ -11,6 +11,7 @@
 #include "number/numbertext.h"
 #include "number/significant.h"
 #include "qtext.h"
+#include "simulationpanel.h"
 #include "windowtexts.h"
 
 #include <QCheckBox>
@@ -278,6 +279,8 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     leakageScroll->setFrameShape(QFrame::NoFrame);
     leakageScroll->setWidget(leakage_);
     tabs_->addTab(leakageScroll, textIn(texts::leakageAndClamp, form.language()));
+    simulation_ = new SimulationPanel(form.language(), this);
+    tabs_->addTab(simulation_, tr2("Simulation", "仿真"));
     right->addWidget(tabs_);
     view_ = new BobbinView(this);
     right->addWidget(view_, 1);
@@ -545,6 +548,7 @@ QString BuildDialog::figure(double value) const {
 
 void BuildDialog::showSheet() {
     view_->show(sheet());
+    simulation_->setBuild(sheet(), settings(), form_.decimalSymbol());
     windings_->clearContents();
     showInputRange();
     showLeakage();

@@ -22,6 +22,7 @@ class QTabWidget;
 namespace varnesk {
 
 class CalculatorForm;
+class SimulationPanel;
 
 // The bobbin window of a build, painted to scale.
 class BobbinView : public QWidget {
@@ -123,6 +124,7 @@ class BuildDialog : public QDialog {
     std::vector<std::string> reasons_; // why the build on a copy fails
     BobbinView* view_ = nullptr;
     bool keepingChoice_ = false; // whether a rebuild keeps the core and settings as the design's
+    SimulationPanel* simulation_ = nullptr;
 };
 
 // Opens the dialog of a form (one per form, raised when open already).

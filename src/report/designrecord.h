@@ -3,6 +3,7 @@
 #include "build/buildsheet.h"
 #include "design/session.h"
 #include "model/checks.h"
+#include "simulation/simulation.h"
 
 #include <vector>
 
@@ -32,6 +33,7 @@ struct DesignRecord {
     Language language = Language::chinese; // of the captions, as the page shows them
     const BuildSheet* build = nullptr;     // the session's build, when its settings are given
     const BuildSettings* buildSettings = nullptr;
+    const SimulationOutcome* simulation = nullptr; // the build checked in the circuit simulator, if it was
 };
 
 } // namespace varnesk::report

@@ -4,6 +4,7 @@
 #include "htmltext.h"
 #include "number/numbertext.h"
 #include "plots.h"
+#include "simulationreport.h"
 
 #ifndef VARNESK_VERSION
 #define VARNESK_VERSION "unknown"
@@ -235,6 +236,8 @@ std::string designReport(const DesignRecord& r) {
     out += styleSheet;
     if (r.build)
         out += buildStyleSheet();
+    if (r.simulation)
+        out += simulationStyleSheet();
     out += "</style>\n</head>\n<body>\n<header>\n<h1>" + escaped(title) +
            "</h1>\n<p class=\"meta\">Page <b>" + escaped(r.page.title) + "</b> · " + escaped(versionText()) +
            " · decimal symbol “" + escaped(r.symbol.utf8()) + "” · switch rating " +
@@ -253,6 +256,8 @@ std::string designReport(const DesignRecord& r) {
         out += buildSection(*r.build, *r.buildSettings, r.symbol, figures);
         out += buildFormulas(BuildPlan::of(r.page), *r.build);
     }
+    if (r.simulation)
+        out += simulationSection(*r.simulation, r.symbol);
     out += "</body>\n</html>\n";
     return out;
 }

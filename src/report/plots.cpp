@@ -32,6 +32,8 @@ std::string clipped(std::string_view text, std::size_t characters) {
     return std::string(text.substr(0, space == std::string_view::npos ? characters - 1 : space)) + "…";
 }
 
+} // namespace
+
 void yAxis(Svg& svg, const Axis& axis, double left, double right, double top, double bottom,
            DecimalSymbol symbol) {
     for (const double t : axis.ticks()) {
@@ -42,7 +44,6 @@ void yAxis(Svg& svg, const Axis& axis, double left, double right, double top, do
     svg.line(left, top, left, bottom, "axis");
 }
 
-// The swept quantity along the foot of a plot: ticks, their numbers, the axis and its caption.
 void sweptAxis(Svg& svg, const Axis& axis, double left, double right, double bottom,
                const std::string& caption, DecimalSymbol symbol) {
     for (const double t : axis.ticks()) {
@@ -53,6 +54,8 @@ void sweptAxis(Svg& svg, const Axis& axis, double left, double right, double bot
     svg.line(left, bottom, right, bottom, "axis");
     svg.text((left + right) / 2, bottom + 28, caption, Svg::Anchor::middle);
 }
+
+namespace {
 
 std::string sweepPlot(const DesignRecord& r, const Sweep& sweep) {
     const PageSpec& page = r.page;

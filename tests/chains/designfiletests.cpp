@@ -99,6 +99,7 @@ TEST(DesignFile, KeepsTheCheckParametersAndTheBuildRequest) {
     choice.settings.currentDensity = 6.5;
     choice.settings.tapeThickness = 0.0635; // no short binary fraction: the value comes back exactly
     choice.settings.ambient = -10;
+    choice.settings.outputEsr = 0.05;
     const std::string content = designFileText(session);
 
     DesignSession reopened(psrPage(), DecimalSymbol());
@@ -112,8 +113,9 @@ TEST(DesignFile, KeepsTheCheckParametersAndTheBuildRequest) {
     EXPECT_EQ(back.settings.insulation, Insulation::tiw);
     EXPECT_EQ(back.settings.arrangement, Arrangement::psp);
     EXPECT_EQ(back.settings.enamel, "heavy");
-    for (const BuildParameter& p : buildParameters())
-        EXPECT_EQ(back.settings.*p.value, choice.settings.*p.value) << p.name;
+    for (const auto list : {buildParameters(), simulationParameters()})
+        for (const BuildParameter& p : list)
+            EXPECT_EQ(back.settings.*p.value, choice.settings.*p.value) << p.name;
     EXPECT_EQ(designFileText(reopened), content);
 
     // A file of before, with neither, and a file that gives only some of them take the defaults.

@@ -118,15 +118,18 @@ TEST(CliSuggestions, MisspeltNamesGetTheNamesTheyMayMean) {
         {{"psr", "x=1"}, "page psr has no field 'x' (in 'x=1')"},                       // too short to guess
         {{"psr", "output=1"}, "page psr has no field 'output' (in 'output=1')"},        // nothing near
         {{"psr", "desing"},
-         "unknown item 'desing': expected NAME=TEXT or one of clear, design, choose, verify, build; "
+         "unknown item 'desing': expected NAME=TEXT or one of clear, design, choose, verify, build, "
+         "simulate; "
          "did you mean 'design'?"},
         {{"psr", "Verify"},
-         "unknown item 'Verify': expected NAME=TEXT or one of clear, design, choose, verify, build; "
+         "unknown item 'Verify': expected NAME=TEXT or one of clear, design, choose, verify, build, "
+         "simulate; "
          "did you mean 'verify'?"},
         {{"psr", "calculate"},
-         "unknown item 'calculate': expected NAME=TEXT or one of clear, design, choose, verify, build"},
+         "unknown item 'calculate': expected NAME=TEXT or one of clear, design, choose, verify, build, "
+         "simulate"},
         {{"ssr", "biuld"},
-         "unknown item 'biuld': expected NAME=TEXT or one of clear, design, choose, verify, build; "
+         "unknown item 'biuld': expected NAME=TEXT or one of clear, design, choose, verify, build, simulate; "
          "did you mean 'build'?"},
         {{"pssr"}, "unknown page 'pssr' (pages: psr, ssr); did you mean 'psr'?"},
         {{"PSR"}, "unknown page 'PSR' (pages: psr, ssr); did you mean 'psr'?"},

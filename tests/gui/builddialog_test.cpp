@@ -9,6 +9,7 @@
 #include "guitest.h"
 #include "number/significant.h"
 #include "qtext.h"
+#include "simulationpanel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -439,6 +440,48 @@ TEST_F(BuildWindow, TheWholeDesignIsSavedOpenedAndReportedAsTheCommandLineBuilds
     EXPECT_FALSE(ssr->isModified());
     EXPECT_FALSE(window->windowTitle().endsWith(QStringLiteral("*")));
     setDesignDesktop(DesignDesktop::system());
+}
+
+// The "Simulation" tab: Simulate runs the build in the circuit simulator and shows both points side
+// by side with their waveforms; a new build clears it.
+TEST_F(BuildWindow, SimulateShowsBothPointsBesideTheCalculation) {
+    CalculatorForm* ssr = designCharger();
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    dialog->pickCore("EPC 25");
+    EXPECT_EQ(dialog->findChild<QTabWidget*>(QStringLiteral("buildTabs"))->tabText(3),
+              QStringLiteral("仿真"));
+    auto* panel = dialog->findChild<SimulationPanel*>(QStringLiteral("simulationPanel"));
+    auto* simulate = dialog->findChild<QPushButton*>(QStringLiteral("simulate"));
+    auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("simulationTable"));
+    ASSERT_TRUE(panel && simulate && table);
+    ASSERT_TRUE(simulate->isEnabled());
+    QTest::mouseClick(simulate, Qt::LeftButton);
+    ASSERT_TRUE(panel->outcome());
+    ASSERT_FALSE(panel->outcome()->failure) << *panel->outcome()->failure;
+    ASSERT_EQ(table->columnCount(), 6);
+    EXPECT_EQ(table->horizontalHeaderItem(3)->text(), QStringLiteral("high line 仿真"));
+    EXPECT_EQ(table->verticalHeaderItem(1)->text(), QStringLiteral("primary peak A"));
+    const PointSimulation& high = panel->outcome()->points.at(1);
+    EXPECT_EQ(table->item(1, 3)->text(),
+              qs(writeNumber(significant(high.simulated.Ipk, 4), ssr->decimalSymbol())));
+    EXPECT_NEAR(high.simulated.Ipk, high.calculated.Ipk, 0.05 * high.calculated.Ipk);
+    // A setting of the simulation, read by the command line's rule; a refused one says why.
+    auto* esr = dialog->findChild<QLineEdit*>(QStringLiteral("simulation_ESR"));
+    ASSERT_NE(esr, nullptr);
+    typeInto(esr, QStringLiteral("-1"));
+    QTest::mouseClick(simulate, Qt::LeftButton);
+    EXPECT_FALSE(panel->outcome());
+    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("simulationMessage"))
+                    ->text()
+                    .contains(QStringLiteral("Ω")));
+    typeInto(esr, QStringLiteral("0.2"));
+    QTest::mouseClick(simulate, Qt::LeftButton);
+    ASSERT_TRUE(panel->outcome() && !panel->outcome()->points.empty());
+    EXPECT_DOUBLE_EQ(panel->outcome()->points[1].netlist.value("ESR"), 0.2);
+    dialog->rebuild();
+    EXPECT_FALSE(panel->outcome());
+    EXPECT_EQ(table->rowCount(), 0);
 }
 
 } // namespace

@@ -183,6 +183,44 @@ std::span<const BuildParameter> buildParameters() {
     return parameters;
 }
 
+std::span<const BuildParameter> simulationParameters() {
+    static const BuildParameter parameters[] = {
+        {"Co",
+         {"输出电容", "Output capacitance"},
+         "--output-capacitance",
+         "µF",
+         &BuildSettings::outputCapacitance,
+         "the output capacitor of the simulated stage; 0 takes the capacitor that holds the ripple of its "
+         "charge to 1 % of Vo: Co = Io × D / (0.01 × Vo × f) at the point of the largest D / f",
+         "the capacitor alone feeds the load while the switch conducts, so the charge Io × D / f sets its "
+         "ripple; 1 % of the output voltage is a usual target ahead of a post filter",
+         "a number"},
+        {"ESR",
+         {"输出电容等效串联电阻", "Output capacitor ESR"},
+         "--output-esr",
+         "Ω",
+         &BuildSettings::outputEsr,
+         "the equivalent series resistance of the simulated output capacitor",
+         "low-ESR aluminium electrolytic and polymer capacitors of some hundred µF show 10 to 50 mΩ at "
+         "the switching frequency; 20 mΩ is in the middle",
+         "a number"},
+        {"tsim",
+         {"仿真时间上限", "Simulation time limit"},
+         "--simulation-time-limit",
+         "s",
+         &BuildSettings::simulationTimeLimit,
+         "the longest a simulation of one operating point may run before it is stopped",
+         "a stage that settles is simulated in well under a second; a few seconds bound the wait for one "
+         "that does not",
+         "a number",
+         0,
+         false,
+         3600,
+         true},
+    };
+    return parameters;
+}
+
 std::optional<double> readBuildParameter(const BuildParameter& parameter, std::string_view text,
                                          DecimalSymbol symbol) {
     const ReadResult r = parseNumber(text, symbol);

@@ -52,6 +52,10 @@ struct BuildSettings {
     std::string material;
     Arrangement arrangement = Arrangement::ps;
     double clampRatio = 1.5; // kc: the RCD clamp's voltage over the reflected voltage
+    // The circuit simulation of the build.
+    double outputCapacitance = 0;   // µF of the output capacitor; 0: from the ripple rule
+    double outputEsr = 0.02;        // Ω, the output capacitor's equivalent series resistance
+    double simulationTimeLimit = 5; // s, the longest a simulation of one operating point may run
     // The values the build's checks compare with (the switch's rating, the drain's share of it).
     CheckOptions checks;
     // The materials `material` is looked up in; empty: the installed material catalogue.
@@ -77,6 +81,9 @@ struct BuildParameter {
     bool highestIncluded = false;
 };
 std::span<const BuildParameter> buildParameters();
+// The settings of the circuit simulation, declared the same way; apart from buildParameters so
+// that a build that is not simulated lists, shows and records what it did before.
+std::span<const BuildParameter> simulationParameters();
 
 // The value of a parameter's text, or nothing for a text that is no number or a number the
 // parameter does not take.

@@ -179,8 +179,9 @@ Json checkParametersJson(const CheckOptions& options) {
 Json buildRequestJson(const BuildChoice& choice) {
     const BuildSettings& s = choice.settings;
     Json settings = Json::object();
-    for (const BuildParameter& p : buildParameters())
-        settings[std::string(p.name)] = finiteValue(s.*p.value, p.name);
+    for (const auto list : {buildParameters(), simulationParameters()})
+        for (const BuildParameter& p : list)
+            settings[std::string(p.name)] = finiteValue(s.*p.value, p.name);
     Json out;
     out["core"] = keptText(choice.core, "core's name");
     out["material"] = keptText(s.material, "material's name");
@@ -265,9 +266,12 @@ BuildChoice buildChoiceOf(const Json& object) {
         if (!settings->is_object())
             fault("\"buildRequest\": \"settings\" is not an object of settings and their values");
         for (const auto& item : settings->items()) {
-            const auto parameters = buildParameters();
-            const auto p = std::ranges::find(parameters, item.key(), &BuildParameter::name);
-            if (p == parameters.end())
+            const BuildParameter* p = nullptr;
+            for (const auto list : {buildParameters(), simulationParameters()})
+                if (const auto found = std::ranges::find(list, item.key(), &BuildParameter::name);
+                    found != list.end())
+                    p = &*found;
+            if (!p)
                 fault("\"buildRequest\": \"settings\" names " + inQuotes(item.key()) +
                       ", which is no build setting");
             const double value = numberOf(item.value(), item.key());

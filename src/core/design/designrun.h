@@ -19,6 +19,7 @@ namespace varnesk {
 struct DesignItems {
     std::vector<Action> actions;
     std::optional<std::size_t> buildAt; // the build runs before actions[buildAt]
+    bool simulate = false;              // the build is checked in the circuit simulator
 
     // Design, choose and verify: what trying a core presses before its build.
     static DesignItems designChooseVerify(const PageSpec& page);

@@ -1,6 +1,7 @@
 #include "design/session.h"
 
 #include "model/choose.h"
+#include "simulation/simulation.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -20,8 +21,10 @@ std::vector<std::string_view> actionWords(const PageSpec& page) {
 
 std::vector<std::string_view> pageWords(const PageSpec& page) {
     std::vector<std::string_view> words = actionWords(page);
-    if (page.buildRecipe)
+    if (page.buildRecipe) {
         words.push_back(buildWord);
+        words.push_back(simulateWord);
+    }
     return words;
 }
 
