@@ -281,6 +281,17 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     tabs_->addTab(leakageScroll, textIn(texts::leakageAndClamp, form.language()));
     simulation_ = new SimulationPanel(form.language(), this);
     tabs_->addTab(simulation_, tr2("Simulation", "仿真"));
+    // The simulation's settings, as typed for a run, are the design's.
+    connect(simulation_, &SimulationPanel::settingsRead, this, [this](const BuildSettings& read) {
+        BuildSettings& kept = form_.session().buildChoice().settings;
+        bool changed = false;
+        for (const BuildParameter& p : simulationParameters()) {
+            changed = changed || kept.*p.value != read.*p.value;
+            kept.*p.value = read.*p.value;
+        }
+        if (changed)
+            form_.noteDesignChanged();
+    });
     right->addWidget(tabs_);
     view_ = new BobbinView(this);
     right->addWidget(view_, 1);
@@ -354,8 +365,9 @@ void BuildDialog::keepBuildChoice() {
     const BuildSettings& b = kept.settings;
     bool same = now.core == kept.core && a.insulation == b.insulation && a.arrangement == b.arrangement &&
                 a.enamel == b.enamel && a.material == b.material;
-    for (const BuildParameter& p : buildParameters())
-        same = same && a.*p.value == b.*p.value;
+    for (const auto list : {buildParameters(), simulationParameters()})
+        for (const BuildParameter& p : list)
+            same = same && a.*p.value == b.*p.value;
     if (same)
         return;
     kept = std::move(now);
@@ -485,6 +497,8 @@ void BuildDialog::pickCore(std::string_view name) {
 
 BuildSettings BuildDialog::settings() const {
     BuildSettings s;
+    for (const BuildParameter& p : simulationParameters())
+        s.*p.value = form_.session().buildChoice().settings.*p.value;
     s.insulation =
         insulation_->currentData().toString() == QStringLiteral("tiw") ? Insulation::tiw : Insulation::margin;
     s.arrangement =

@@ -160,6 +160,9 @@ void SimulationPanel::setBuild(const BuildSheet* sheet, const BuildSettings& set
     sheet_ = sheet;
     settings_ = settings;
     symbol_ = symbol;
+    const auto all = simulationParameters();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        parameters_[i]->setPlaceholderText(qs(writeNumber(settings.*all[i].value, symbol)));
     outcome_.reset();
     button_->setEnabled(sheet != nullptr);
     showOutcome();
@@ -185,6 +188,7 @@ void SimulationPanel::simulate() {
         }
         settings.*all[i].value = *value;
     }
+    emit settingsRead(settings);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     outcome_ = simulateBuild(*sheet_, settings, symbol_);
     QApplication::restoreOverrideCursor();

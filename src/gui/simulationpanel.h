@@ -40,11 +40,16 @@ class SimulationPanel : public QWidget {
   public:
     explicit SimulationPanel(Language language, QWidget* parent = nullptr);
 
-    // The build the button simulates, or null; what an earlier build's simulation showed goes.
+    // The build the button simulates, or null; what an earlier build's simulation showed goes. An
+    // empty box stands for the value `settings` hold, which it shows greyed.
     void setBuild(const BuildSheet* sheet, const BuildSettings& settings, DecimalSymbol symbol);
     // Simulates the build given and shows the outcome.
     void simulate();
     const std::optional<SimulationOutcome>& outcome() const { return outcome_; }
+
+  signals:
+    // Simulate read the settings typed: the build's settings with the simulation's in use.
+    void settingsRead(const varnesk::BuildSettings& settings);
 
   private:
     QString text(const char* english, const char* chinese) const;

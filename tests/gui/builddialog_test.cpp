@@ -479,9 +479,13 @@ TEST_F(BuildWindow, SimulateShowsBothPointsBesideTheCalculation) {
     QTest::mouseClick(simulate, Qt::LeftButton);
     ASSERT_TRUE(panel->outcome() && !panel->outcome()->points.empty());
     EXPECT_DOUBLE_EQ(panel->outcome()->points[1].netlist.value("ESR"), 0.2);
+    // The settings of a run are the design's: kept in its session, and shown when the box is empty.
+    EXPECT_DOUBLE_EQ(ssr->session().buildChoice().settings.outputEsr, 0.2);
+
     dialog->rebuild();
     EXPECT_FALSE(panel->outcome());
     EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(esr->placeholderText(), QStringLiteral("0.2"));
 }
 
 } // namespace
