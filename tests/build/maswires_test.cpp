@@ -61,6 +61,10 @@ TEST(MasWires, BadLineNamesFileLineAndKey) {
          "w.ndjson:2: outerDiameter: smaller than the conducting diameter"},
         {R"({"name": "a", "conductingDiameter": 0.0002, "outerDiameter": 0.00024})",
          "w.ndjson:2: name: 'a' twice from the same maker, on lines 1 and 2"},
+        {R"({"name": "b", "conductingDiameter": 0.0002, "outerDiameter": 0.00024, "coating": {"type": 2}})",
+         "w.ndjson:2: coating.type: not a text"},
+        {R"({"name": "b", "conductingDiameter": 0.0002, "outerDiameter": 0.00024, "coating": {"type": ""}})",
+         "w.ndjson:2: coating.type: not a text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -66,11 +66,16 @@ bool fullyInsulated(const json& wire) {
            text("name").find("FIW") != std::string::npos;
 }
 
-std::string insulationClass(const json& wire) {
+std::string insulationClass(const json& wire, const LineReader& reader) {
     const auto coating = wire.find("coating");
     if (coating == wire.end() || !coating->is_object())
         return "bare";
-    std::string type = coating->value("type", std::string("bare"));
+    const auto typeOf = coating->find("type");
+    if (typeOf == coating->end())
+        return "bare";
+    if (!typeOf->is_string() || typeOf->get_ref<const std::string&>().empty())
+        reader.fail("coating.type", "not a text");
+    const std::string type = typeOf->get<std::string>();
     if (type == "enamelled") {
         const std::string kind = fullyInsulated(wire) ? "fiw" : "grade";
         const auto grade = coating->find("grade");
@@ -139,7 +144,7 @@ MasWires readMasWires(std::string_view text, std::string_view fileName) {
         w.overall = reader.millimetres(wire, "outerDiameter");
         if (w.overall < w.bare)
             reader.fail("outerDiameter", "smaller than the conducting diameter");
-        w.insulation = insulationClass(wire);
+        w.insulation = insulationClass(wire, reader);
         w.basis = std::string(fileName) + " (MAS wire file)";
         const std::string maker = makerName(wire);
         if (const auto [first, added] = lines.try_emplace({w.name, maker}, reader.line); !added)
