@@ -126,16 +126,25 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
     out += alignedTable(lines);
     std::vector<std::vector<std::string>> rows{{"  winding", "turns", "peak A", "RMS A", "wire", "bare mm",
                                                 "overall mm", "A/mm²", "turns/layer", "layers", "height mm"}};
-    for (const WindingBuild& w : sheet.windings)
+    for (const WindingBuild& w : sheet.windings) {
+        const auto layered = [&](double v) {
+            return layersCounted(w) ? text(v, symbol) : std::string(notFit);
+        };
         rows.push_back({"  " + std::string(w.name), text(w.turns, symbol), text(w.peak, symbol),
                         text(w.rms, symbol), wireName(w), text(w.bare, symbol), text(w.overall, symbol),
-                        text(w.density, symbol), text(w.turnsPerLayer, symbol), text(w.layers, symbol),
-                        text(w.height, symbol)});
+                        text(w.density, symbol), layered(w.turnsPerLayer), layered(w.layers),
+                        layered(w.height)});
+    }
     out += alignedTable(rows);
-    out += sectionsLine(sheet, symbol);
+    if (layersCounted(sheet))
+        out += sectionsLine(sheet, symbol);
     const BuildFit& f = sheet.fit;
-    out += "  fit: breadth " + text(f.breadthUsed, symbol) + " of " + text(f.breadth, symbol) +
-           " mm, height " + text(f.heightUsed, symbol) + " of " + text(f.height, symbol) + " mm, " +
+    const bool counted = layersCounted(sheet);
+    out += "  fit: breadth " +
+           (counted ? text(f.breadthUsed, symbol) + " of " : std::string("does not fit in ")) +
+           text(f.breadth, symbol) + " mm, height " +
+           (counted ? text(f.heightUsed, symbol) + " of " : std::string("does not fit in ")) +
+           text(f.height, symbol) + " mm, " +
            (f.fill > 1 ? overfillWords(f.fill, [symbol](double v) { return text(significant(v, 4), symbol); })
                        : "copper fill " + text(f.fill, symbol)) +
            (f.fits ? ": the windings fit\n" : ": the windings do not fit\n");

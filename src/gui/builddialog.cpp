@@ -5,6 +5,7 @@
 #include "build/inputrange.h"
 #include "build/masdocument.h"
 #include "calculatorform.h"
+#include "design/designrun.h"
 #include "designfiles.h"
 #include "model/checkparameters.h"
 #include "model/choose.h"
@@ -36,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <set>
 
@@ -544,7 +546,9 @@ void BuildDialog::rebuild() {
     if (onCopy_->isChecked()) {
         CoreTrial trial =
             designOnCore(form_.page(), form_, form_.decimalSymbol(), *c, wires_, settings(), CheckOptions{});
-        reasons_ = std::move(trial.reasons);
+        // Worded for a person, as the cores tried say them: no step names, no negative counts.
+        for (FailureReason& r : trial.failures)
+            reasons_.push_back(std::move(r.text));
         // A design that fails before the build has no sheet; the page's parts are built instead.
         if (trial.sheet.core)
             sheet_ = std::move(trial.sheet);
@@ -598,8 +602,11 @@ void BuildDialog::showSheet() {
             QStringLiteral(" mm, ") + tr2("output-capacitor ripple ", "输出电容纹波电流 ") +
             num(s.capacitorRipple) + QStringLiteral(" A\n");
     const BuildFit& f = s.fit;
-    text += tr2("Breadth ", "宽度 ") + num(f.breadthUsed) + QStringLiteral(" / ") + num(f.breadth) +
-            tr2(" mm, height ", " mm，高度 ") + num(f.heightUsed) + QStringLiteral(" / ") + num(f.height) +
+    const QString notCounted = tr2("does not fit in ", "绕不下，共 ");
+    const bool counted = layersCounted(s);
+    text += tr2("Breadth ", "宽度 ") + (counted ? num(f.breadthUsed) + QStringLiteral(" / ") : notCounted) +
+            num(f.breadth) + tr2(" mm, height ", " mm，高度 ") +
+            (counted ? num(f.heightUsed) + QStringLiteral(" / ") : notCounted) + num(f.height) +
             tr2(" mm, fill ", " mm，填充系数 ") + num(f.fill) + QStringLiteral(": ") +
             (f.fits ? tr2("the windings fit", "绕得下") : tr2("the windings do not fit", "绕不下"));
     if (s.losses && s.losses->material) {
@@ -615,9 +622,12 @@ void BuildDialog::showSheet() {
                 tr2(" (estimate: Rth = 53 × Ve^(−0.54) K/W, still air)",
                     "（估算：Rth = 53 × Ve^(−0.54) K/W，静止空气）");
     }
-    if (s.stop)
-        text += QStringLiteral("\n") + tr2("The build stopped at ", "计算停止于 ") + qs(s.stop->field) +
-                QStringLiteral(": ") + qs(s.stop->message);
+    if (s.stop) {
+        // What the build was computing, in words, as the cores tried say it; no step's name.
+        std::string words = stopWords(form_.page(), *s.stop);
+        words[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(words[0])));
+        text += QStringLiteral("\n") + tr2("", "计算停止：") + qs(words);
+    }
     summary_->setText(text);
     const auto acrossCheck = std::ranges::find(s.checks, std::string_view("turns-across"), &FiredCheck::id);
     const QString notAcross = acrossCheck == s.checks.end() ? QString() : qs(acrossCheck->message);
@@ -635,7 +645,7 @@ void BuildDialog::showSheet() {
             w.wire ? num(w.bare) + QStringLiteral(" / ") + num(w.overall) : QString()};
         const double full[] = {w.turns, w.peak, w.rms, 0, w.density, w.turnsPerLayer, w.layers, w.height, 0};
         // Where not one turn fits across, the layer counts are no numbers to wind by.
-        const bool across = !w.wire || w.turnsPerLayer >= 1;
+        const bool across = layersCounted(w);
         for (int col = 0; col < 9; ++col) {
             const bool layered = col >= 5 && col <= 7;
             auto* item =

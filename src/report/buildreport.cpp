@@ -164,7 +164,9 @@ std::string bobbinSvg(const BuildSheet& sheet, DecimalSymbol symbol) {
                      (w.wire ? w.wire->name : std::string("?")),
                  Svg::Anchor::start, "small");
         svg.text(keyLeft + 16, keyY + 25,
-                 label(w.layers, symbol) + " layer(s) of " + label(w.turnsPerLayer, symbol) + " turns",
+                 layersCounted(w)
+                     ? label(w.layers, symbol) + " layer(s) of " + label(w.turnsPerLayer, symbol) + " turns"
+                     : "not one turn fits across",
                  Svg::Anchor::start, "small");
         keyY += 42;
     }
@@ -223,12 +225,13 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
     for (int k = 0; k < 3; ++k) {
         const WindingBuild& w = sheet.windings[k];
         auto num = [&](double v) { return "<span class=\"num\">" + label(v, symbol) + "</span>"; };
+        const auto layered = [&](double v) { return layersCounted(w) ? num(v) : std::string(notFit); };
         out += row({"<span class=\"key " + std::string(windingClass[k]) + "\"></span>" + std::string(w.name) +
                         " (" + std::string(w.turnsField) + ")",
                     num(w.turns), num(w.peak), num(w.rms), wireText(w),
-                    w.wire ? num(w.bare) + " / " + num(w.overall) : "–", num(w.density), num(w.turnsPerLayer),
-                    num(w.layers), num(w.height)});
-        if (k == 0 && sheet.primarySections.size() == 2) {
+                    w.wire ? num(w.bare) + " / " + num(w.overall) : "–", num(w.density),
+                    layered(w.turnsPerLayer), layered(w.layers), layered(w.height)});
+        if (k == 0 && sheet.primarySections.size() == 2 && layersCounted(sheet)) {
             const char* names[2] = {"inner section", "outer section"};
             for (std::size_t i = 0; i < 2; ++i) {
                 const SectionBuild& p = sheet.primarySections[i];
@@ -244,8 +247,12 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
            "voltage at the lowest input " +
            label(sheet.busVoltage, symbol) + " V; skin depth at 100 °C " + label(sheet.skinDepth, symbol) +
            " mm; output-capacitor ripple current " + label(sheet.capacitorRipple, symbol) + " A RMS.</p>\n";
-    out += "<p>Fit: breadth " + label(fit.breadthUsed, symbol) + " of " + label(fit.breadth, symbol) +
-           " mm, height " + label(fit.heightUsed, symbol) + " of " + label(fit.height, symbol) + " mm, " +
+    const bool counted = layersCounted(sheet);
+    out += "<p>Fit: breadth " +
+           (counted ? label(fit.breadthUsed, symbol) + " of " : std::string("does not fit in ")) +
+           label(fit.breadth, symbol) + " mm, height " +
+           (counted ? label(fit.heightUsed, symbol) + " of " : std::string("does not fit in ")) +
+           label(fit.height, symbol) + " mm, " +
            (fit.fill > 1 ? overfillWords(fit.fill, [symbol](double v) { return label(v, symbol); })
                          : "copper fill factor " + label(fit.fill, symbol)) +
            ": " +

@@ -319,6 +319,15 @@ TEST(CliBuild, TheBuildWordsARunawayAndAnOverfillForAPerson) {
          {" mm, the windings' copper alone needs 1.555 times the bobbin's winding area: <strong "
           "class=\"stop\">the windings do not fit</strong>"},
          {"copper fill 1.5", "copper fill factor 1.5"}},
+        // Not one turn fits across: the layer counts are no numbers, never negative ones.
+        {"EPC 10",
+         {"   does not fit  does not fit  does not fit\n",
+          "  fit: breadth does not fit in 4.3 mm, height does not fit in 1.2 mm, the windings' copper alone "
+          "needs 6.009 times"},
+         {"<td>does not fit</td><td>does not fit</td><td>does not fit</td></tr>",
+          "<p>Fit: breadth does not fit in 4.3 mm, height does not fit in 1.2 mm,",
+          "not one turn fits across"},
+         {"height -", "\"num\">-", "layer(s) of -"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.core);

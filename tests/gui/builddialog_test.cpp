@@ -317,6 +317,16 @@ TEST_F(BuildWindow, AdviceNamesTheWindowsOwnControls) {
             EXPECT_TRUE(item->toolTip().startsWith(QStringLiteral("not one turn fits across")))
                 << item->toolTip().toStdString();
         }
+    auto* summary = dialog->findChild<QLabel*>(QStringLiteral("buildSummary"));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->text().contains(QStringLiteral("宽度 绕不下，共 4.3 mm，高度 绕不下，共 1.2 mm")))
+        << summary->text().toStdString();
+    // Margins that take the whole breadth stop the build; the stop is said in words.
+    dialog->pickCore("RM 6");
+    EXPECT_TRUE(summary->text().contains(
+        QStringLiteral("计算停止：The build could not compute the layers of the primary: division by zero")))
+        << summary->text().toStdString();
+    EXPECT_FALSE(summary->text().contains(QStringLiteral("layP"))) << summary->text().toStdString();
 }
 
 TEST_F(BuildWindow, ThePspArrangementLowersTheLeakageShownInItsTab) {

@@ -211,6 +211,22 @@ struct BuildSheet {
     std::optional<ClampDesign> clamp;
 };
 
+// Whether a winding's layers can be counted: at least one turn of its wire fits across the bobbin.
+// Where none does, the turns per layer, layers and height that the arithmetic gives (zero or
+// negative) are no numbers to wind by, and the outputs say "does not fit" in their place.
+inline constexpr std::string_view notFit = "does not fit";
+inline bool layersCounted(const WindingBuild& w) {
+    return !w.wire || w.turnsPerLayer >= 1;
+}
+
+// Whether every winding's layers, and so the build's breadth and height, can be counted.
+inline bool layersCounted(const BuildSheet& sheet) {
+    for (const WindingBuild& w : sheet.windings)
+        if (!layersCounted(w))
+            return false;
+    return true;
+}
+
 // The build sheet of a page: its quantities, formulas and checks, described once.
 class BuildPlan {
   public:

@@ -89,22 +89,6 @@ bool firedAt(std::span<const FiredCheck> fired, const CheckPoint& point, std::st
     });
 }
 
-// What a stop was computing, in words: the quantity's meaning from the page or the build sheet.
-std::string stopWords(const PageSpec& page, const Stop& stop) {
-    const PageSpec* sheets[2] = {&page, nullptr};
-    if (page.buildRecipe)
-        sheets[1] = &BuildPlan::of(page).sheet();
-    std::string_view meaning;
-    for (const PageSpec* sheet : sheets)
-        if (sheet && meaning.empty())
-            for (const FieldSpec& f : sheet->fields)
-                if (f.name == stop.field && !f.quantity.empty())
-                    meaning = f.quantity;
-    std::string out = "the " + std::string(stop.action) + " could not compute ";
-    out += meaning.empty() ? std::string("a quantity") : "the " + std::string(meaning);
-    return out + ": " + stop.messageNamingOperand();
-}
-
 std::string turnsAcrossWords(const BuildSheet& sheet) {
     constexpr std::array<std::string_view, 3> windings{"primary", "secondary", "auxiliary"};
     std::vector<std::string> none;
@@ -136,6 +120,21 @@ std::string runawayText(const BuildSheet* sheet, const CheckPoint& point) {
 }
 
 } // namespace
+
+std::string stopWords(const PageSpec& page, const Stop& stop) {
+    const PageSpec* sheets[2] = {&page, nullptr};
+    if (page.buildRecipe)
+        sheets[1] = &BuildPlan::of(page).sheet();
+    std::string_view meaning;
+    for (const PageSpec* sheet : sheets)
+        if (sheet && meaning.empty())
+            for (const FieldSpec& f : sheet->fields)
+                if (f.name == stop.field && !f.quantity.empty())
+                    meaning = f.quantity;
+    std::string out = "the " + std::string(stop.action) + " could not compute ";
+    out += meaning.empty() ? std::string("a quantity") : "the " + std::string(meaning);
+    return out + ": " + stop.messageNamingOperand();
+}
 
 std::vector<FailureReason> designFailures(const PageSpec& page, std::span<const FiredCheck> fired,
                                           std::span<const Stop> stops, const BuildSheet* sheet) {

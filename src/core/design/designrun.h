@@ -64,4 +64,8 @@ struct FailureReason {
 std::vector<FailureReason> designFailures(const PageSpec& page, std::span<const FiredCheck> fired,
                                           std::span<const Stop> stops, const BuildSheet* sheet);
 
+// What a stop was computing, in words: "the build could not compute the layers of the secondary:
+// division by zero", the quantity's meaning from the page or the build sheet.
+std::string stopWords(const PageSpec& page, const Stop& stop);
+
 } // namespace varnesk
