@@ -139,12 +139,7 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
     if (layersCounted(sheet))
         out += sectionsLine(sheet, symbol);
     const BuildFit& f = sheet.fit;
-    const bool counted = layersCounted(sheet);
-    out += "  fit: breadth " +
-           (counted ? text(f.breadthUsed, symbol) + " of " : std::string("does not fit in ")) +
-           text(f.breadth, symbol) + " mm, height " +
-           (counted ? text(f.heightUsed, symbol) + " of " : std::string("does not fit in ")) +
-           text(f.height, symbol) + " mm, " +
+    out += "  fit: " + fitSpanWords(sheet, [symbol](double v) { return text(v, symbol); }) + ", " +
            (f.fill > 1 ? overfillWords(f.fill, [symbol](double v) { return text(significant(v, 4), symbol); })
                        : "copper fill " + text(f.fill, symbol)) +
            (f.fits ? ": the windings fit\n" : ": the windings do not fit\n");

@@ -247,12 +247,7 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
            "voltage at the lowest input " +
            label(sheet.busVoltage, symbol) + " V; skin depth at 100 °C " + label(sheet.skinDepth, symbol) +
            " mm; output-capacitor ripple current " + label(sheet.capacitorRipple, symbol) + " A RMS.</p>\n";
-    const bool counted = layersCounted(sheet);
-    out += "<p>Fit: breadth " +
-           (counted ? label(fit.breadthUsed, symbol) + " of " : std::string("does not fit in ")) +
-           label(fit.breadth, symbol) + " mm, height " +
-           (counted ? label(fit.heightUsed, symbol) + " of " : std::string("does not fit in ")) +
-           label(fit.height, symbol) + " mm, " +
+    out += "<p>Fit: " + fitSpanWords(sheet, [symbol](double v) { return label(v, symbol); }) + ", " +
            (fit.fill > 1 ? overfillWords(fit.fill, [symbol](double v) { return label(v, symbol); })
                          : "copper fill factor " + label(fit.fill, symbol)) +
            ": " +

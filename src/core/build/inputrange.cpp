@@ -68,6 +68,14 @@ std::string overfillWords(double fill, const std::function<std::string(double)>&
     return "the windings' copper alone needs " + number(fill) + " times the bobbin's winding area";
 }
 
+std::string fitSpanWords(const BuildSheet& sheet, const std::function<std::string(double)>& number) {
+    const BuildFit& f = sheet.fit;
+    const bool counted = layersCounted(sheet);
+    const auto used = [&](double v) { return counted ? number(v) + " of " : std::string(notFit) + " in "; };
+    return "breadth " + used(f.breadthUsed) + number(f.breadth) + " mm, height " + used(f.heightUsed) +
+           number(f.height) + " mm";
+}
+
 std::string gapText(const CoreGap& gap, const std::function<std::string(double)>& number) {
     if (!gap.found)
         return "no gap reaches the inductance on this core (ungapped AL " + number(gap.AL) + " nH)";

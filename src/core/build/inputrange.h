@@ -38,6 +38,11 @@ std::string runawayWords(const BuildLosses& point);
 // bobbin's winding area", the number as `number` writes it.
 std::string overfillWords(double fill, const std::function<std::string(double)>& number);
 
+// The breadth and height the windings take of the bobbin's, with each number as `number` writes
+// it: "breadth 9.3 of 10 mm, height 2.1 of 3.5 mm", or "breadth does not fit in 4.3 mm, ..."
+// where a winding's layers cannot be counted.
+std::string fitSpanWords(const BuildSheet& sheet, const std::function<std::string(double)>& number);
+
 // What the gap says, with each number as `number` writes it: "the core needs 0.45 mm (fringing
 // factor 1.2, ungapped AL 2700 nH); the page's zLg is 0.42 mm", or that no gap reaches the
 // inductance.
