@@ -8,6 +8,7 @@
 #include "model/page.h"
 #include "physics/losses.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <memory>
@@ -221,10 +222,7 @@ inline bool layersCounted(const WindingBuild& w) {
 
 // Whether every winding's layers, and so the build's breadth and height, can be counted.
 inline bool layersCounted(const BuildSheet& sheet) {
-    for (const WindingBuild& w : sheet.windings)
-        if (!layersCounted(w))
-            return false;
-    return true;
+    return std::ranges::all_of(sheet.windings, [](const WindingBuild& w) { return layersCounted(w); });
 }
 
 // The build sheet of a page: its quantities, formulas and checks, described once.

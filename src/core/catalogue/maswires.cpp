@@ -75,7 +75,7 @@ std::string insulationClass(const json& wire, const LineReader& reader) {
         return "bare";
     if (!typeOf->is_string() || typeOf->get_ref<const std::string&>().empty())
         reader.fail("coating.type", "not a text");
-    const std::string type = typeOf->get<std::string>();
+    std::string type = typeOf->get<std::string>();
     if (type == "enamelled") {
         const std::string kind = fullyInsulated(wire) ? "fiw" : "grade";
         const auto grade = coating->find("grade");
