@@ -32,7 +32,7 @@ const char* kindOf(mode_t mode) {
         return "a socket";
     if (S_ISCHR(mode) || S_ISBLK(mode))
         return "a device";
-    return "not a regular file";
+    return "something other than a file";
 }
 
 std::string folderOf(const std::string& path) {
@@ -62,16 +62,22 @@ std::string linkTarget(const std::string& path) {
 
 } // namespace
 
+std::optional<std::string> notRegularFile(const std::string& path) {
+    struct stat s {};
+    if (::stat(path.c_str(), &s) != 0 || S_ISREG(s.st_mode))
+        return std::nullopt;
+    return kindOf(s.st_mode);
+}
+
 void writeFileAtomically(const std::string& given, std::string_view content) {
     if (given.empty())
         throw WriteError("cannot write a report to an empty file name");
     // A device, a pipe, a folder or a socket would be replaced by a regular file: refused, whether
     // named or reached through links (/proc/self/fd/1 is a link to the standard output).
+    if (const std::optional<std::string> kind = notRegularFile(given))
+        throw WriteError("cannot write '" + given + "': it is " + *kind + ", not a regular file");
     struct stat existing {};
     const bool exists = ::stat(given.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode))
-        throw WriteError("cannot write '" + given + "': it is " + kindOf(existing.st_mode) +
-                         ", not a regular file");
     const std::string path = linkTarget(given);
     const std::string dir = folderOf(path);
     const std::string base = path.substr(dir.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,5 +20,9 @@ class WriteError : public std::runtime_error {
 // it leads to is replaced in its own folder and the link stays. A destination that exists and is
 // no regular file (a folder, a device, a named pipe, a socket) is refused. Throws WriteError.
 void writeFileAtomically(const std::string& path, std::string_view content);
+
+// What `path` is when it exists and is no regular file, even through links: "a folder", "a
+// device", "a named pipe (FIFO)", "a socket"; nothing for a regular file or a name not taken.
+std::optional<std::string> notRegularFile(const std::string& path);
 
 } // namespace varnesk::report
