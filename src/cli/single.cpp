@@ -66,6 +66,8 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
         json["checks"] = checksJson(fired);
         if (sheet)
             json["build"] = buildJson(*sheet, build.settings);
+        else if (items.buildAt)
+            json["build"] = nullptr; // pressed, and stopped before it built anything
         if (simulation) {
             json["simulation"] = simulationJson(*simulation);
             if (simulation->failure)
