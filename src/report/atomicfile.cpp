@@ -27,7 +27,7 @@ const char* kindOf(mode_t mode) {
     if (S_ISDIR(mode))
         return "a folder";
     if (S_ISFIFO(mode))
-        return "a named pipe (FIFO)";
+        return "a pipe (FIFO)";
     if (S_ISSOCK(mode))
         return "a socket";
     if (S_ISCHR(mode) || S_ISBLK(mode))
@@ -79,6 +79,12 @@ void writeFileAtomically(const std::string& given, std::string_view content) {
     struct stat existing {};
     const bool exists = ::stat(given.c_str(), &existing) == 0;
     const std::string path = linkTarget(given);
+    // A link of /proc to an open file may name none that a folder holds ("/tmp/x (deleted)").
+    struct stat reached {};
+    if (exists && (::stat(path.c_str(), &reached) != 0 || reached.st_dev != existing.st_dev ||
+                   reached.st_ino != existing.st_ino))
+        throw WriteError("cannot write '" + given +
+                         "': the file it leads to has no name in a folder to replace");
     const std::string dir = folderOf(path);
     const std::string base = path.substr(dir.size());
     if (base.empty() || base == "." || base == "..")

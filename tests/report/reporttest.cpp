@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -399,11 +400,14 @@ TEST_F(AtomicFile, RefusesADestinationThatIsNoRegularFile) {
     std::strcpy(address.sun_path, socketPath.c_str());
     ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     std::filesystem::create_symlink(dir_ / "fifo", dir_ / "to-fifo");
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
     std::vector<std::tuple<std::string, std::filesystem::file_type, std::string>> cases = {
         {(dir_ / "folder").string(), std::filesystem::file_type::directory, "a folder"},
-        {(dir_ / "fifo").string(), std::filesystem::file_type::fifo, "a named pipe (FIFO)"},
-        {(dir_ / "to-fifo").string(), std::filesystem::file_type::fifo, "a named pipe (FIFO)"},
+        {(dir_ / "fifo").string(), std::filesystem::file_type::fifo, "a pipe (FIFO)"},
+        {(dir_ / "to-fifo").string(), std::filesystem::file_type::fifo, "a pipe (FIFO)"},
         {socketPath, std::filesystem::file_type::socket, "a socket"},
+        {"/proc/self/fd/" + std::to_string(pipeEnds[1]), std::filesystem::file_type::fifo, "a pipe (FIFO)"},
     };
     // A device of the private folder, where this process may make one (as root): a fault here
     // must never replace a device of the system's own, such as /dev/null.
@@ -419,8 +423,9 @@ TEST_F(AtomicFile, RefusesADestinationThatIsNoRegularFile) {
         }
         EXPECT_EQ(std::filesystem::status(path).type(), type) << path;
     }
-    ::close(listening);
-    EXPECT_EQ(entries(), cases.size());
+    for (const int fd : {listening, pipeEnds[0], pipeEnds[1]})
+        ::close(fd);
+    EXPECT_EQ(entries(), cases.size() - 1);
     EXPECT_TRUE(std::filesystem::is_empty(dir_ / "folder"));
 }
 
@@ -436,6 +441,13 @@ TEST_F(AtomicFile, WritesThroughALinkAndKeepsTheLink) {
         writeFileAtomically((dir_ / name).string(), name);
         EXPECT_TRUE(std::filesystem::is_symlink(dir_ / name)) << name;
     }
+    // An open file that no folder names any longer, reached through /proc, is not made again
+    // under the name its link shows.
+    const int open = ::open((dir_ / "real" / "gone").c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(open, 0);
+    std::filesystem::remove(dir_ / "real" / "gone");
+    EXPECT_THROW(writeFileAtomically("/proc/self/fd/" + std::to_string(open), "new"), WriteError);
+    ::close(open);
     EXPECT_EQ(read(dir_ / "real" / "design.varnesk"), "link-to-link");
     EXPECT_EQ(read(dir_ / "real" / "new.varnesk"), "dangling");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "real"),
