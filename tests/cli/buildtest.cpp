@@ -223,6 +223,28 @@ TEST(CliBuild, ArrangementLeakageAndClampShowInTheTableAndJson) {
         EXPECT_NE(table.out.find(line), std::string::npos) << line << "\n" << table.out;
 }
 
+TEST(CliBuild, APsrPointsModeIsTheOneItsContinuousModeCheckJudges) {
+    // At low line D + Ds = 0.4992 + 0.5160 fill more than the period; at high line 0.13 + 0.52 do not.
+    const CliRun run =
+        runCli({"psr", "--core", "ETD 34", "Vo=10.59", "Io=0.9892", "efficiency=71.74", "f=61.54",
+                "Vf=0.4859", "Vor=95.31", "Bm=2534", "design", "choose", "verify", "build", "--json"});
+    const Json json = Json::parse(run.out);
+    std::set<std::string> ids;
+    for (const Json& c : json["checks"])
+        ids.insert(c["id"].get<std::string>());
+    const Json& points = json["build"]["operatingPoints"];
+    ASSERT_EQ(points.size(), 2u);
+    const char* modes[2] = {"continuous", "discontinuous"};
+    const char* checks[2] = {"low-line-continuous", "high-line-continuous"};
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(points[k]["name"].get<std::string>());
+        const double sum = points[k]["D"].get<double>() + points[k]["Ds"].get<double>();
+        EXPECT_EQ(sum > 1, k == 0) << sum;
+        EXPECT_EQ(points[k]["mode"], modes[k]);
+        EXPECT_EQ(ids.contains(checks[k]), k == 0);
+    }
+}
+
 TEST(CliBuild, TheSwitchRatingAndTheDrainShareReachTheBuildsChecks) {
     const auto idsFor = [](std::initializer_list<std::string> options) {
         const CliRun run = runCli(with(
