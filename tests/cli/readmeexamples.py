@@ -8,11 +8,14 @@ An example is marked in README.md by an HTML comment that a rendered page does n
   comment of fields and texts after it ("# zNp 89, zNs 28") the table's rows of those fields.
 - `<!-- example: COMMAND -->` before a plain ``` block: the block is what COMMAND prints; several
   such comments before one block quote the outputs of their commands one after the other.
+- `<!-- example: file NAME -->` before a ```json block: the block is an excerpt of the JSON file
+  NAME that an example before it wrote (json_mismatches says how it is read).
 A quoted line matches a printed line that begins with it, runs of blanks counted as one; "..." in
 a quoted line stands for whatever the program prints there, and a line of "..." alone for lines
 left out. The quoted lines are found in the order quoted. Every command runs in one scratch folder,
 in the README's order, so that a later command opens the files an earlier one wrote."""
 
+import json
 import os
 import re
 import shlex
@@ -50,6 +53,9 @@ def examples(lines):
             i += 1
         i += 1
         commands = [c for _, c in marked if c]
+        if commands and commands[0].startswith("file "):
+            yield marked[0][0], commands[0][5:], "\n".join(block)
+            continue
         if commands:
             yield marked[0][0], [(c, block) for c in commands[:1]] + [(c, []) for c in commands[1:]]
             continue
@@ -106,12 +112,55 @@ def matches(quoted, printed):
     return quoted.rstrip().endswith("...") or at == len(text) or text[at] == " "
 
 
+def significant(number):
+    """The significant digits a number is written with: 0.0716 has 3, 40.0 has 3."""
+    digits = repr(number).lstrip("-").split("e")[0].replace(".", "").lstrip("0")
+    return max(1, len(digits))
+
+
+def json_mismatches(quoted, actual, path=""):
+    """Where the document differs from the excerpt quoted of it: every key quoted is in the
+    document with what it holds; an array's quoted elements are its first, a text "… rest" stands
+    for elements left out; a number agrees to the digits it is quoted with."""
+    if isinstance(quoted, dict):
+        if not isinstance(actual, dict):
+            return [f"{path}: not an object"]
+        return [m for key, value in quoted.items()
+                for m in (json_mismatches(value, actual[key], f"{path}.{key}") if key in actual
+                          else [f"{path}.{key}: missing"])]
+    if isinstance(quoted, list):
+        kept = [q for q in quoted if not (isinstance(q, str) and q.startswith("…"))]
+        if not isinstance(actual, list) or len(actual) < len(kept):
+            return [f"{path}: not an array of at least {len(kept)}"]
+        return [m for k, q in enumerate(kept) for m in json_mismatches(q, actual[k], f"{path}[{k}]")]
+    if isinstance(quoted, float) and isinstance(actual, (int, float)) and not isinstance(actual, bool):
+        n = significant(quoted)
+        return [] if f"{quoted:.{n}g}" == f"{actual:.{n}g}" else [f"{path}: quoted {quoted}, written {actual}"]
+    return [] if quoted == actual else [f"{path}: quoted {quoted!r}, written {actual!r}"]
+
+
+def leaves(value):
+    if isinstance(value, dict):
+        return sum(leaves(v) for v in value.values())
+    if isinstance(value, list):
+        return sum(leaves(v) for v in value)
+    return 1
+
+
 def main():
     with open(README, encoding="utf-8") as f:
         lines = f.read().split("\n")
     failures, checked = [], 0
     with tempfile.TemporaryDirectory() as folder:
-        for line_number, runs in examples(lines):
+        for line_number, runs, *excerpt in examples(lines):
+            if excerpt:
+                with open(os.path.join(folder, runs), encoding="utf-8") as f:
+                    written = json.load(f)
+                quoted = json.loads(excerpt[0])
+                mismatches = json_mismatches(quoted, written)
+                checked += leaves(quoted)
+                failures += [f"README.md:{line_number}: {runs}{m}" for m in mismatches]
+                continue
             printed = []
             quoted = []
             for command, quote in runs:
