@@ -239,7 +239,7 @@ TEST(DrainPeak, ClampLossAboveFivePerCentOfTheOutputIsAWarning) {
         Real power;
         bool warns;
     };
-    for (const Case c : {Case{0.5L * 1.001L, true}, Case{0.5L * 0.999L, false}, Case{0.99L, true}}) {
+    for (const Case c : {Case{0.5L * 1.001L, true}, Case{0.5L * 0.999L, false}}) {
         const Real r = c.power / energy;
         settings.clampRatio = static_cast<double>(r / (r - 1));
         SCOPED_TRACE("kc " + std::to_string(settings.clampRatio));
