@@ -46,6 +46,11 @@ void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbo
 // The help's "Transformer build:" section, its settings listed from their declarations.
 std::string buildHelp();
 
+// A help text with the defaults it states taken from their declarations: "@--clamp-ratio@" becomes
+// the build setting's default, "@--switch-rating@" the check parameter's, "@--enamel@" the class.
+// Throws std::logic_error for an option that declares no default.
+std::string withDeclaredDefaults(std::string text);
+
 // The core --core names; throws UsageError for a name the catalogue lacks.
 const CoreShape& namedCore(const BuildCatalogues& catalogues, std::string_view name);
 

@@ -187,8 +187,8 @@ Checks:
   one fired; JSON has "checks": [{"id", "level", "fields", "message",
   "advice"}]. Each check's limit has its basis: a range printed in a field's
   caption (those are warnings) or engineering practice, such as keeping the
-  switch's voltage plateau at or below 80 % of its rating (--switch-rating,
-  default 650 V) to leave room for the leakage spike, or 3900 Gs as the
+  switch's voltage plateau at or below @--switch-share@ % of its rating (--switch-rating,
+  default @--switch-rating@ V) to leave room for the leakage spike, or @--saturation@ Gs as the
   saturation flux density of common power ferrites at 100 °C. Checks never
   change the exit status, except with --strict.
 
@@ -392,7 +392,7 @@ Examples:
       with its wires, layers and bobbin drawing in the report
 )";
     footer.insert(footer.find("Choosing parts:\n"), checkParameterHelp());
-    return footer;
+    return withDeclaredDefaults(footer);
 }
 
 } // namespace varnesk::cli

@@ -291,7 +291,8 @@ int run(int argc, char** argv) {
     app.add_option(
            "--report", single.report,
            "Also write the design report to FILE: one self-contained HTML page with the requirements, "
-           "the explained results, the checks and three plots, printable on two A4 pages")
+           "the explained results, the checks and three plots, printable on A4 (a design on two "
+           "pages; a build adds its section and an appendix of its formulas)")
         ->type_name("FILE");
     app.add_option("--catalogue", catalogues,
                    "Add the rows of a data table FILE (CSV, or JSON lines if named .jsonl) to the installed "

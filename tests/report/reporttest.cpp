@@ -6,6 +6,7 @@
 #include "designreport.h"
 #include "htmltext.h"
 #include "number/numbertext.h"
+#include "simulationreport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <sys/socket.h>
@@ -470,6 +472,49 @@ TEST_F(AtomicFile, AFileSavedOverKeepsItsMode) {
     }
     ::umask(mask);
     EXPECT_EQ(read(file), "new");
+}
+
+TEST(SimulationReport, EachWaveformPanelIsScaledToItsOwnWaveform) {
+    // Ramps of 0.5 A in the primary, 8 A in the secondary and 400 V at the drain: each panel's
+    // axis, read from its tick labels, reaches just past its own peak.
+    PointSimulation p;
+    p.netlist.point = "low line";
+    p.calculated.Ipk = 0.5;
+    p.calculated.drainPeak = 400;
+    Waveforms& w = p.lastPeriods;
+    for (int i = 0; i <= 30; ++i) {
+        const double share = (i % 10) / 9.0;
+        w.time.push_back(i * 1e-6);
+        w.primary.push_back(0.5 * share);
+        w.secondary.push_back(8 * (1 - share));
+        w.drain.push_back(400 * share);
+    }
+    const SimulationOutcome outcome{{p}, {}, {}, {}};
+    const std::string html = simulationSection(outcome, DecimalSymbol());
+    const auto figure = html.find("id=\"figure-simulation-1\"");
+    ASSERT_NE(figure, std::string::npos);
+    const std::regex label(R"(<text[^>]*>([^<]*)</text>)");
+    std::vector<double> ticks;
+    std::map<std::string, double> highest;
+    for (auto it =
+             std::sregex_iterator(html.begin() + static_cast<std::ptrdiff_t>(figure), html.end(), label);
+         it != std::sregex_iterator(); ++it) {
+        const std::string text = (*it)[1];
+        if (text.ends_with("(A)") || text.ends_with("(V)")) {
+            // The caption follows its panel's ticks.
+            highest[text] = ticks.empty() ? 0 : *std::ranges::max_element(ticks);
+            ticks.clear();
+        } else if (const ReadResult r = parseNumber(text, DecimalSymbol()); r.status == ReadStatus::ok) {
+            ticks.push_back(r.value);
+        }
+    }
+    const std::pair<const char*, double> peaks[] = {
+        {"primary (A)", 0.5}, {"secondary (A)", 8}, {"drain (V)", 400}};
+    for (const auto& [caption, peak] : peaks) {
+        ASSERT_TRUE(highest.contains(caption)) << caption;
+        EXPECT_GE(highest[caption], peak) << caption;
+        EXPECT_LE(highest[caption], 1.5 * peak) << caption;
+    }
 }
 
 } // namespace
