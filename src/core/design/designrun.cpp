@@ -31,7 +31,7 @@ void pressItems(DesignSession& session, const DesignItems& items, const CoreShap
                 std::span<const WireSize> wires, const BuildSettings& settings) {
     for (std::size_t i = 0; i <= items.actions.size(); ++i) {
         if (core && items.buildAt == i)
-            session.build(*core, wires, settings);
+            session.buildOnResults(*core, wires, settings);
         if (i < items.actions.size())
             session.press(items.actions[i]);
     }
