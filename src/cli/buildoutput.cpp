@@ -1,6 +1,6 @@
 #include "buildoutput.h"
 
-#include "build/inputrange.h"
+#include "transformer/inputrange.h"
 #include "designoutput.h"
 #include "number/numbertext.h"
 #include "number/significant.h"

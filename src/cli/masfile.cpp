@@ -1,7 +1,7 @@
 #include "masfile.h"
 
 #include "atomicfile.h"
-#include "build/masdocument.h"
+#include "transformer/masdocument.h"
 #include "designoutput.h"
 #include "number/numbertext.h"
 #include "usageerror.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "action.h"
-#include "build/buildsheet.h"
+#include "transformer/buildsheet.h"
 #include "csvreader.h"
 #include "model/checks.h"
 

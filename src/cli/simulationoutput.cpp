@@ -1,7 +1,7 @@
 #include "simulationoutput.h"
 
 #include "atomicfile.h"
-#include "build/buildsettings.h"
+#include "transformer/buildsettings.h"
 #include "designoutput.h"
 #include "number/numbertext.h"
 #include "usageerror.h"

@@ -1,9 +1,9 @@
 #include "builddialog.h"
 
 #include "atomicfile.h"
-#include "build/bobbinpicture.h"
-#include "build/inputrange.h"
-#include "build/masdocument.h"
+#include "transformer/bobbinpicture.h"
+#include "transformer/inputrange.h"
+#include "transformer/masdocument.h"
 #include "calculatorform.h"
 #include "design/designrun.h"
 #include "designfiles.h"

@@ -1,7 +1,7 @@
 #include "buildreport.h"
 
-#include "build/bobbinpicture.h"
-#include "build/inputrange.h"
+#include "transformer/bobbinpicture.h"
+#include "transformer/inputrange.h"
 #include "htmltext.h"
 #include "model/choose.h"
 #include "number/numbertext.h"

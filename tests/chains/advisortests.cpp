@@ -1,7 +1,7 @@
 // Explanations, checks and chosen parts: they agree with the chains, fire at their edges and
 // give buildable, verified designs.
 
-#include "build/buildsheet.h"
+#include "transformer/buildsheet.h"
 #include "formulareader.h"
 #include "model/explain.h"
 #include "number/numbertext.h"

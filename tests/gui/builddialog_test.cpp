@@ -2,7 +2,7 @@
 // on a core of the catalogue and finds the smallest core that fits, leaving the page's texts
 // alone but for Ae when the user asks.
 
-#include "build/masdocument.h"
+#include "transformer/masdocument.h"
 #include "builddialog.h"
 #include "designfiles.h"
 #include "fieldmenu.h"

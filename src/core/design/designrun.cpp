@@ -1,6 +1,6 @@
 #include "design/designrun.h"
 
-#include "build/inputrange.h"
+#include "transformer/inputrange.h"
 #include "model/choose.h"
 #include "number/numbertext.h"
 #include "number/significant.h"

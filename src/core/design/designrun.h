@@ -1,6 +1,6 @@
 #pragma once
 
-#include "build/buildsheet.h"
+#include "transformer/buildsheet.h"
 #include "catalogue/buildparts.h"
 #include "design/session.h"
 #include "model/checks.h"

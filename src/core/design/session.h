@@ -1,6 +1,6 @@
 #pragma once
 
-#include "build/buildsheet.h"
+#include "transformer/buildsheet.h"
 #include "model/chain.h"
 #include "model/checks.h"
 #include "model/explain.h"

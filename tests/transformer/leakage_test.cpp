@@ -3,7 +3,7 @@
 // leakage's winding terms when a build of equal heights is interleaved, and the drain-peak checks
 // at their limits.
 
-#include "build/buildsheet.h"
+#include "transformer/buildsheet.h"
 #include "buildfixture.h"
 #include "physics/losses.h"
 

@@ -1,6 +1,6 @@
 // The build as a MAS document: every field against the sheet's numbers, and read back.
 
-#include "build/masdocument.h"
+#include "transformer/masdocument.h"
 #include "buildfixture.h"
 
 #include <gtest/gtest.h>

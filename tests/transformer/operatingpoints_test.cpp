@@ -1,8 +1,8 @@
 // The input range's operating points against their formulas evaluated independently, at the mode
 // boundary, at the bus valley's limit, and the gap the core needs against a value worked by hand.
 
-#include "build/buildsheet.h"
-#include "build/inputrange.h"
+#include "transformer/buildsheet.h"
+#include "transformer/inputrange.h"
 #include "buildfixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "build/buildsettings.h"
+#include "transformer/buildsettings.h"
 #include "catalogue/buildparts.h"
 #include "model/chain.h"
 #include "model/checks.h"

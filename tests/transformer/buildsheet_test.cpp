@@ -1,7 +1,7 @@
 // The build sheet's currents against the formulas evaluated independently, and its fit at the edges.
 
 #include "../chains/formulareader.h"
-#include "build/buildsheet.h"
+#include "transformer/buildsheet.h"
 #include "buildfixture.h"
 #include "catalogue/buildcatalogue.h"
 #include "design/coresearch.h"
