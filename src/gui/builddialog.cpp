@@ -544,8 +544,8 @@ void BuildDialog::rebuild() {
         return;
     }
     if (onCopy_->isChecked()) {
-        CoreTrial trial =
-            designOnCore(form_.page(), form_, form_.decimalSymbol(), *c, wires_, settings(), CheckOptions{});
+        CoreTrial trial = designOnCore(form_.page(), form_, form_.decimalSymbol(), *c, wires_, settings(),
+                                       form_.checkOptions());
         // Worded for a person, as the cores tried say them: no step names, no negative counts.
         for (FailureReason& r : trial.failures)
             reasons_.push_back(std::move(r.text));
@@ -748,7 +748,7 @@ void BuildDialog::showInputRange() {
 void BuildDialog::findSmallestCore() {
     const BuildSettings s = settings();
     search_ = searchCores(cores_, [&](const CoreShape& c) {
-        return designOnCore(form_.page(), form_, form_.decimalSymbol(), c, wires_, s, CheckOptions{})
+        return designOnCore(form_.page(), form_, form_.decimalSymbol(), c, wires_, s, form_.checkOptions())
             .failures;
     });
     QString text;

@@ -103,6 +103,27 @@ TEST_F(BuildWindow, FindsTheSmallestCoreOnACopyAndSetsAeOnlyWhenAsked) {
     dialog->close();
 }
 
+// The window weighs the cores by the design's own check parameters, as the command line does: with
+// the flux limit at 2600 Gs the charger's smallest core is E 30/15/7 (varnesk-cli ssr … --core auto
+// --flux-limit=2600), and a smaller core's build says which limit it misses.
+TEST_F(BuildWindow, TheCoreSearchTakesTheDesignsCheckParameters) {
+    CalculatorForm* ssr = designCharger();
+    CheckOptions strict = ssr->checkOptions();
+    strict.set("fluxLimit", 2600);
+    ssr->setCheckOptions(strict);
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("smallestCore")), Qt::LeftButton);
+    ASSERT_TRUE(dialog->search() && dialog->search()->chosen);
+    EXPECT_EQ(dialog->search()->chosen->name, "E 30/15/7");
+    dialog->pickCore("EPC 25");
+    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("buildSummary"))
+                    ->text()
+                    .contains(QStringLiteral("2600 Gs")))
+        << dialog->findChild<QLabel*>(QStringLiteral("buildSummary"))->text().toStdString();
+    dialog->close();
+}
+
 // "Export MAS…" writes the build shown into the file picked; a cancelled pick writes nothing.
 TEST_F(BuildWindow, ExportMasWritesTheBuildShown) {
     QTemporaryDir dir;
