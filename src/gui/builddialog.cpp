@@ -780,6 +780,15 @@ void BuildDialog::applyCoreToPage() {
     }
 }
 
+BuildDialog::~BuildDialog() {
+    delete simulation_;
+}
+
+void BuildDialog::done(int result) {
+    simulation_->cancel();
+    QDialog::done(result);
+}
+
 void BuildDialog::fitToScreen() {
     const QScreen* s = screen();
     if (!s)

@@ -95,8 +95,9 @@ TEST_F(ChargerSimulation, TheDrainPeaksNearTheHighestBusAndTheClamp) {
 // at the point of the largest D / f plus the ESR's drop at the secondary's peak Ipk × zNp / zNs;
 // the simulated column lies near each.
 TEST_F(ChargerSimulation, TheCalculatedFiguresAreTheBuildsOwn) {
-    const auto clampPoint = std::ranges::find(outcome_->points, sheet_->clamp->point,
-                                              [](const PointSimulation& p) { return std::string(p.netlist.point); });
+    const auto clampPoint =
+        std::ranges::find(outcome_->points, sheet_->clamp->point,
+                          [](const PointSimulation& p) { return std::string(p.netlist.point); });
     ASSERT_NE(clampPoint, outcome_->points.end());
     EXPECT_NEAR(clampPoint->calculated.clampLoss, sheet_->clamp->power, 1e-12 * sheet_->clamp->power);
     EXPECT_NEAR(clampPoint->simulated.clampLoss, sheet_->clamp->power, 0.15 * sheet_->clamp->power);
@@ -132,7 +133,8 @@ TEST(Simulation, TheRowsGiveTheDifferenceInPercent) {
         double simulated, calculated;
         std::optional<double> difference;
         const char* text;
-    } cases[] = {{1.1, 1.0, 10, "+10.0"}, {0.9, 1.0, -10, "-10.0"}, {0.5, 0.4, 25, "+25.0"}, {0.3, 0, {}, ""}};
+    } cases[] = {
+        {1.1, 1.0, 10, "+10.0"}, {0.9, 1.0, -10, "-10.0"}, {0.5, 0.4, 25, "+25.0"}, {0.3, 0, {}, ""}};
     for (const auto& c : cases) {
         StageFigures simulated, calculated;
         simulated.Ipk = c.simulated;

@@ -97,8 +97,9 @@ TEST(CliSimulate, TheSimulatorRunsNoFileOfTheUsersFolders) {
     std::filesystem::remove_all(folder);
     for (const char* sub : {"/work", "/home", "/scripts"})
         std::filesystem::create_directories(folder + sub);
-    const std::pair<const char*, const char*> files[] = {
-        {"/work/.spiceinit", "ran-work"}, {"/home/.spiceinit", "ran-home"}, {"/scripts/spinit", "ran-scripts"}};
+    const std::pair<const char*, const char*> files[] = {{"/work/.spiceinit", "ran-work"},
+                                                         {"/home/.spiceinit", "ran-home"},
+                                                         {"/scripts/spinit", "ran-scripts"}};
     for (const auto& [file, mark] : files)
         std::ofstream(folder + file) << "echo HOSTILE " << mark << "\nshell touch " << folder << "/" << mark
                                      << "\nshell echo HOSTILE-SHELL\n";

@@ -205,7 +205,7 @@ NetlistOutcome writeNetlists(const BuildSheet& sheet, const BuildSettings& setti
         // periods than an int holds.
         const double wanted = std::ceil(3 * tau / T);
         const bool most = wanted > mostSettlePeriods;
-        const int settle = most ? mostSettlePeriods
+        const int settle = most                           ? mostSettlePeriods
                            : wanted > fewestSettlePeriods ? static_cast<int>(wanted)
                                                           : fewestSettlePeriods;
         n.settlePeriods = settle;

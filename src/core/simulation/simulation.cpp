@@ -70,9 +70,9 @@ int countThreadSignal(NG_BOOL /*ended*/, int /*library*/, void* /*user*/) {
 // The variables ngspice reads as it starts: folders of its scripts, models, inputs, help and
 // news, an editor to run, and the like. None is the program's business.
 constexpr const char* simulatorVariables[] = {
-    "SPICE_LIB_DIR", "SPICE_SCRIPTS", "SPICE_PATH",   "NGSPICE_INPUT_DIR",  "SPICE_NEWS",
-    "SPICE_HELP_DIR", "SPICE_EDITOR", "SPICE_HOST",   "SPICE_ASCIIRAWFILE", "SPICE_BUGADDR",
-    "SPICE_USERINIT_DIR", "HOME",      "USERPROFILE"};
+    "SPICE_LIB_DIR",      "SPICE_SCRIPTS", "SPICE_PATH", "NGSPICE_INPUT_DIR",  "SPICE_NEWS",
+    "SPICE_HELP_DIR",     "SPICE_EDITOR",  "SPICE_HOST", "SPICE_ASCIIRAWFILE", "SPICE_BUGADDR",
+    "SPICE_USERINIT_DIR", "HOME",          "USERPROFILE"};
 
 // The working folder and the variables above as they were, put back as it goes.
 class PrivateStart {
@@ -334,7 +334,8 @@ SimulatorRun runNgspice(const Netlist& netlist, double timeLimit, SimulationCont
                                           std::chrono::duration<double>(std::min(timeLimit, 1e9)));
         bool over = false;
         while (!over && !cancelled && !timedOut) {
-            const auto next = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
+            const auto next =
+                std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
             over = threadChanged.wait_until(lock, next, ended);
             cancelled = !over && control && control->cancelled();
             timedOut = !over && !cancelled && std::chrono::steady_clock::now() >= deadline;
@@ -532,9 +533,10 @@ SimulationOutcome simulateBuild(const BuildSheet& sheet, const BuildSettings& se
         Netlist& n = netlists.netlists[k];
         if (control)
             control->setProgress({std::string(n.point), k, netlists.netlists.size(), 0});
-        SimulatorRun run = control && control->cancelled()
-                               ? SimulatorRun{{}, "the simulation of " + std::string(n.point) + " was cancelled"}
-                               : runNgspice(n, settings.simulationTimeLimit, control);
+        SimulatorRun run =
+            control && control->cancelled()
+                ? SimulatorRun{{}, "the simulation of " + std::string(n.point) + " was cancelled"}
+                : runNgspice(n, settings.simulationTimeLimit, control);
         if (!run.failure)
             run.failure = unsettledOutput(n, run.waves);
         if (run.failure) {
