@@ -13,6 +13,7 @@
 #include "number/significant.h"
 #include "qtext.h"
 #include "simulationpanel.h"
+#include "textlimit.h"
 #include "windowtexts.h"
 
 #include <QCheckBox>
@@ -122,6 +123,7 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     auto* coreLayout = new QVBoxLayout(coreBox);
     filter_ = new QLineEdit(coreBox);
     filter_->setObjectName(QStringLiteral("coreFilter"));
+    limitToDesignText(filter_);
     filter_->setPlaceholderText(tr2("Filter, e.g. ETD or 25", "筛选，如 ETD 或 25"));
     coreList_ = new QListWidget(coreBox);
     coreList_->setObjectName(QStringLiteral("coreList"));
@@ -186,6 +188,7 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     for (const BuildParameter& p : buildParameters()) {
         auto* edit = new QLineEdit(qs(writeNumber(defaults.*p.value, symbol)), settingsBox);
         edit->setObjectName(QStringLiteral("parameter_") + qs(p.name));
+        limitToDesignText(edit);
         // Labelled in words in the window's language; the name the command line and the sheet
         // use, the meaning and the basis in the tooltip.
         edit->setToolTip(qs(p.name) + QStringLiteral(" (") + qs(p.option) + QStringLiteral("): ") +

@@ -3,6 +3,7 @@
 #include "number/numbertext.h"
 #include "number/significant.h"
 #include "qtext.h"
+#include "textlimit.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -138,6 +139,7 @@ SimulationPanel::SimulationPanel(Language language, QWidget* parent) : QWidget(p
     for (const BuildParameter& p : simulationParameters()) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("simulation_") + qs(p.name));
+        limitToDesignText(edit);
         edit->setPlaceholderText(qs(writeNumber(defaults.*p.value, DecimalSymbol())));
         edit->setToolTip(qs(p.meaning) + QStringLiteral("\n") + qs(p.basis));
         edit->setMaximumWidth(90);
