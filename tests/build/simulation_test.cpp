@@ -83,10 +83,11 @@ TEST_F(ChargerSimulation, TheContinuousPointsPeakAndValleyAgreeWithTheCalculatio
     EXPECT_GT(p.simulated.DDs, 0.99);
 }
 
+// At high line the calculated drain peak is the build's own Vdspk, and the simulated lies near it.
 TEST_F(ChargerSimulation, TheDrainPeaksNearTheHighestBusAndTheClamp) {
     const PointSimulation& p = point(1);
-    const double expected = sheet_->operatingPoints[1].bus + sheet_->clamp->voltage;
-    EXPECT_DOUBLE_EQ(p.calculated.drainPeak, expected);
+    const double expected = sheet_->clamp->drainPeak;
+    EXPECT_NEAR(p.calculated.drainPeak, expected, 1e-12 * expected);
     EXPECT_NEAR(p.simulated.drainPeak, expected, 0.05 * expected);
 }
 
