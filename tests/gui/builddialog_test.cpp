@@ -617,6 +617,11 @@ TEST_F(BuildWindow, ASimulationRunsAsideAndCancels) {
     QTest::mouseClick(again->findChild<QPushButton*>(QStringLiteral("simulate")), Qt::LeftButton);
     ASSERT_TRUE(nextFinished.wait(30000));
     EXPECT_TRUE(next->outcome() && !next->outcome()->failure);
+    // The main window goes during a run: its build windows wait for the run's end.
+    typeInto(again->findChild<QLineEdit*>(QStringLiteral("simulation_Co")), QStringLiteral("100000"));
+    QTest::mouseClick(again->findChild<QPushButton*>(QStringLiteral("simulate")), Qt::LeftButton);
+    ASSERT_TRUE(next->running());
+    window.reset();
 }
 
 } // namespace
