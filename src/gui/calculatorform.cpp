@@ -20,7 +20,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <limits>
 #include <stdexcept>
 
 namespace varnesk {
