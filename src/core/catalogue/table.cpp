@@ -101,17 +101,24 @@ const TableRow* Table::find(std::string_view key) const {
 }
 
 void Table::add(const Table& more) {
+    add(Table(more));
+}
+
+void Table::add(Table&& more) {
     std::vector<std::size_t> added;
-    for (const TableRow& row : more.rows_) {
+    for (TableRow& row : more.rows_) {
         if (const auto k = keys_.find(row.key_); k != keys_.end()) {
-            rows_[k->second] = row;
+            rows_[k->second] = std::move(row);
             added.push_back(k->second);
         } else {
             keys_.emplace(row.key_, rows_.size());
             added.push_back(rows_.size());
-            rows_.push_back(row);
+            rows_.push_back(std::move(row));
         }
     }
+    more.rows_.clear();
+    more.keys_.clear();
+    more.aliases_.clear();
     indexAliases(added);
 }
 
@@ -222,8 +229,9 @@ class TableReader {
             if (schema().columns[i].positive && row_.numbers_[i] && !(*row_.numbers_[i] > 0)) {
                 const auto [column, header] = where(i);
                 fail(row_.line_, column, header,
-                     quotedExcerpt(row_.texts_[i]) + " is not above 0: no " + std::string(schema().kind) +
-                         " has such a " + std::string(schema().columns[i].name));
+                     quotedExcerpt(row_.texts_[i]) + " is not above 0, as the " +
+                         std::string(schema().columns[i].name) + " of a " + std::string(schema().kind) +
+                         " must be");
             }
         if (schema().check)
             if (const auto fault = schema().check(row_)) {
@@ -363,7 +371,7 @@ std::string shortParseError(const std::string& what) {
     const std::string_view mark = "last read: '";
     const std::size_t at = what.find(mark);
     if (at == std::string::npos)
-        return excerpt(what);
+        return what;
     const std::size_t from = at + mark.size();
     const std::size_t end = what.find("'", from);
     const std::string token = what.substr(from, end == std::string::npos ? std::string::npos : end - from);
@@ -642,7 +650,7 @@ void Catalogue::addFile(const std::filesystem::path& file) {
 void Catalogue::add(Table table) {
     for (Table& t : tables_)
         if (&t.schema() == &table.schema()) {
-            t.add(table);
+            t.add(std::move(table));
             return;
         }
     tables_.push_back(std::move(table));

@@ -113,6 +113,7 @@ class Table {
     // Adds the rows of another table of the same kind: a row whose key is here already
     // replaces that row in its place, the others come after; their aliases find them first.
     void add(const Table& more);
+    void add(Table&& more); // the same, taking the rows over
 
   private:
     friend class TableReader;

@@ -45,7 +45,7 @@ std::optional<RowFault> exponentOutside(const TableRow& row, std::string_view co
     const double value = row.number(column).value_or(range[0]);
     if (value >= range[0] && value <= range[1])
         return std::nullopt;
-    return RowFault{column, "'" + row.text(column) + "' is outside " + formatRange(range) +
+    return RowFault{column, shortNumber(value) + " is outside " + formatRange(range) +
                                 ", the range of a Steinmetz exponent of a power ferrite"};
 }
 
@@ -73,8 +73,8 @@ std::optional<RowFault> materialCheck(const TableRow& row) {
 
 std::optional<RowFault> wireCheck(const TableRow& row) {
     if (row.number("od").value_or(0) < row.number("d").value_or(0))
-        return RowFault{"od", "'" + row.text("od") + "' is below the bare diameter d " + row.text("d") +
-                                  ": the overall diameter takes the insulation over it"};
+        return RowFault{"od", shortNumber(*row.number("od")) + " mm is below the bare diameter d of " +
+                                  shortNumber(*row.number("d")) + " mm: the overall diameter is over the insulation"};
     return std::nullopt;
 }
 
