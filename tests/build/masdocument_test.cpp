@@ -176,10 +176,12 @@ TEST(MasDocument, RefusesNamingTheFirstPartMissing) {
         {"/magnetic/coil/functionalDescription/1/numberTurns", 82.5,
          "t.json: magnetic.coil.functionalDescription[1].numberTurns: 82.5 is no whole number of turns"},
         {"/inputs/designRequirements/magnetizingInductance/nominal", 1e306,
-         "t.json: inputs.designRequirements.magnetizingInductance: 1e+306 H is not an inductance above 0 and at "
+         "t.json: inputs.designRequirements.magnetizingInductance: 1e+306 H is not an inductance above 0 and "
+         "at "
          "most 10 H, the range of a flyback transformer's"},
         {"/inputs/designRequirements/magnetizingInductance/nominal", 10.5,
-         "t.json: inputs.designRequirements.magnetizingInductance: 10.5 H is not an inductance above 0 and at "
+         "t.json: inputs.designRequirements.magnetizingInductance: 10.5 H is not an inductance above 0 and "
+         "at "
          "most 10 H, the range of a flyback transformer's"},
         {"/magnetic/core/functionalDescription/material", "N\x1b[2J" + std::string(50, '7'),
          "t.json: magnetic.core.functionalDescription.material: no material "
@@ -188,7 +190,8 @@ TEST(MasDocument, RefusesNamingTheFirstPartMissing) {
         {"/magnetic/core/functionalDescription/shape", nested(60),
          "t.json: magnetic.core.functionalDescription.shape: not a text"},
         {"/magnetic/core/functionalDescription/shape", nested(61),
-         "t.json: line 1: objects and lists nested more than 64 levels deep, far more than a MAS document holds"},
+         "t.json: line 1: objects and lists nested more than 64 levels deep, far more than a MAS document "
+         "holds"},
     };
     for (const auto& c : cases) {
         ordered_json changed = doc;

@@ -76,7 +76,8 @@ TEST(MasWires, BadLineNamesFileLineAndKey) {
              R"(", "conductingDiameter": 0.0002, "outerDiameter": 0.00024})" + "\n" +
              R"({"name": "a\u001b[2J)" + std::string(60, 'x') +
              R"(", "conductingDiameter": 0.0002, "outerDiameter": 0.00024})",
-         "w.ndjson:3: name: 'a\\x1b[2Jxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…' twice from the same maker, on lines 2 "
+         "w.ndjson:3: name: 'a\\x1b[2Jxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…' twice from the same maker, on "
+         "lines 2 "
          "and 3"},
     };
     for (const Case& c : cases) {
@@ -114,7 +115,7 @@ TEST(MasWires, KeepsANameOfTwoMakersAndCountsSkippedKinds) {
 TEST(MasWires, InsulatedWireIsTripleInsulatedFromThreeLayersOn) {
     const auto classOf = [](const char* layers) {
         return readMasWires(std::string(R"({"name": "w", "conductingDiameter": 0.0002, "outerDiameter": )"
-                                         R"(0.0004, "coating": {"type": "insulated", "numberLayers": )") +
+                                        R"(0.0004, "coating": {"type": "insulated", "numberLayers": )") +
                                 layers + "}}\n",
                             "w.ndjson")
             .wires.at(0)

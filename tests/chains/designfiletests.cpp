@@ -202,9 +202,11 @@ TEST(DesignFile, RefusesEveryFaultWithItsReason) {
         {"fractional tape layers", psrSessionFileWith("\"tapeLayers\": 3.0", "\"tapeLayers\": 2.5"),
          "the build setting tapeLayers is 2.5; it takes a whole number from 0 below 1000000"},
         {"lowest limit above the highest", psrSessionFileWith("\"vorLowest\": 60.0", "\"vorLowest\": 120"),
-         "the check parameter vorLowest is 120, above vorHighest 100: a range's lowest limit may not lie above "
+         "the check parameter vorLowest is 120, above vorHighest 100: a range's lowest limit may not lie "
+         "above "
          "its highest"},
-        {"build text too long", psrSessionFileWith("\"material\": \"\"", "\"material\": \"" + std::string(1001, 'N') + "\""),
+        {"build text too long",
+         psrSessionFileWith("\"material\": \"\"", "\"material\": \"" + std::string(1001, 'N') + "\""),
          "\"buildRequest\": \"material\" is 1001 bytes long, more than the 1000 a design file keeps"},
         // Keys and values are quoted short, with their control characters escaped.
         {"control characters", psrFileWith("\"Vo\":", "\"V\\u001b[2J\\u0007o\":"),
@@ -212,10 +214,13 @@ TEST(DesignFile, RefusesEveryFaultWithItsReason) {
         {"long key", psrFileWith("\"Vo\":", "\"" + std::string(5000, 'V') + "\":"),
          "page psr has no field '" + std::string(40, 'V') + "…'"},
         // Nesting: 64 levels are read (and refused for what they hold), 65 are not parsed.
-        {"nested 64 levels", psrFileWith("\"computed\": []", "\"computed\": [" + std::string(62, '[') + std::string(63, ']')),
+        {"nested 64 levels",
+         psrFileWith("\"computed\": []", "\"computed\": [" + std::string(62, '[') + std::string(63, ']')),
          "\"computed\" names " + std::string(40, '[') + "…, which is no result field of page psr"},
-        {"nested 65 levels", psrFileWith("\"computed\": []", "\"computed\": [" + std::string(63, '[') + std::string(64, ']')),
-         "at line 54, column 78: objects and lists nested more than 64 levels deep, far more than a design file "
+        {"nested 65 levels",
+         psrFileWith("\"computed\": []", "\"computed\": [" + std::string(63, '[') + std::string(64, ']')),
+         "at line 54, column 78: objects and lists nested more than 64 levels deep, far more than a design "
+         "file "
          "holds"},
     };
     for (const BadContent& c : cases) {

@@ -231,9 +231,10 @@ MasDesign readMasDocument(std::string_view text, std::string_view fileName,
     // A flyback's magnetizing inductance is microhenries to tens of millihenries.
     constexpr double mostHenries = 10;
     if (!(out.inductance > 0) || !(out.inductance <= mostHenries))
-        reader.fail("inputs.designRequirements.magnetizingInductance",
-                    shortNumber(out.inductance) +
-                        " H is not an inductance above 0 and at most 10 H, the range of a flyback transformer's");
+        reader.fail(
+            "inputs.designRequirements.magnetizingInductance",
+            shortNumber(out.inductance) +
+                " H is not an inductance above 0 and at most 10 H, the range of a flyback transformer's");
 
     const json& magnetic = reader.at(doc, "magnetic", "");
     const std::string corePath = "magnetic.core.functionalDescription.";
@@ -250,7 +251,8 @@ MasDesign readMasDocument(std::string_view text, std::string_view fileName,
     const std::string material = reader.text(core, "material", corePath);
     out.material = findMaterial(catalogues.materials, material);
     if (!out.material)
-        reader.fail(corePath + "material", "no material " + quotedExcerpt(material) + " in the material catalogue");
+        reader.fail(corePath + "material",
+                    "no material " + quotedExcerpt(material) + " in the material catalogue");
 
     const std::string coilPath = "magnetic.coil.functionalDescription";
     const json& windings =

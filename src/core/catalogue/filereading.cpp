@@ -75,8 +75,8 @@ std::optional<std::size_t> tooDeepAt(std::string_view json) {
 }
 
 std::string tooDeepText(std::string_view holder) {
-    return "objects and lists nested more than " + std::to_string(jsonDepthLimit) + " levels deep, far more than " +
-           std::string(holder) + " holds";
+    return "objects and lists nested more than " + std::to_string(jsonDepthLimit) +
+           " levels deep, far more than " + std::string(holder) + " holds";
 }
 
 RegularFile::RegularFile(const std::string& path, std::size_t maxBytes, std::string_view kind)

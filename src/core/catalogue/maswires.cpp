@@ -56,7 +56,8 @@ struct LineReader {
         // Rounded to the nanometre: 0.000018 m prints as 0.018 mm, not 0.017999999999999999.
         const double millimetres = std::round(metres * 1e9) / 1e6;
         if (millimetres == 0)
-            fail(key, excerpt(value->dump()) + " m is below half a nanometre, the step a diameter is kept in");
+            fail(key,
+                 excerpt(value->dump()) + " m is below half a nanometre, the step a diameter is kept in");
         return millimetres;
     }
 };

@@ -68,8 +68,8 @@ std::string position(const std::string& file, long line, std::size_t column, con
 
 TableError::TableError(std::string file, long line, std::size_t column, std::string header,
                        const std::string& what)
-    : std::runtime_error(printable(position(file, line, column, header) + ": " + what)), file_(std::move(file)),
-      line_(line), column_(column), header_(std::move(header)) {}
+    : std::runtime_error(printable(position(file, line, column, header) + ": " + what)),
+      file_(std::move(file)), line_(line), column_(column), header_(std::move(header)) {}
 
 namespace {
 
@@ -251,7 +251,8 @@ class TableReader {
                     continue;
                 if (const auto first = lines_.find(alias); first != lines_.end())
                     fail(row_.line_, column, header,
-                         quotedExcerpt(alias) + " already names the row on line " + std::to_string(first->second));
+                         quotedExcerpt(alias) + " already names the row on line " +
+                             std::to_string(first->second));
                 lines_.emplace(alias, row_.line_);
                 row_.aliases_.push_back(std::move(alias));
             }
@@ -503,12 +504,13 @@ Table readCsv(const NextLine& nextLine, const std::string& name) {
 // keeps its building logarithmic in a line of many keys.
 nlohmann::json parseLine(std::string_view line, std::vector<std::string>& keys) {
     keys.clear();
-    return nlohmann::json::parse(line.begin(), line.end(),
-                                 [&keys](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-                                     if (event == nlohmann::json::parse_event_t::key && depth == 1)
-                                         keys.push_back(parsed.get<std::string>());
-                                     return true;
-                                 });
+    return nlohmann::json::parse(
+        line.begin(), line.end(),
+        [&keys](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+            if (event == nlohmann::json::parse_event_t::key && depth == 1)
+                keys.push_back(parsed.get<std::string>());
+            return true;
+        });
 }
 
 Table readJsonLines(const NextLine& nextLine, const std::string& name) {
@@ -600,7 +602,8 @@ Table readTable(const std::filesystem::path& file) {
             },
             name);
     } catch (const FileReadError& e) {
-        throw TableError(name, 0, 0, {}, e.error() != 0 ? std::string("cannot be read: ") + e.what() : e.what());
+        throw TableError(name, 0, 0, {},
+                         e.error() != 0 ? std::string("cannot be read: ") + e.what() : e.what());
     }
 }
 

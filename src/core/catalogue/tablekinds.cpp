@@ -41,7 +41,8 @@ constexpr double betaRange[] = {1, 4};
 constexpr double coolest = -40;
 constexpr double hottest = 200;
 
-std::optional<RowFault> exponentOutside(const TableRow& row, std::string_view column, const double (&range)[2]) {
+std::optional<RowFault> exponentOutside(const TableRow& row, std::string_view column,
+                                        const double (&range)[2]) {
     const double value = row.number(column).value_or(range[0]);
     if (value >= range[0] && value <= range[1])
         return std::nullopt;
@@ -74,7 +75,8 @@ std::optional<RowFault> materialCheck(const TableRow& row) {
 std::optional<RowFault> wireCheck(const TableRow& row) {
     if (row.number("od").value_or(0) < row.number("d").value_or(0))
         return RowFault{"od", shortNumber(*row.number("od")) + " mm is below the bare diameter d of " +
-                                  shortNumber(*row.number("d")) + " mm: the overall diameter is over the insulation"};
+                                  shortNumber(*row.number("d")) +
+                                  " mm: the overall diameter is over the insulation"};
     return std::nullopt;
 }
 
