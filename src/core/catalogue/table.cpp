@@ -374,7 +374,7 @@ std::string shortParseError(const std::string& what) {
     if (at == std::string::npos)
         return what;
     const std::size_t from = at + mark.size();
-    const std::size_t end = what.find("'", from);
+    const std::size_t end = what.find('\'', from);
     const std::string token = what.substr(from, end == std::string::npos ? std::string::npos : end - from);
     return what.substr(0, at) + "last read: " + quotedExcerpt(token) +
            (end == std::string::npos ? std::string() : what.substr(end + 1));

@@ -15,7 +15,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace varnesk {
 
@@ -74,31 +75,81 @@ std::string lineAndColumn(std::string_view text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// Parses JSON and refuses a key given twice in one object, which would leave one of two texts
-// unread without a word, and JSON nested deeper than any design.
+// Builds the JSON value as the library's own parser does and refuses a key given twice in one
+// object, which would leave one of two texts unread without a word, in the one look-up that
+// inserts it.
+class StrictBuilder {
+  public:
+    explicit StrictBuilder(ReadJson& root) : root_(root) {}
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool value) { return put(value); }
+    bool number_integer(ReadJson::number_integer_t value) { return put(value); }
+    bool number_unsigned(ReadJson::number_unsigned_t value) { return put(value); }
+    bool number_float(ReadJson::number_float_t value, const ReadJson::string_t& /*text*/) {
+        return put(value);
+    }
+    bool string(ReadJson::string_t& value) { return put(std::move(value)); }
+    bool binary(ReadJson::binary_t& value) { return put(std::move(value)); }
+    bool start_object(std::size_t /*size*/) { return open(ReadJson::object()); }
+    bool start_array(std::size_t /*size*/) { return open(ReadJson::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(ReadJson::string_t& key) {
+        auto& object = open_.back()->get_ref<ReadJson::object_t&>();
+        const auto [at, added] = object.emplace(std::move(key), nullptr);
+        if (!added)
+            fault("the key " + inQuotes(at->first) + " is given twice in one object");
+        slot_ = &at->second;
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t /*byte*/, const std::string& /*token*/, const Exception& e) {
+        throw e;
+    }
+
+  private:
+    // Where the next value goes: the root, the end of the open list, or the key just read.
+    template <class Value> ReadJson* place(Value&& value) {
+        if (open_.empty()) {
+            root_ = ReadJson(std::forward<Value>(value));
+            return &root_;
+        }
+        if (ReadJson& list = *open_.back(); list.is_array()) {
+            auto& items = list.get_ref<ReadJson::array_t&>();
+            items.emplace_back(std::forward<Value>(value));
+            return &items.back();
+        }
+        *slot_ = ReadJson(std::forward<Value>(value));
+        return slot_;
+    }
+    template <class Value> bool put(Value&& value) {
+        place(std::forward<Value>(value));
+        return true;
+    }
+    bool open(ReadJson&& value) {
+        open_.push_back(place(std::move(value)));
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    ReadJson& root_;
+    std::vector<ReadJson*> open_; // the objects and lists not yet closed, outermost first
+    ReadJson* slot_ = nullptr;
+};
+
+// Parses a design file's JSON, refusing a key given twice and JSON nested deeper than any design.
 ReadJson parseStrictly(std::string_view content) {
     if (const auto deep = tooDeepAt(content))
         fault("at " + lineAndColumn(content, *deep) + ": " + tooDeepText("a design file"));
-    std::vector<std::unordered_set<std::string>> keys;
-    const auto onEvent = [&keys](int /*depth*/, ReadJson::parse_event_t event, ReadJson& parsed) {
-        switch (event) {
-        case ReadJson::parse_event_t::object_start:
-            keys.emplace_back();
-            break;
-        case ReadJson::parse_event_t::object_end:
-            keys.pop_back();
-            break;
-        case ReadJson::parse_event_t::key:
-            if (!keys.back().insert(parsed.get<std::string>()).second)
-                fault("the key " + inQuotes(parsed.get<std::string>()) + " is given twice in one object");
-            break;
-        default:
-            break;
-        }
-        return true;
-    };
+    ReadJson root;
+    StrictBuilder builder(root);
     try {
-        return ReadJson::parse(content.begin(), content.end(), onEvent);
+        ReadJson::sax_parse(content.begin(), content.end(), &builder);
+        return root;
     } catch (const ReadJson::parse_error& e) {
         // The parser counts bytes from 1 and stands one past the end when the input ran out.
         if (e.byte > content.size())
