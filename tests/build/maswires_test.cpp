@@ -106,6 +106,7 @@ TEST(MasWires, KeepsANameOfTwoMakersAndCountsSkippedKinds) {
     EXPECT_EQ(read.wires[3].insulation, "tiw");
     EXPECT_EQ(read.skipped, 4u);
     EXPECT_EQ(skippedText(read.skippedKinds), "2 litz, 1 rectangular, 1 foil");
+    EXPECT_EQ(skippedText({{"li\x1btz", 1}}), "1 li\\x1btz"); // a type from the file, shown escaped
     // A file that opens with litz, which has no conducting diameter, is a wire file all the same.
     EXPECT_TRUE(looksLikeMasWires(R"({"name": "Litz 30x0.1", "type": "litz", "numberConductors": 30})"));
     EXPECT_FALSE(looksLikeMasWires(R"({"core": "E 99", "type": "toroid"})"));

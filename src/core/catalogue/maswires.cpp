@@ -177,7 +177,7 @@ MasWires readMasWires(const NextLine& nextLine, std::string_view fileName) {
 std::string skippedText(const std::vector<SkippedKind>& kinds) {
     std::string out;
     for (const SkippedKind& k : kinds)
-        out += (out.empty() ? "" : ", ") + std::to_string(k.count) + " " + k.kind;
+        out += (out.empty() ? "" : ", ") + std::to_string(k.count) + " " + excerpt(k.kind);
     return out;
 }
 
