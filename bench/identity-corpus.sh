@@ -7,7 +7,9 @@
 #   diff -r /tmp/old /tmp/new          # empty where a change alters no output
 # The corpus covers both pages, every action, tables in both languages, JSON, --explain, checks,
 # stops, batch and sweep CSV, design files, reports, the build on several cores, insulations and
-# materials, the catalogue listings, usage errors, --help and the build in the circuit simulator.
+# materials, the catalogue listings, usage errors, --help, the build in the circuit simulator,
+# interleaved windings, MAS documents written and read, design files that keep a build, and
+# refused settings.
 set -euo pipefail
 [ $# -eq 2 ] || {
     echo "usage: $0 VARNESK-CLI OUTPUT-FOLDER" >&2
@@ -135,4 +137,28 @@ case_ charger-simulate -- "${charger[@]}" --core 'EPC 25' design choose verify b
 case_ charger-simulate-json -- "${charger[@]}" --core 'EPC 25' design choose verify build simulate --json
 case_ charger-spice -- "${charger[@]}" --core 'EPC 25' design choose verify build --spice c.cir
 case_ psr12-simulate -- "${psr12[@]}" --core 'ETD 29' design choose verify build simulate
+# Interleaved windings, MAS exchange, design files that keep a build, and refused settings, after
+# the cases before so that theirs keep their numbers.
+case_ charger-psp -- "${charger[@]}" --core 'ETD 34' --arrangement psp design choose verify build
+case_ adapter-psp-json -- "${adapter[@]}" --core 'ETD 34' --arrangement psp design choose verify build --json
+case_ adapter-psp-explain -- "${adapter[@]}" --core 'ETD 34' --arrangement psp design choose verify build --explain
+case_ adapter-psp-report -- "${adapter[@]}" --core 'ETD 34' --arrangement psp design choose verify build --report p.html
+case_ charger-mas -- "${charger[@]}" --core 'EPC 25' design choose verify build --mas c.mas.json
+case_ adapter-psp-tiw-mas -- "${adapter[@]}" --core 'ETD 34' --arrangement psp --insulation tiw design choose verify build --mas a.mas.json
+"$cli" "${charger[@]}" --core 'EPC 25' design choose verify build --mas "$work/charger.mas.json" >/dev/null
+case_ charger-open-mas -- "${charger[@]}" --open-mas ../charger.mas.json design choose verify build --json
+case_ charger-save -- "${charger[@]}" --core 'ETD 34' --arrangement psp --clamp-ratio 1.4 --switch-rating 700 \
+    design choose verify build --save d.varnesk
+"$cli" "${charger[@]}" --core 'ETD 34' --arrangement psp --clamp-ratio 1.4 --switch-rating 700 \
+    design choose verify build --save "$work/charger.varnesk" >/dev/null
+case_ charger-open-build -- ssr --open ../charger.varnesk build --json
+case_ charger-auto-psp-json -- "${charger[@]}" --core auto --arrangement psp design choose verify build --json
+case_ ssr-batch-auto-json "$work/designs.csv" -- ssr --batch --core auto design choose verify build --json
+case_ ssr-sweep-build-json -- ssr Vo=5 Io=2 Iocp=2.5 Vovp=6 Vf=0.45 ef=82 f=65 Bmax=3000 Krf=0.6 --sweep Vor=80:100:2 --core 'ETD 34' design choose verify build --json --jobs 1
+case_ refused-current-density -- "${charger[@]}" --core 'ETD 34' --current-density 0 design choose verify build
+case_ refused-switch-rating -- "${charger[@]}" --core 'ETD 34' --switch-rating -5 design choose verify build
+case_ refused-margin -- "${charger[@]}" --core 'ETD 34' --margin x design choose verify build
+case_ refused-clamp-ratio -- "${charger[@]}" --core 'ETD 34' --clamp-ratio 0 design choose verify build
+case_ adapter-psp-spice -- "${adapter[@]}" --core 'ETD 34' --arrangement psp design choose verify build --spice a.cir
+case_ adapter-psp-simulate-json -- "${adapter[@]}" --core 'ETD 34' --arrangement psp design choose verify build simulate --json
 echo "$count invocations written to $out"

@@ -3,9 +3,9 @@
 // inductance above 0 up to 10 H.
 // Input: the document's text.
 
-#include "build/masdocument.h"
 #include "catalogue/buildcatalogue.h"
 #include "fail.h"
+#include "transformer/masdocument.h"
 
 #include <cmath>
 #include <cstddef>

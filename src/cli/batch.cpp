@@ -2,6 +2,7 @@
 
 #include "csvreader.h"
 #include "designoutput.h"
+#include "interruption.h"
 #include "model/fieldnames.h"
 #include "suggest.h"
 
@@ -20,8 +21,20 @@ namespace {
 // Rows computed together: enough to make the hand-over between threads cheap beside them.
 constexpr std::size_t chunkRows = 128;
 
+// The next bytes of standard input. Waiting for them ends when a signal asks the run to end,
+// whichever thread it reached: no row is read half.
 std::size_t readInput(char* buffer, std::size_t size) {
     for (;;) {
+        if (interrupted())
+            throw Interrupted();
+        pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {interruptionDescriptor(), POLLIN, 0}};
+        if (::poll(ready, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            throw std::system_error(errno, std::generic_category(), "cannot read standard input");
+        }
+        if (ready[1].revents != 0)
+            throw Interrupted();
         const ssize_t n = ::read(STDIN_FILENO, buffer, size);
         if (n >= 0)
             return static_cast<std::size_t>(n);
@@ -73,6 +86,7 @@ std::vector<FieldId> readHeader(const PageSpec& page, const CsvRow* header, cons
 } // namespace
 
 int runBatch(const PageSpec& page, const RunOptions& options) {
+    const InterruptionGuard guard;
     std::uint64_t bytesRead = 0;
     CsvReader reader(
         [&bytesRead](char* buffer, std::size_t size) {
@@ -119,6 +133,8 @@ int runBatch(const PageSpec& page, const RunOptions& options) {
                 texts.setText(columns[i], cells[i]);
         };
         const Tally tally = runDesigns(page, options, std::nullopt, read, fill, columns);
+        if (tally.interrupted)
+            return reportInterruption(tally.designs);
         const char* const rows = tally.designs == 1 ? " row" : " rows";
         if (tally.stopped > 0)
             std::cerr << "varnesk-cli: a calculation stopped early in " << tally.stopped << " of "
@@ -136,6 +152,9 @@ int runBatch(const PageSpec& page, const RunOptions& options) {
     } catch (const CsvError& e) {
         std::cerr << "varnesk-cli: " << e.what() << '\n';
         return 2;
+    } catch (const Interrupted&) {
+        // While the header was awaited.
+        return reportInterruption(0);
     }
 }
 

@@ -1,11 +1,13 @@
 #include "buildoptions.h"
 
+#include "model/checkparameters.h"
 #include "number/numbertext.h"
 #include "suggest.h"
 #include "usageerror.h"
 #include "utf8text.h"
 
 #include <set>
+#include <stdexcept>
 
 namespace varnesk::cli {
 
@@ -44,8 +46,8 @@ void addBuildOptions(CLI::App& app, BuildRequest& request) {
           "the leakage and the proximity loss)",
           "ps|psp"},
          {"--enamel", &BuildRequest::enamel,
-          "The insulation class of the enamelled wire (default: grade2; grade1, heavy or a class of "
-          "a user's wire catalogue)",
+          "The insulation class of the enamelled wire (default: " + BuildSettings().enamel +
+              "; grade1, heavy or a class of a user's wire catalogue)",
           "CLASS"},
          {"--material", &BuildRequest::material,
           "The core's ferrite, by its name in the material catalogue (default: the core's own, as "
@@ -148,6 +150,29 @@ void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbo
     readParameters(simulationParameters(), request.simulationTexts);
 }
 
+std::string withDeclaredDefaults(std::string text) {
+    const BuildSettings defaults;
+    const auto declared = [&](std::string_view option) -> std::string {
+        for (const auto parameters : {buildParameters(), simulationParameters()})
+            for (const BuildParameter& p : parameters)
+                if (p.option == option)
+                    return writeNumber(defaults.*p.value, DecimalSymbol());
+        for (const CheckParameter& p : checkParameters())
+            if (option == "--" + std::string(p.option))
+                return writeNumber(p.defaultValue, DecimalSymbol());
+        if (option == "--enamel")
+            return defaults.enamel;
+        throw std::logic_error("the help names the default of " + std::string(option) + ", which has none");
+    };
+    for (std::size_t at = text.find("@--"); at != std::string::npos; at = text.find("@--", at)) {
+        const std::size_t end = text.find('@', at + 1);
+        const std::string value = declared(std::string_view(text).substr(at + 1, end - at - 1));
+        text.replace(at, end + 1 - at, value);
+        at += value.size();
+    }
+    return text;
+}
+
 // The currents, wires, losses and temperature in prose: the recipes' steps and the formulas of
 // physics/lossformulas.h as a reader of the help wants them, which a printed formula cannot give;
 // a change to one is a change to the other.
@@ -199,7 +224,7 @@ std::string buildHelp() {
   bare diameter d = sqrt(4 x Irms / (pi x J)). When d <= 2 delta, one strand of
   the thinnest catalogue wire at least d thick; otherwise the thickest at most
   2 delta thick in the fewest parallel strands that keep the current density
-  at or below J. Enamelled wire of the class --enamel (default grade2, IEC
+  at or below J. Enamelled wire of the class --enamel (default @--enamel@, IEC
   60317 grade 2; grade1, heavy for AWG heavy build); with --insulation tiw the
   secondary is triple-insulated wire.
 
@@ -217,11 +242,12 @@ std::string buildHelp() {
 
   Losses and temperature, estimates at the hot spot (shown by --explain with
   the numbers of the last round of the temperature loop):
-  Material: --material NAME of the material catalogue (default N87; --materials
-  lists each ferrite's Steinmetz fit k, alpha, beta for W/m^3 with f in Hz and
-  the flux amplitude in T, its temperature factor ct2 T^2 - ct1 T + ct0 with T
-  in degC, the frequencies of the fit and the saturation flux density at
-  100 degC, each row with the maker's datasheet as its basis).
+  Material: --material NAME of the material catalogue (default: the core's
+  own, as the core catalogue names it; --materials lists each ferrite's
+  Steinmetz fit k, alpha, beta for W/m^3 with f in Hz and the flux amplitude
+  in T, its temperature factor ct2 T^2 - ct1 T + ct0 with T in degC, the
+  frequencies of the fit and the saturation flux density at 100 degC, each
+  row with the maker's datasheet as its basis).
   Core loss, the improved generalised Steinmetz equation on the flux rising
   during D and falling during Ds (resting for the rest of the period): peak
   flux Bpk = zBmax / 10000 T (zBm on psr), swing dB = Bpk x (Ipk - Iv) / Ipk
@@ -252,7 +278,7 @@ std::string buildHelp() {
   their data sheets), where the core stops being magnetic. The outputs then
   say "thermal runaway" in place of the rise and the hot spot, which mean
   nothing past it. Also the loss as a share of the output power (Vo x Io).
-  Checks: loss-rise (warning: dT above 40 K), hot-spot (error: above 130
+  Checks: loss-rise (warning: dT above @--rise-limit@ K), hot-spot (error: above @--hot-spot-limit@
   degC, class B insulation, IEC 60085), thermal-runaway (error),
   material-frequency (note: f outside the material's fitted range),
   core-saturation (error: Bpk above the material's saturation at 100 degC).
@@ -274,13 +300,13 @@ std::string buildHelp() {
   mu0 x zNp^2 x MLT x ((hP1 + hS + hP2)/12 + a/2) / bw; a one-dimensional
   estimate that ignores the margins' field and the auxiliary winding: a
   measured figure is usually somewhat higher. Also as a share of zLp.
-  RCD clamp: Vc = kc x Vr (--clamp-ratio, default 1.5); at the operating
+  RCD clamp: Vc = kc x Vr (--clamp-ratio, default @--clamp-ratio@); at the operating
   point of the largest Ipk^2 x f, Pclamp = 1/2 x Llk x Ipk^2 x f x Vc / (Vc -
   Vr), the resistor Rc = Vc^2 / Pclamp (it dissipates Pclamp), the capacitor
   Cc = 1 / (0.1 x Rc x f) for a ripple of 10 % of Vc (the usual design
   figure); the drain's peak Vdspk = VMAX + Vc, the mains peak and the clamp.
   Checks: drain-peak (error: Vdspk above --switch-rating), drain-share
-  (warning: above --drain-share, default 90 %, of the rating), clamp-loss
+  (warning: above --drain-share, default @--drain-share@ %, of the rating), clamp-loss
   (warning: Pclamp above 5 % of the output power, where the clamp becomes
   the largest loss after the switch's; advice: psp, a lower Vor that leaves
   room for a higher kc, a build of lower leakage).
@@ -365,7 +391,7 @@ std::string buildHelp() {
   name), material and wire classes; a part the catalogues lack is refused.
 
 )";
-    return out;
+    return withDeclaredDefaults(out);
 }
 
 const CoreShape& namedCore(const BuildCatalogues& catalogues, std::string_view name) {

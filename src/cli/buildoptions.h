@@ -1,7 +1,7 @@
 #pragma once
 
-#include "build/buildsheet.h"
 #include "catalogue/buildcatalogue.h"
+#include "transformer/buildsheet.h"
 
 #include <CLI/CLI.hpp>
 
@@ -45,6 +45,11 @@ void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbo
 
 // The help's "Transformer build:" section, its settings listed from their declarations.
 std::string buildHelp();
+
+// A help text with the defaults it states taken from their declarations: "@--clamp-ratio@" becomes
+// the build setting's default, "@--switch-rating@" the check parameter's, "@--enamel@" the class.
+// Throws std::logic_error for an option that declares no default.
+std::string withDeclaredDefaults(std::string text);
 
 // The core --core names; throws UsageError for a name the catalogue lacks.
 const CoreShape& namedCore(const BuildCatalogues& catalogues, std::string_view name);

@@ -1,9 +1,9 @@
 #include "buildoutput.h"
 
-#include "build/inputrange.h"
 #include "designoutput.h"
 #include "number/numbertext.h"
 #include "number/significant.h"
+#include "transformer/inputrange.h"
 #include "utf8text.h"
 
 namespace varnesk::cli {
@@ -101,6 +101,13 @@ std::string joined(const std::vector<std::string>& parts, std::string_view betwe
     return out;
 }
 
+std::string fitWords(const BuildSheet& sheet, DecimalSymbol symbol) {
+    const BuildFit& f = sheet.fit;
+    return fitSpanWords(sheet, [symbol](double v) { return text(v, symbol); }) + ", " +
+           (f.fill > 1 ? overfillWords(f.fill, [symbol](double v) { return text(significant(v, 4), symbol); })
+                       : "copper fill " + text(f.fill, symbol));
+}
+
 std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings, DecimalSymbol symbol) {
     const CoreShape& c = *sheet.core;
     std::string out = "\nBuild:\n";
@@ -138,11 +145,8 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
     out += alignedTable(rows);
     if (layersCounted(sheet))
         out += sectionsLine(sheet, symbol);
-    const BuildFit& f = sheet.fit;
-    out += "  fit: " + fitSpanWords(sheet, [symbol](double v) { return text(v, symbol); }) + ", " +
-           (f.fill > 1 ? overfillWords(f.fill, [symbol](double v) { return text(significant(v, 4), symbol); })
-                       : "copper fill " + text(f.fill, symbol)) +
-           (f.fits ? ": the windings fit\n" : ": the windings do not fit\n");
+    out += "  fit: " + fitWords(sheet, symbol) +
+           (sheet.fit.fits ? ": the windings fit\n" : ": the windings do not fit\n");
     if (sheet.losses && sheet.losses->material) {
         const BuildLosses& l = *sheet.losses;
         std::vector<std::vector<std::string>> loss;

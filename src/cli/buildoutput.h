@@ -1,7 +1,7 @@
 #pragma once
 
-#include "build/buildsheet.h"
 #include "design/coresearch.h"
+#include "transformer/buildsheet.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +11,9 @@ namespace varnesk::cli {
 
 // The table's "Build:" section: core, insulation, currents, windings and fit.
 std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings, DecimalSymbol symbol);
+
+// How the windings take the bobbin: "breadth 9.3 of 10 mm, height 2.1 of 3.5 mm, copper fill 0.3".
+std::string fitWords(const BuildSheet& sheet, DecimalSymbol symbol);
 
 // {"core", "insulation", "enamel", "busVoltage", "frequency", "skinDepth", "windings": [...],
 // "capacitorRipple", "fit": {...}, "quantities": {NAME: TEXT}}, numbers in the sheet's units.

@@ -187,8 +187,8 @@ Checks:
   one fired; JSON has "checks": [{"id", "level", "fields", "message",
   "advice"}]. Each check's limit has its basis: a range printed in a field's
   caption (those are warnings) or engineering practice, such as keeping the
-  switch's voltage plateau at or below 80 % of its rating (--switch-rating,
-  default 650 V) to leave room for the leakage spike, or 3900 Gs as the
+  switch's voltage plateau at or below @--switch-share@ % of its rating (--switch-rating,
+  default @--switch-rating@ V) to leave room for the leakage spike, or @--saturation@ Gs as the
   saturation flux density of common power ferrites at 100 °C. Checks never
   change the exit status, except with --strict.
 
@@ -256,6 +256,16 @@ Design files:
   parameters and build request (with --core auto: the core chosen), so a
   design goes from the command line to the window and back.
 
+Files written:
+  --save, --report, --mas and --spice replace each file atomically: it holds
+  its old content or all of the new. A file saved over keeps its mode and
+  owner; a symbolic link is written through to the file it leads to, which
+  is replaced in its own folder. A destination that is a folder, a device,
+  a pipe or a socket is refused, as is a --spice FILE with no file part.
+  A FILE whose name begins with "--" goes joined to its option, as in
+  --mas=--odd.json: apart from it, such a value is taken for the option it
+  looks like, and refused.
+
 )") + buildHelp() + simulationSettingsHelp() +
                          R"(Batch mode:
   With --batch, standard input is CSV (RFC 4180: quoted cells, doubled quotes,
@@ -315,7 +325,10 @@ Batch and sweep options:
   holding only a few hundred at a time however many there are. While a run
   lasts longer than a second and standard error is a terminal, a line there
   shows designs done (of the total, for a sweep), designs a second and the
-  time left; it is cleared at the end.
+  time left; it is cleared at the end. Ctrl+C (SIGINT) or SIGTERM ends the
+  run after the designs in hand: every row written is whole, standard error
+  says "interrupted after N designs" and the status is 130; a second signal
+  ends it at once.
 
 Catalogues:
   Data tables are installed with the program, one file a kind, in its data
@@ -353,6 +366,7 @@ Exit status:
       --batch or --sweep: in a design written, so never with --passing)
   4   with --strict: every calculation ran to its end, but a check of level
       warning or error fired
+  130 --batch or --sweep ended by SIGINT or SIGTERM
 
 Examples:
   varnesk-cli psr design
@@ -378,7 +392,7 @@ Examples:
       with its wires, layers and bobbin drawing in the report
 )";
     footer.insert(footer.find("Choosing parts:\n"), checkParameterHelp());
-    return footer;
+    return withDeclaredDefaults(footer);
 }
 
 } // namespace varnesk::cli

@@ -11,6 +11,7 @@
 #include "help.h"
 #include "masfile.h"
 #include "number/numbertext.h"
+#include "simulationoutput.h"
 #include "single.h"
 #include "suggest.h"
 #include "sweeprun.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <span>
 
 #ifndef VARNESK_VERSION
 #define VARNESK_VERSION "unknown"
@@ -202,6 +204,23 @@ std::string_view exclusionMessage(const CLI::App& app) {
     return {};
 }
 
+// A FILE option's value that begins with "--" is the next option, taken as a file name where the
+// name was left out (`--mas --language=en`), unless given joined to the option (`--mas=--odd`).
+void checkFileValues(const CLI::App& app, std::span<char* const> args) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->get_type_name() != "FILE")
+            continue;
+        const std::string name = option->get_name();
+        for (const std::string& value : option->results()) {
+            const bool joined = std::ranges::find(args, name + "=" + value) != args.end();
+            if (value.starts_with("--") && !joined)
+                throw UsageError(name + " takes a FILE, and '" + validUtf8(value) +
+                                 "' after it is an option: give the file name after " + name + ", or " +
+                                 name + "=" + validUtf8(value) + " for a file of that name");
+        }
+    }
+}
+
 int run(int argc, char** argv) {
     CLI::App app{"Computes flyback transformer designs on the pages of the Varnesk calculator: sets\n"
                  "the texts of number fields, presses the clear, design and verification buttons,\n"
@@ -272,7 +291,8 @@ int run(int argc, char** argv) {
     app.add_option(
            "--report", single.report,
            "Also write the design report to FILE: one self-contained HTML page with the requirements, "
-           "the explained results, the checks and three plots, printable on two A4 pages")
+           "the explained results, the checks and three plots, printable on A4 (a design on two "
+           "pages; a build adds its section and an appendix of its formulas)")
         ->type_name("FILE");
     app.add_option("--catalogue", catalogues,
                    "Add the rows of a data table FILE (CSV, or JSON lines if named .jsonl) to the installed "
@@ -303,6 +323,7 @@ int run(int argc, char** argv) {
     }
 
     try {
+        checkFileValues(app, std::span<char* const>(argv, static_cast<std::size_t>(argc)));
         const PageSpec* const pageGiven = app.count("PAGE") > 0 ? &pageFor(pageKey) : nullptr;
         for (const std::string& file : catalogues)
             addCatalogue(file);
@@ -341,6 +362,8 @@ int run(int argc, char** argv) {
         }
         if (app.count("--spice") > 0 && (build.spice.empty() || !buildAsked))
             throw UsageError("--spice FILE writes the build's circuits: give a file name and the item build");
+        if (app.count("--spice") > 0)
+            checkSpiceName(build.spice);
         if (app.count("--mas") > 0 && (build.mas.empty() || !buildAsked))
             throw UsageError("--mas FILE writes the built transformer: give a file name and the item build");
         build.settings.checks = single.checks;

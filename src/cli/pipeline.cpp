@@ -2,6 +2,7 @@
 
 #include "design/coresearch.h"
 #include "designoutput.h"
+#include "interruption.h"
 #include "progress.h"
 #include "rowwriter.h"
 
@@ -65,6 +66,10 @@ class Worker {
         tally = {};
         tally.fired.assign(page_.checks.size(), 0);
         for (std::size_t i = 0; i < chunk.designs; ++i) {
+            if (interrupted()) {
+                chunk.cut = true;
+                return;
+            }
             texts_->assignFrom(base_);
             fill(chunk, i, *texts_);
             if (options_.autoCore)
@@ -161,6 +166,7 @@ class ChunkPool {
         }
         chunk->designs = 0;
         chunk->flushAfter = false;
+        chunk->cut = false;
         chunk->inputDone = -1;
         return chunk;
     }
@@ -239,6 +245,7 @@ Tally runDesigns(const PageSpec& page, const RunOptions& options, std::optional<
     Tally tally;
     ChunkPool pool;
     bool ended = false;
+    bool cut = false; // a chunk was cut short: nothing after it is written
     std::exception_ptr readError;
     tbb::enumerable_thread_specific<Worker> workers([&] { return Worker(page, options, base, typed); });
 
@@ -250,7 +257,7 @@ Tally runDesigns(const PageSpec& page, const RunOptions& options, std::optional<
             chunksPerJob * options.jobs,
             tbb::make_filter<void, DesignChunk*>(tbb::filter_mode::serial_in_order,
                                                  [&](tbb::flow_control& control) -> DesignChunk* {
-                                                     if (ended) {
+                                                     if (ended || interrupted()) {
                                                          control.stop();
                                                          return nullptr;
                                                      }
@@ -270,6 +277,11 @@ Tally runDesigns(const PageSpec& page, const RunOptions& options, std::optional<
                                                              }) &
                 tbb::make_filter<DesignChunk*, void>(
                     tbb::filter_mode::serial_in_order, [&](DesignChunk* chunk) {
+                        if (cut) {
+                            pool.give(chunk);
+                            return;
+                        }
+                        cut = chunk->cut;
                         output += chunk->out;
                         tally.add(chunk->tally);
                         const bool flushNow = chunk->flushAfter || output.size() >= flushSize;
@@ -282,7 +294,8 @@ Tally runDesigns(const PageSpec& page, const RunOptions& options, std::optional<
     });
     progress.clear();
     flush();
-    if (readError)
+    tally.interrupted = interrupted();
+    if (readError && !tally.interrupted)
         std::rethrow_exception(readError);
     return tally;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "action.h"
-#include "build/buildsheet.h"
 #include "catalogue/buildcatalogue.h"
 #include "design/designrun.h"
 #include "model/checks.h"
+#include "transformer/buildsheet.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +48,8 @@ struct Tally {
     // Designs written with a stop, and with a warning or an error.
     std::uint64_t stoppedWritten = 0;
     std::uint64_t seriousWritten = 0;
+    // A signal ended the run (see interruption.h): the designs counted are those written, in order.
+    bool interrupted = false;
     void add(const Tally& other);
 };
 
@@ -57,6 +59,7 @@ struct DesignChunk {
     std::vector<std::string> cells; // batch: the cells of each row, row after row
     std::uint64_t first = 0;        // sweep: the grid index of the first design
     bool flushAfter = false;        // the input waits: write out everything up to here
+    bool cut = false;               // a signal ended its computing: `out` holds the designs before
     double inputDone = -1;          // the share of the input read so far, where known
     std::string out;
     Tally tally;
@@ -79,7 +82,9 @@ using DesignFiller = std::function<void(const DesignChunk&, std::size_t index, F
 // design. Holds a few chunks at a time, however many designs there are. While it runs longer
 // than a second and standard error is a terminal, a progress line (designs done of `total`
 // where known) is kept on standard error. An exception thrown by `read` is thrown on after
-// the designs before it have been written.
+// the designs before it have been written. Once a signal asks the run to end (interruption.h),
+// no design is started; the designs finished before the first one left undone are written, each
+// row whole, and the tally says it was interrupted.
 // `typed` names the fields that `fill` sets in every design (batch columns, swept fields):
 // the checks count them as given, like a field set by NAME=TEXT.
 Tally runDesigns(const PageSpec& page, const RunOptions& options, std::optional<std::uint64_t> total,

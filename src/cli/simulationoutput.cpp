@@ -1,9 +1,11 @@
 #include "simulationoutput.h"
 
 #include "atomicfile.h"
-#include "build/buildsettings.h"
 #include "designoutput.h"
 #include "number/numbertext.h"
+#include "transformer/buildsettings.h"
+#include "usageerror.h"
+#include "utf8text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -105,6 +107,23 @@ std::vector<std::string> writeSpiceFiles(const std::string& path, const std::vec
         written.push_back(name.string());
     }
     return written;
+}
+
+void checkSpiceName(const std::string& path) {
+    const std::filesystem::path given(path);
+    // A name for the advice: inside the folder named, else in the name's own folder.
+    const auto advice = [](const std::filesystem::path& folder) {
+        const std::string example = validUtf8((folder / "charger").string());
+        return "give one such as " + example + ".cir (its decks: " + example + "-low-line.cir and " +
+               example + "-high-line.cir)";
+    };
+    const std::string name = given.filename().string();
+    if (name.empty() || name == "." || name == "..")
+        throw UsageError("--spice '" + validUtf8(path) + "' names no file: " + advice(given.parent_path()));
+    if (const std::optional<std::string> kind = report::notRegularFile(path))
+        throw UsageError("--spice '" + validUtf8(path) + "' is " + *kind +
+                         ": the decks are named from a file's name beside them, so " +
+                         advice(std::filesystem::is_directory(given) ? given : std::filesystem::path()));
 }
 
 std::string simulationHelp() {

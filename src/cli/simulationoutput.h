@@ -25,6 +25,9 @@ nlohmann::ordered_json netlistExplainJson(const SimulationOutcome& outcome);
 // before the extension ("charger.cir": "charger-low-line.cir", "charger-high-line.cir"); returns
 // the names written.
 std::vector<std::string> writeSpiceFiles(const std::string& path, const std::vector<Netlist>& netlists);
+// Refuses, as a usage error, a --spice FILE that the decks cannot be named from: one with no
+// file part ("dir/", "..") or one that exists and is no regular file (a folder, /dev/null).
+void checkSpiceName(const std::string& path);
 
 // The help's paragraphs on simulate and --spice, up to the heading of its settings.
 std::string simulationHelp();

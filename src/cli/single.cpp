@@ -66,6 +66,8 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
         json["checks"] = checksJson(fired);
         if (sheet)
             json["build"] = buildJson(*sheet, build.settings);
+        else if (items.buildAt)
+            json["build"] = nullptr; // pressed, and stopped before it built anything
         if (simulation) {
             json["simulation"] = simulationJson(*simulation);
             if (simulation->failure)
@@ -113,12 +115,18 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
         writeDesignFile(options.save, run.session);
     const bool masMissing =
         !build.mas.empty() && !(sheet && sheet->complete && !sheet->stop && !sheet->operatingPoints.empty());
+    // A transformer whose windings do not fit its bobbin cannot be built, so no document describes it.
+    const bool masUnbuilt = !build.mas.empty() && !masMissing && !sheet->fit.fits;
     if (!build.mas.empty()) {
-        if (!masMissing)
-            writeMasFile(build.mas, *sheet, build.settings, symbol);
-        else
+        if (masMissing)
             std::cerr << "varnesk-cli: the build did not run to its end: no MAS document written to "
                       << validUtf8(build.mas) << '\n';
+        else if (masUnbuilt)
+            std::cerr << "varnesk-cli: the windings do not fit the bobbin of " << printable(sheet->core->name)
+                      << " (" << fitWords(*sheet, symbol) << "): no MAS document written to "
+                      << validUtf8(build.mas) << '\n';
+        else
+            writeMasFile(build.mas, *sheet, build.settings, symbol);
     }
     bool spiceMissing = false;
     if (!build.spice.empty()) {
@@ -133,7 +141,8 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
             writeSpiceFiles(build.spice, netlists.netlists);
         }
     }
-    if (!run.session.stops().empty() || masMissing || spiceMissing || (simulation && simulation->failure))
+    if (!run.session.stops().empty() || masMissing || masUnbuilt || spiceMissing ||
+        (simulation && simulation->failure))
         return 3;
     if (search && !search->chosen)
         return 4;

@@ -1,5 +1,6 @@
 #include "sweeprun.h"
 
+#include "interruption.h"
 #include "model/fieldnames.h"
 #include "number/numbertext.h"
 #include "suggest.h"
@@ -121,7 +122,10 @@ int runSweep(const PageSpec& page, const std::vector<SweepAxis>& axes, const Run
     std::vector<FieldId> swept;
     for (const SweepAxis& a : axes)
         swept.push_back(a.field);
+    const InterruptionGuard guard;
     const Tally tally = runDesigns(page, options, total, read, fill, swept);
+    if (tally.interrupted)
+        return reportInterruption(tally.designs);
     std::cerr << "varnesk-cli: " << tally.designs << (tally.designs == 1 ? " design" : " designs")
               << " computed, " << tally.passing << " passing; a calculation stopped early in "
               << tally.stopped << ", a warning or error check fired on " << tally.serious << '\n'

@@ -1,9 +1,6 @@
 #include "builddialog.h"
 
 #include "atomicfile.h"
-#include "build/bobbinpicture.h"
-#include "build/inputrange.h"
-#include "build/masdocument.h"
 #include "calculatorform.h"
 #include "design/designrun.h"
 #include "designfiles.h"
@@ -13,6 +10,9 @@
 #include "number/significant.h"
 #include "qtext.h"
 #include "simulationpanel.h"
+#include "transformer/bobbinpicture.h"
+#include "transformer/inputrange.h"
+#include "transformer/masdocument.h"
 #include "windowtexts.h"
 
 #include <QCheckBox>

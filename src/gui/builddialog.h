@@ -1,8 +1,8 @@
 #pragma once
 
-#include "build/buildsheet.h"
 #include "catalogue/buildcatalogue.h"
 #include "design/coresearch.h"
+#include "transformer/buildsheet.h"
 
 #include <QDialog>
 #include <QWidget>

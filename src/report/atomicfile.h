@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,8 +14,15 @@ class WriteError : public std::runtime_error {
 };
 
 // Writes the content to a temporary file beside `path` and renames it into place, so that
-// `path` holds either its old content or all of the new one, never a part. The file gets the
-// permissions a new file gets (0666 less the umask). Throws WriteError.
+// `path` holds either its old content or all of the new one, never a part. A file saved over
+// keeps its mode and, as far as the process may give it, its owner; a new file gets the
+// permissions a new file gets (0666 less the umask). A symbolic link is written through: the file
+// it leads to is replaced in its own folder and the link stays. A destination that exists and is
+// no regular file (a folder, a device, a pipe, a socket) is refused. Throws WriteError.
 void writeFileAtomically(const std::string& path, std::string_view content);
+
+// What `path` is when it exists and is no regular file, even through links: "a folder", "a
+// device", "a pipe (FIFO)", "a socket"; nothing for a regular file or a name not taken.
+std::optional<std::string> notRegularFile(const std::string& path);
 
 } // namespace varnesk::report

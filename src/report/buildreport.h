@@ -1,6 +1,6 @@
 #pragma once
 
-#include "build/buildsheet.h"
+#include "transformer/buildsheet.h"
 
 #include <string>
 #include <string_view>

@@ -223,6 +223,58 @@ TEST(CliBuild, ArrangementLeakageAndClampShowInTheTableAndJson) {
         EXPECT_NE(table.out.find(line), std::string::npos) << line << "\n" << table.out;
 }
 
+TEST(CliBuild, APsrPointsModeIsTheOneItsContinuousModeCheckJudges) {
+    // At low line D + Ds = 0.4992 + 0.5160 fill more than the period; at high line 0.13 + 0.52 do not.
+    const CliRun run =
+        runCli({"psr", "--core", "ETD 34", "Vo=10.59", "Io=0.9892", "efficiency=71.74", "f=61.54",
+                "Vf=0.4859", "Vor=95.31", "Bm=2534", "design", "choose", "verify", "build", "--json"});
+    const Json json = Json::parse(run.out);
+    std::set<std::string> ids;
+    for (const Json& c : json["checks"])
+        ids.insert(c["id"].get<std::string>());
+    const Json& points = json["build"]["operatingPoints"];
+    ASSERT_EQ(points.size(), 2u);
+    const char* modes[2] = {"continuous", "discontinuous"};
+    const char* checks[2] = {"low-line-continuous", "high-line-continuous"};
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(points[k]["name"].get<std::string>());
+        const double sum = points[k]["D"].get<double>() + points[k]["Ds"].get<double>();
+        EXPECT_EQ(sum > 1, k == 0) << sum;
+        EXPECT_EQ(points[k]["mode"], modes[k]);
+        EXPECT_EQ(ids.contains(checks[k]), k == 0);
+    }
+}
+
+TEST(CliBuild, TheDefaultsTheHelpStatesAreTheOnesABuildTakes) {
+    const CliRun help = runCli({"--help"});
+    ASSERT_EQ(help.status, 0);
+    const auto stated = [&](const std::string& pattern) {
+        std::smatch m;
+        const std::string text = std::regex_replace(help.out, std::regex("\\s+"), " ");
+        EXPECT_TRUE(std::regex_search(text, m, std::regex(pattern))) << pattern;
+        return m.size() > 1 ? m[1].str() : std::string();
+    };
+    const CliRun run =
+        runCli(with(charger, {"--core", "EPC 25", "design", "choose", "verify", "build", "--json"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json build = Json::parse(run.out)["build"];
+    // Vc = kc × Vr, Vr = zNp / zNs × (Vo + Vf).
+    const double vr = build["windings"][0]["turns"].get<double>() /
+                      build["windings"][1]["turns"].get<double>() * (5 + 0.45);
+    EXPECT_NEAR(std::stod(stated(R"(--clamp-ratio, default ([0-9.]+)\))")) * vr,
+                build["clamp"]["voltage"].get<double>(), 1e-9);
+    EXPECT_EQ(stated(R"(--enamel \(default ([a-z0-9]+),)"), build["enamel"]);
+    EXPECT_EQ(std::stod(stated(R"(--ambient °C the ambient temperature [^(]*\(default: ([0-9.]+) °C\))")),
+              build["temperature"]["ambient"].get<double>());
+    // The material is the core's own, as the core catalogue names it.
+    stated(R"(--material NAME of the material catalogue \(default: (the core's own), as the core catalogue)");
+    const CliRun cores = runCli({"--cores", "--json"});
+    for (const Json& c : Json::parse(cores.out))
+        if (c["core"] == "EPC 25") {
+            EXPECT_EQ(c["material"], build["material"]);
+        }
+}
+
 TEST(CliBuild, TheSwitchRatingAndTheDrainShareReachTheBuildsChecks) {
     const auto idsFor = [](std::initializer_list<std::string> options) {
         const CliRun run = runCli(with(

@@ -2,7 +2,6 @@
 // on a core of the catalogue and finds the smallest core that fits, leaving the page's texts
 // alone but for Ae when the user asks.
 
-#include "build/masdocument.h"
 #include "builddialog.h"
 #include "designfiles.h"
 #include "fieldmenu.h"
@@ -10,6 +9,7 @@
 #include "number/significant.h"
 #include "qtext.h"
 #include "simulationpanel.h"
+#include "transformer/masdocument.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -6,13 +6,23 @@
 #include "designreport.h"
 #include "htmltext.h"
 #include "number/numbertext.h"
+#include "simulationreport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <tuple>
+#include <unistd.h>
 
 namespace varnesk::report {
 namespace {
@@ -358,7 +368,6 @@ TEST_F(AtomicFile, AFailedWriteNamesTheFileAndLeavesTheOldOne) {
     writeFileAtomically((dir_ / "taken" / "inside").string(), "old");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {(dir_ / "missing" / "r.html").string(), "No such file or directory"},
-        {(dir_ / "taken").string(), "Is a directory"},
         {(dir_ / "taken" / "inside" / "r.html").string(), "Not a directory"},
         {"", "empty file name"},
     };
@@ -378,6 +387,134 @@ TEST_F(AtomicFile, AFailedWriteNamesTheFileAndLeavesTheOldOne) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "taken"),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// A destination that is no regular file is refused with what it is, and stays what it was,
+// whether named or reached through a link; nothing is left beside it.
+TEST_F(AtomicFile, RefusesADestinationThatIsNoRegularFile) {
+    std::filesystem::create_directory(dir_ / "folder");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (dir_ / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    std::filesystem::create_symlink(dir_ / "fifo", dir_ / "to-fifo");
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    std::vector<std::tuple<std::string, std::filesystem::file_type, std::string>> cases = {
+        {(dir_ / "folder").string(), std::filesystem::file_type::directory, "a folder"},
+        {(dir_ / "fifo").string(), std::filesystem::file_type::fifo, "a pipe (FIFO)"},
+        {(dir_ / "to-fifo").string(), std::filesystem::file_type::fifo, "a pipe (FIFO)"},
+        {socketPath, std::filesystem::file_type::socket, "a socket"},
+        {"/proc/self/fd/" + std::to_string(pipeEnds[1]), std::filesystem::file_type::fifo, "a pipe (FIFO)"},
+    };
+    // A device of the private folder, where this process may make one (as root): a fault here
+    // must never replace a device of the system's own, such as /dev/null.
+    if (::mknod((dir_ / "device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        cases.emplace_back((dir_ / "device").string(), std::filesystem::file_type::character, "a device");
+    for (const auto& [path, type, kind] : cases) {
+        try {
+            writeFileAtomically(path, "new");
+            ADD_FAILURE() << path;
+        } catch (const WriteError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "cannot write '" + path + "': it is " + kind + ", not a regular file");
+        }
+        EXPECT_EQ(std::filesystem::status(path).type(), type) << path;
+    }
+    for (const int fd : {listening, pipeEnds[0], pipeEnds[1]})
+        ::close(fd);
+    EXPECT_EQ(entries(), cases.size() - 1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "folder"));
+}
+
+// A link is written through: the file it leads to (relative to the link's folder, through a
+// second link, or not there yet) gets the content, and every link stays a link.
+TEST_F(AtomicFile, WritesThroughALinkAndKeepsTheLink) {
+    std::filesystem::create_directory(dir_ / "real");
+    writeFileAtomically((dir_ / "real" / "design.varnesk").string(), "old");
+    std::filesystem::create_symlink("real/design.varnesk", dir_ / "link");
+    std::filesystem::create_symlink("link", dir_ / "link-to-link");
+    std::filesystem::create_symlink("real/new.varnesk", dir_ / "dangling");
+    for (const char* name : {"link", "link-to-link", "dangling"}) {
+        writeFileAtomically((dir_ / name).string(), name);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir_ / name)) << name;
+    }
+    // An open file that no folder names any longer, reached through /proc, is not made again
+    // under the name its link shows.
+    const int open = ::open((dir_ / "real" / "gone").c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(open, 0);
+    std::filesystem::remove(dir_ / "real" / "gone");
+    EXPECT_THROW(writeFileAtomically("/proc/self/fd/" + std::to_string(open), "new"), WriteError);
+    ::close(open);
+    EXPECT_EQ(read(dir_ / "real" / "design.varnesk"), "link-to-link");
+    EXPECT_EQ(read(dir_ / "real" / "new.varnesk"), "dangling");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "real"),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
+// A file saved over keeps its mode (a private design stays private), whatever the umask; a new
+// file gets the umask's.
+TEST_F(AtomicFile, AFileSavedOverKeepsItsMode) {
+    const auto file = dir_ / "private.varnesk";
+    const mode_t mask = ::umask(022);
+    writeFileAtomically(file.string(), "old");
+    EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0644));
+    for (const unsigned mode : {0600u, 0640u, 0444u}) {
+        std::filesystem::permissions(file, std::filesystem::perms(mode));
+        writeFileAtomically(file.string(), "new");
+        EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(mode))
+            << std::oct << mode;
+    }
+    ::umask(mask);
+    EXPECT_EQ(read(file), "new");
+}
+
+TEST(SimulationReport, EachWaveformPanelIsScaledToItsOwnWaveform) {
+    // Ramps of 0.5 A in the primary, 8 A in the secondary and 400 V at the drain: each panel's
+    // axis, read from its tick labels, reaches just past its own peak.
+    PointSimulation p;
+    p.netlist.point = "low line";
+    p.calculated.Ipk = 0.5;
+    p.calculated.drainPeak = 400;
+    Waveforms& w = p.lastPeriods;
+    for (int i = 0; i <= 30; ++i) {
+        const double share = (i % 10) / 9.0;
+        w.time.push_back(i * 1e-6);
+        w.primary.push_back(0.5 * share);
+        w.secondary.push_back(8 * (1 - share));
+        w.drain.push_back(400 * share);
+    }
+    const SimulationOutcome outcome{{p}, {}, {}, {}};
+    const std::string html = simulationSection(outcome, DecimalSymbol());
+    const auto figure = html.find("id=\"figure-simulation-1\"");
+    ASSERT_NE(figure, std::string::npos);
+    const std::regex label(R"(<text[^>]*>([^<]*)</text>)");
+    std::vector<double> ticks;
+    std::map<std::string, double> highest;
+    for (auto it =
+             std::sregex_iterator(html.begin() + static_cast<std::ptrdiff_t>(figure), html.end(), label);
+         it != std::sregex_iterator(); ++it) {
+        const std::string text = (*it)[1];
+        if (text.ends_with("(A)") || text.ends_with("(V)")) {
+            // The caption follows its panel's ticks.
+            highest[text] = ticks.empty() ? 0 : *std::ranges::max_element(ticks);
+            ticks.clear();
+        } else if (const ReadResult r = parseNumber(text, DecimalSymbol()); r.status == ReadStatus::ok) {
+            ticks.push_back(r.value);
+        }
+    }
+    const std::pair<const char*, double> peaks[] = {
+        {"primary (A)", 0.5}, {"secondary (A)", 8}, {"drain (V)", 400}};
+    for (const auto& [caption, peak] : peaks) {
+        ASSERT_TRUE(highest.contains(caption)) << caption;
+        EXPECT_GE(highest[caption], peak) << caption;
+        EXPECT_LE(highest[caption], 1.5 * peak) << caption;
+    }
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "design/designrun.h"
 
-#include "build/inputrange.h"
 #include "model/choose.h"
 #include "number/numbertext.h"
 #include "number/significant.h"
+#include "transformer/inputrange.h"
 
 #include <algorithm>
 #include <array>
@@ -31,7 +31,7 @@ void pressItems(DesignSession& session, const DesignItems& items, const CoreShap
                 std::span<const WireSize> wires, const BuildSettings& settings) {
     for (std::size_t i = 0; i <= items.actions.size(); ++i) {
         if (core && items.buildAt == i)
-            session.build(*core, wires, settings);
+            session.buildOnResults(*core, wires, settings);
         if (i < items.actions.size())
             session.press(items.actions[i]);
     }

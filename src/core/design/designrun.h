@@ -1,9 +1,9 @@
 #pragma once
 
-#include "build/buildsheet.h"
 #include "catalogue/buildparts.h"
 #include "design/session.h"
 #include "model/checks.h"
+#include "transformer/buildsheet.h"
 
 #include <optional>
 #include <span>
@@ -28,8 +28,8 @@ struct DesignItems {
 // Types the core's Ae into the page's field Ae, as --core and the build dialog do.
 void typeCoreArea(FieldTexts& texts, const PageSpec& page, const CoreShape& core, DecimalSymbol symbol);
 
-// Presses the items on the session in order, the build at its place on `core`; without a core
-// the build is not pressed.
+// Presses the items on the session in order, the build at its place on `core` once the results
+// it reads have values (DesignSession::buildOnResults); without a core the build is not pressed.
 void pressItems(DesignSession& session, const DesignItems& items, const CoreShape* core,
                 std::span<const WireSize> wires, const BuildSettings& settings);
 

@@ -114,6 +114,53 @@ const Stop* DesignSession::build(const CoreShape& core, std::span<const WireSize
     return &stops_.back();
 }
 
+const Stop* DesignSession::buildOnResults(const CoreShape& core, std::span<const WireSize> wires,
+                                          const BuildSettings& settings) {
+    // Each action whose results the build reads, in the page's order, with the results missing.
+    std::vector<std::pair<std::string_view, std::vector<std::string_view>>> missing;
+    std::string_view first;
+    for (const ResolvedChain& chain : page_->resolvedChains()) {
+        std::vector<std::string_view> names;
+        for (const FieldSpec& f : BuildPlan::of(*page_).pageFields()) {
+            const FieldId id = page_->id(f.name);
+            if (!computed(id) && std::ranges::find(chain.results(), id) != chain.results().end())
+                names.push_back(f.name);
+        }
+        if (!names.empty()) {
+            if (first.empty())
+                first = names.front();
+            missing.emplace_back(chain.chain().action, std::move(names));
+        }
+    }
+    if (missing.empty())
+        return build(core, wires, settings);
+    const auto listed = [](const std::vector<std::string_view>& items) {
+        std::string out;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            out.append(i == 0 ? "" : i + 1 == items.size() ? " and " : ", ").append(items[i]);
+        return out;
+    };
+    std::string message = "the build reads ";
+    std::vector<std::string_view> actions;
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        const auto& [action, names] = missing[i];
+        message.append(i == 0 ? "" : "; ")
+            .append(listed(names))
+            .append(names.size() == 1 ? ", a result of " : ", results of ")
+            .append(action);
+        actions.push_back(action);
+    }
+    message.append(", and the design has no value for ")
+        .append(missing.size() == 1 && missing[0].second.size() == 1 ? "it" : "them")
+        .append(": give ")
+        .append(listed(actions))
+        .append(" before build");
+    sheet_.reset();
+    written_.clear();
+    stops_.push_back(Stop{buildWord, first, StopReason::otherFailure, std::move(message)});
+    return &stops_.back();
+}
+
 const Stop* DesignSession::build(const CoreShape& core, std::span<const WireSize> wires) {
     return build(core, wires, buildSettings());
 }

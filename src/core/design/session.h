@@ -1,11 +1,11 @@
 #pragma once
 
-#include "build/buildsheet.h"
 #include "model/chain.h"
 #include "model/checks.h"
 #include "model/explain.h"
 #include "model/fieldarray.h"
 #include "model/page.h"
+#include "transformer/buildsheet.h"
 
 #include <memory>
 #include <optional>
@@ -89,6 +89,11 @@ class DesignSession {
     const Stop* build(const CoreShape& core, std::span<const WireSize> wires, const BuildSettings& settings);
     // The same with the session's build settings and check options.
     const Stop* build(const CoreShape& core, std::span<const WireSize> wires);
+    // Builds as build() does once every result of the page that the build reads holds a value of
+    // the design (computed or typed, see computed()); otherwise builds nothing, keeps no sheet and
+    // stops at the first result missing, naming the actions that compute the missing ones.
+    const Stop* buildOnResults(const CoreShape& core, std::span<const WireSize> wires,
+                               const BuildSettings& settings);
 
     // The values the checks compare with: each check parameter at its default until set.
     CheckOptions& checkOptions() { return checkOptions_; }

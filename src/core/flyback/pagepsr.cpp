@@ -62,7 +62,7 @@ void choosePsrParts(PartsChooser& c) {
 // the peak current zIpeak, and the converter runs discontinuous, every period from zero.
 // One operating point of the input range: the switch turns off at the peak current zIpeak, and
 // the controller sets the frequency that passes the power through the transformer, every period
-// from zero.
+// from zero while the period leaves room for it.
 std::vector<Step> psrPointSteps(const PointNamer& at) {
     return {
         step(at("Ipk"), {"zIpeak"}, []<class X>(X zIpeak) { return zIpeak; }),
@@ -73,7 +73,11 @@ std::vector<Step> psrPointSteps(const PointNamer& at) {
              []<class X>(X Lp, X Ipk, X f, X V) { return Lp * Ipk * f / V; }),
         step(at("Ds"), {"Lph", at("Ipk"), at("fHz"), "Vr"},
              []<class X>(X Lp, X Ipk, X f, X Vr) { return Lp * Ipk * f / Vr; }),
-        step(at("ccm"), {at("Iv"), at("Ipk")}, []<class X>(X Iv, X Ipk) { return min(1, ceil(Iv / Ipk)); }),
+        // The controller cannot hold the peak where the on-time and the demagnetisation fill more than
+        // the period: the next period starts before the flux is back at zero, in continuous mode. The
+        // build's continuous-mode check reads the same D + Ds > 1.
+        step(at("ccm"), {at("D"), at("Ds")},
+             []<class X>(X D, X Ds) { return min(1, max(0, ceil(D + Ds - 1))); }),
     };
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "build/buildsettings.h"
 #include "catalogue/buildparts.h"
 #include "model/chain.h"
 #include "model/checks.h"
 #include "model/explain.h"
 #include "model/page.h"
 #include "physics/losses.h"
+#include "transformer/buildsettings.h"
 
 #include <algorithm>
 #include <array>
@@ -232,6 +232,8 @@ class BuildPlan {
     // The quantities as fields: name, unit, meaning (the page's fields it reads come first).
     const PageSpec& sheet() const { return sheet_; }
     const std::vector<ResolvedChain>& chains() const { return resolved_; }
+    // The page's fields that the build reads: the first fields of sheet().
+    std::span<const FieldSpec> pageFields() const { return {sheet_.fields.data(), pageFields_}; }
 
     // Builds the transformer from the page's texts (after verify) on a core, with wires of the
     // catalogue.

@@ -3,9 +3,9 @@
 // leakage's winding terms when a build of equal heights is interleaved, and the drain-peak checks
 // at their limits.
 
-#include "build/buildsheet.h"
 #include "buildfixture.h"
 #include "physics/losses.h"
+#include "transformer/buildsheet.h"
 
 #include <gtest/gtest.h>
 
@@ -114,14 +114,12 @@ TEST(Leakage, FormulasOfBothArrangementsAndTheClamp) {
         expectClose(sheet.leakage->inductance, llk * 1e6L, "Llk µH");
         expectClose(sheet.leakage->share, 100 * llk / 0.002L, "share of Lp");
 
-        // The clamp at the point of the larger Ipk² × f.
+        // Both points run discontinuous at one frequency: the same peak, the same Ipk² × f, and the
+        // same clamp at either.
         const Real vr = N / 4 * (5 + 0.5L), vc = 1.7L * vr;
-        const OperatingPoint& lo = sheet.operatingPoints[0];
-        const OperatingPoint& hi = sheet.operatingPoints[1];
-        const Real loRate = Real(lo.Ipk) * lo.Ipk * lo.frequency;
-        const Real hiRate = Real(hi.Ipk) * hi.Ipk * hi.frequency;
-        const OperatingPoint& at = hiRate > loRate ? hi : lo;
-        EXPECT_EQ(sheet.clamp->point, at.name);
+        const OperatingPoint& at = sheet.operatingPoints[0];
+        ASSERT_FALSE(at.continuous || sheet.operatingPoints[1].continuous);
+        EXPECT_NEAR(at.Ipk, sheet.operatingPoints[1].Ipk, 1e-12);
         const Real ipk = at.Ipk, f = at.frequency;
         const Real power = llk * ipk * ipk * f / 2 * vc / (vc - vr);
         const Real resistance = vc * vc / power;
@@ -221,12 +219,35 @@ TEST(DrainPeak, ClampLossAboveFivePerCentOfTheOutputIsAWarning) {
     const BuildSheet usual = buildWith("40", settings);
     ASSERT_TRUE(usual.clamp);
     EXPECT_LT(usual.clamp->power, 0.5);
+    // At one frequency the clamp sits at the higher peak: the low line's, whose lower bus runs
+    // continuous, against the high line's discontinuous one.
+    ASSERT_TRUE(usual.operatingPoints[0].continuous);
+    ASSERT_FALSE(usual.operatingPoints[1].continuous);
+    EXPECT_GT(usual.operatingPoints[0].Ipk, usual.operatingPoints[1].Ipk);
+    EXPECT_EQ(usual.clamp->point, "low line");
     EXPECT_FALSE(fired(usual, "clamp-loss"));
     settings.clampRatio = 1.0001;
     const BuildSheet close = buildWith("40", settings);
     ASSERT_TRUE(close.clamp);
     EXPECT_GT(close.clamp->power, 0.5);
     EXPECT_TRUE(fired(close, "clamp-loss"));
+
+    // Pclamp = E × kc / (kc − 1) with E = ½ Llk Ipk² f, the same for every kc: the ratios that put the
+    // clamp a thousandth each side of 5 % of 10 W.
+    const Real energy = usual.clamp->power * (1.5L - 1) / 1.5L;
+    struct Case {
+        Real power;
+        bool warns;
+    };
+    for (const Case c : {Case{0.5L * 1.001L, true}, Case{0.5L * 0.999L, false}}) {
+        const Real r = c.power / energy;
+        settings.clampRatio = static_cast<double>(r / (r - 1));
+        SCOPED_TRACE("kc " + std::to_string(settings.clampRatio));
+        const BuildSheet sheet = buildWith("40", settings);
+        ASSERT_TRUE(sheet.clamp);
+        EXPECT_NEAR(sheet.clamp->power, static_cast<double>(c.power), 1e-6);
+        EXPECT_EQ(fired(sheet, "clamp-loss"), c.warns);
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "build/wirechoice.h"
+#include "transformer/wirechoice.h"
 
 #include "physics/constants.h"
 

@@ -1,7 +1,7 @@
 // The build's number settings: one reader for the options, the window's dialog and the design
 // file, with the same range at each edge.
 
-#include "build/buildsettings.h"
+#include "transformer/buildsettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The build as a MAS document: every field against the sheet's numbers, and read back.
 
-#include "build/masdocument.h"
 #include "buildfixture.h"
+#include "transformer/masdocument.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +108,9 @@ TEST(MasDocument, HoldsTheBuildsNumbersInMasFields) {
     for (std::size_t i = 0; i < 2; ++i) {
         const BuildLosses& l = *sheet.operatingPoints[i].losses;
         EXPECT_EQ(outputs[i]["coreLosses"]["coreLosses"].get<double>(), l.core);
+        // The loss is the one at the point's hot spot, which stands apart from the ambient.
+        EXPECT_GT(l.hotSpot, l.ambient + 1);
+        EXPECT_EQ(outputs[i]["coreLosses"]["temperature"].get<double>(), l.hotSpot);
         EXPECT_EQ(outputs[i]["windingLosses"]["windingLosses"].get<double>(),
                   l.windings[0] + l.windings[1] + l.windings[2]);
     }

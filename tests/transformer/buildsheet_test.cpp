@@ -1,12 +1,13 @@
 // The build sheet's currents against the formulas evaluated independently, and its fit at the edges.
 
-#include "build/buildsheet.h"
+#include "../chains/formulareader.h"
 #include "buildfixture.h"
 #include "catalogue/buildcatalogue.h"
 #include "design/coresearch.h"
 #include "design/designrun.h"
 #include "model/choose.h"
 #include "number/numbertext.h"
+#include "transformer/buildsheet.h"
 
 #include <gtest/gtest.h>
 
@@ -595,40 +596,60 @@ TEST(BuildSearch, TheReasonsAreWordedForAPerson) {
 
 TEST(BuildLosses, TheExplainedFormulasGiveTheEstimatesNumbers) {
     // Each loss formula evaluated from the texts the explanation shows gives the text it shows,
-    // on both pages, so what is printed is what was computed.
-    for (const PageSpec* page : {&ssrPage(), &psrPage()}) {
-        SCOPED_TRACE(page->key);
-        PageTexts start(*page);
-        for (const char* word : {"design", "verify"})
-            ASSERT_FALSE(page->chain(word)->run(start, dot).stop);
-        const BuildPlan& plan = BuildPlan::of(*page);
-        const BuildCatalogues& parts = programBuildCatalogues();
-        const BuildSheet sheet = plan.build(start, dot, *findCore(parts.cores, "ETD 39"), parts.wires, {});
-        ASSERT_TRUE(sheet.complete) << (sheet.stop ? sheet.stop->message : "");
-        ASSERT_TRUE(sheet.losses && sheet.losses->material);
-        PageTexts shown(plan.sheet());
-        for (const auto& [name, text] : sheet.texts)
-            shown.setText(plan.sheet().id(name), text);
-        const ResolvedChain& formulas = plan.chains().at(2);
-        std::size_t explained = 0;
-        for (const StepExplanation& e : sheet.explanations) {
-            const auto index = formulas.stepWriting(e.field);
-            if (!index || e.step != &formulas.chain().steps[*index])
-                continue;
-            ++explained;
-            const std::string_view name = plan.sheet().field(e.field).name;
-            ASSERT_TRUE(e.text) << name;
-            EXPECT_EQ(*e.text, shown.text(e.field)) << name;
-            const ResolvedChain::Evaluation v = formulas.evaluate(*index, shown, dot);
-            ASSERT_FALSE(v.stop) << name << ": " << v.stop->message;
-            const double want = value(sheet, name);
-            EXPECT_NEAR(v.value, want, 1e-9 * std::fabs(want)) << name << " = " << e.formula();
+    // on both pages and in both arrangements, so what is printed is what was computed: once by the
+    // step, and once as a reader evaluates the printed formula with the printed numbers.
+    for (const PageSpec* page : {&ssrPage(), &psrPage()})
+        for (const Arrangement arrangement : {Arrangement::ps, Arrangement::psp}) {
+            SCOPED_TRACE(std::string(page->key) + " " + std::string(arrangementName(arrangement)));
+            PageTexts start(*page);
+            for (const char* word : {"design", "verify"})
+                ASSERT_FALSE(page->chain(word)->run(start, dot).stop);
+            const BuildPlan& plan = BuildPlan::of(*page);
+            const BuildCatalogues& parts = programBuildCatalogues();
+            BuildSettings settings;
+            settings.arrangement = arrangement;
+            const BuildSheet sheet =
+                plan.build(start, dot, *findCore(parts.cores, "ETD 39"), parts.wires, settings);
+            ASSERT_TRUE(sheet.complete) << (sheet.stop ? sheet.stop->message : "");
+            ASSERT_TRUE(sheet.losses && sheet.losses->material);
+            PageTexts shown(plan.sheet());
+            std::map<std::string, double> printed;
+            for (const auto& [name, text] : sheet.texts) {
+                shown.setText(plan.sheet().id(name), text);
+                printed[std::string(name)] = parseNumber(text, dot).value;
+            }
+            // The loss estimate's chain is the one that explains Pv.
+            const auto pv = std::ranges::find_if(sheet.explanations, [&](const StepExplanation& e) {
+                return plan.sheet().field(e.field).name == "Pv";
+            });
+            ASSERT_NE(pv, sheet.explanations.end());
+            const auto chain = std::ranges::find_if(plan.chains(), [&](const ResolvedChain& c) {
+                return std::ranges::any_of(c.chain().steps, [&](const Step& st) { return &st == pv->step; });
+            });
+            ASSERT_NE(chain, plan.chains().end());
+            const ResolvedChain& formulas = *chain;
+            std::size_t explained = 0;
+            for (const StepExplanation& e : sheet.explanations) {
+                const auto index = formulas.stepWriting(e.field);
+                if (!index || e.step != &formulas.chain().steps[*index])
+                    continue;
+                ++explained;
+                const std::string_view name = plan.sheet().field(e.field).name;
+                ASSERT_TRUE(e.text) << name;
+                EXPECT_EQ(*e.text, shown.text(e.field)) << name;
+                const ResolvedChain::Evaluation v = formulas.evaluate(*index, shown, dot);
+                ASSERT_FALSE(v.stop) << name << ": " << v.stop->message;
+                const double want = value(sheet, name);
+                EXPECT_NEAR(v.value, want, 1e-9 * std::fabs(want)) << name << " = " << e.formula();
+                const long double read = testing::FormulaReader(e.formula(), printed).value();
+                EXPECT_NEAR(static_cast<double>(read), want, 1e-9 * std::fabs(want))
+                    << name << " = " << e.formula();
+            }
+            EXPECT_EQ(explained, formulas.size());
+            EXPECT_EQ(value(sheet, "Ploss"), std::stod(writeNumber(sheet.losses->total, dot)));
+            EXPECT_NEAR(value(sheet, "Ths"), value(sheet, "Ta") + value(sheet, "Ploss") * value(sheet, "Rth"),
+                        1e-9);
         }
-        EXPECT_EQ(explained, formulas.size());
-        EXPECT_EQ(value(sheet, "Ploss"), std::stod(writeNumber(sheet.losses->total, dot)));
-        EXPECT_NEAR(value(sheet, "Ths"), value(sheet, "Ta") + value(sheet, "Ploss") * value(sheet, "Rth"),
-                    1e-9);
-    }
 }
 
 } // namespace

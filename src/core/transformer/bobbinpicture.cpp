@@ -1,4 +1,4 @@
-#include "build/bobbinpicture.h"
+#include "transformer/bobbinpicture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,16 @@
 // The input range's operating points against their formulas evaluated independently, at the mode
 // boundary, at the bus valley's limit, and the gap the core needs against a value worked by hand.
 
-#include "build/buildsheet.h"
 #include "buildfixture.h"
+#include "transformer/buildsheet.h"
+#include "transformer/inputrange.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <string>
 
 namespace varnesk {
@@ -44,6 +48,8 @@ Expected expected(const Inputs& in, Real v, bool primarySide, Real ae) {
         e.f = 2 * pt / (lp * e.Ipk * e.Ipk);
         e.D = lp * e.Ipk * e.f / v;
         e.Ds = lp * e.Ipk * e.f / vr;
+        // The on-time and the demagnetisation filling more than the period leave no time at zero.
+        e.continuous = e.D + e.Ds > 1;
     } else {
         e.f = in.fkHz * 1000;
         const Real ib = v * vr / ((v + vr) * lp * e.f);
@@ -87,6 +93,31 @@ void expectPoint(const OperatingPoint& p, const Expected& e) {
     expectClose(p.Icrms, e.Icrms, "Icrms");
     expectClose(p.Bpk, e.Bpk, "Bpk");
     expectClose(p.dB, e.dB, "dB");
+}
+
+// The material's fit by hand: the iGSE with ki from k, Ve in mm³, the temperature factor at T.
+Real coreLoss(const losses::Material& m, Real dB, Real f, Real D, Real Ds, Real T, Real ve) {
+    const Real pi = 3.141592653589793238L, a = m.alpha;
+    const Real integral = 2 * std::sqrt(pi) * std::tgamma((a + 1) / 2) / std::tgamma(a / 2 + 1);
+    const Real ki = m.k / (std::pow(2 * pi, a - 1) * std::pow(2.0L, m.beta - a) * integral);
+    const Real kT = m.ct2 * T * T - m.ct1 * T + m.ct0;
+    return ki * std::pow(dB, Real(m.beta)) * std::pow(f, a) * (std::pow(D, 1 - a) + std::pow(Ds, 1 - a)) *
+           kT * ve * 1e-9L;
+}
+
+// A point's losses from its own swing and frequency, and the hot spot they give through the
+// thermal resistance 53 × (Ve in cm³)^(−0.54) K/W.
+void expectLosses(const OperatingPoint& p, const Expected& e, Real ve) {
+    SCOPED_TRACE(std::string(p.name));
+    ASSERT_TRUE(p.losses && p.losses->material);
+    const BuildLosses& l = *p.losses;
+    expectClose(l.deltaB, e.dB, "losses' dB");
+    expectClose(l.peakFlux, e.Bpk, "losses' Bpk");
+    // The loss is worked at the hot spot of the round before the last, within 0.01 K of it.
+    const Real core = coreLoss(*l.material, e.dB, e.f, e.D, e.Ds, l.hotSpot, ve);
+    EXPECT_NEAR(l.core, static_cast<double>(core), 1e-3 * static_cast<double>(core)) << "core loss";
+    const Real rth = 53 * std::pow(ve / 1000, -0.54L);
+    EXPECT_NEAR(l.hotSpot, static_cast<double>(l.ambient + l.total * rth), 1e-9 * l.hotSpot) << "hot spot";
 }
 
 std::string textOf(Real v) {
@@ -135,6 +166,7 @@ TEST(OperatingPoints, SecondarySideAcrossAGridOfDesigns) {
                         expectClose(sheet.operatingPoints[k].bus, buses[k], "bus");
                         const Expected e = expected(in, buses[k], false, wideCore.Ae);
                         expectPoint(sheet.operatingPoints[k], e);
+                        expectLosses(sheet.operatingPoints[k], e, wideCore.Ve);
                         (e.continuous ? continuous : discontinuous)++;
                     }
                     // A winding that loses more than twice its DC loss is named.
@@ -147,10 +179,12 @@ TEST(OperatingPoints, SecondarySideAcrossAGridOfDesigns) {
                     }
                     EXPECT_EQ(fired(sheet, "winding-proximity"), proximity);
                     (proximity ? layered : plain)++;
-                    // The worst point is the one whose hot spot is the higher.
+                    // The worst point is the one of the hottest hot spot, each hot spot checked above
+                    // against the point's own losses.
                     ASSERT_TRUE(sheet.worst);
                     const auto& p = sheet.operatingPoints;
-                    EXPECT_EQ(*sheet.worst, p[1].losses->hotSpot > p[0].losses->hotSpot ? 1u : 0u);
+                    EXPECT_EQ(p[*sheet.worst].losses->hotSpot,
+                              std::max(p[0].losses->hotSpot, p[1].losses->hotSpot));
                 }
     // The grid holds both modes.
     EXPECT_GT(continuous, 0);
@@ -283,6 +317,80 @@ TEST(OperatingPoints, TheGapTheCoreNeedsWithItsFringing) {
     ASSERT_TRUE(ungapped.gap);
     EXPECT_FALSE(ungapped.gap->found);
     EXPECT_TRUE(fired(ungapped, "gap-core"));
+}
+
+TEST(OperatingPoints, EachInputRangeRowShowsTheQuantityItsLabelNames) {
+    // A continuous low line keeps the valley, the swing and the peak flux apart.
+    const BuildSheet sheet = buildSsr({90, 265, 12, 2, 0.5, 85, 40, 5, 1, 65, 0});
+    ASSERT_TRUE(sheet.operatingPoints[0].continuous);
+    using Of = std::function<double(const OperatingPoint&)>;
+    const auto field = [](double OperatingPoint::*f) {
+        return Of([f](const OperatingPoint& p) { return p.*f; });
+    };
+    const auto loss = [](double BuildLosses::*f) {
+        return Of([f](const OperatingPoint& p) { return *p.losses.*f; });
+    };
+    const auto winding = [](std::size_t k) {
+        return Of([k](const OperatingPoint& p) { return p.losses->windings[k]; });
+    };
+    const std::map<std::string, Of> named{
+        {"bus V", field(&OperatingPoint::bus)},
+        {"frequency Hz", field(&OperatingPoint::frequency)},
+        {"D", field(&OperatingPoint::D)},
+        {"Ds", field(&OperatingPoint::Ds)},
+        {"peak A", field(&OperatingPoint::Ipk)},
+        {"valley A", field(&OperatingPoint::Iv)},
+        {"primary RMS A", field(&OperatingPoint::Iprms)},
+        {"secondary RMS A", field(&OperatingPoint::Isrms)},
+        {"ripple A", field(&OperatingPoint::Icrms)},
+        {"peak flux T", field(&OperatingPoint::Bpk)},
+        {"flux swing T", field(&OperatingPoint::dB)},
+        {"core loss W", loss(&BuildLosses::core)},
+        {"primary loss W", winding(0)},
+        {"secondary loss W", winding(1)},
+        {"auxiliary loss W", winding(2)},
+        {"total loss W", loss(&BuildLosses::total)},
+        {"rise K", loss(&BuildLosses::rise)},
+        {"hot spot °C", loss(&BuildLosses::hotSpot)},
+    };
+    const std::vector<InputRangeRow> rows = inputRangeRows(sheet);
+    ASSERT_EQ(rows.size(), named.size() + 1); // and the mode
+    for (const InputRangeRow& r : rows) {
+        SCOPED_TRACE(r.label);
+        ASSERT_EQ(r.cells.size(), 2u);
+        for (std::size_t k = 0; k < 2; ++k) {
+            const OperatingPoint& p = sheet.operatingPoints[k];
+            if (r.label == "mode") {
+                EXPECT_EQ(r.cells[k].word, p.continuous ? "continuous" : "discontinuous");
+                continue;
+            }
+            ASSERT_TRUE(named.contains(r.label));
+            ASSERT_TRUE(r.cells[k].number);
+            EXPECT_EQ(*r.cells[k].number, named.at(r.label)(p)) << p.name;
+        }
+    }
+}
+
+TEST(OperatingPoints, AGapBelowTheToleranceOfGrindingIsAWarning) {
+    // The inductance that makes 40 turns on the test core (Ae 50 mm², AL 2000 nH, breadth 10 mm) need
+    // the gap lg: N² / Lp = 1 / AL + lg / (μ0 Ae F(lg)), F = 1 + lg / √Ae × ln(2G / lg).
+    constexpr Real pi = 3.141592653589793238L, mu0 = 4e-7L * pi;
+    const auto inductanceFor = [&](Real lg) {
+        const Real f = 1 + lg / std::sqrt(50.0L) * std::log(2 * 10 / lg);
+        const Real rg = lg / 1000 / (mu0 * 50e-6L * f);
+        return 40 * 40 / (1 / 2000e-9L + rg) * 1000; // mH
+    };
+    struct Case {
+        Real lg;
+        bool warns;
+    };
+    for (const Case c : {Case{0.0499, true}, Case{0.0501, false}, Case{0.004, true}, Case{0.2, false}}) {
+        SCOPED_TRACE(textOf(c.lg) + " mm");
+        const BuildSheet sheet = buildSsr({90, 265, 12, 1, 0.5, 85, 40, 5, inductanceFor(c.lg), 65, 0});
+        ASSERT_TRUE(sheet.gap && sheet.gap->found);
+        EXPECT_NEAR(sheet.gap->length, static_cast<double>(c.lg), 1e-6);
+        EXPECT_EQ(fired(sheet, "gap-small"), c.warns);
+    }
 }
 
 } // namespace

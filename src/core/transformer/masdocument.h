@@ -1,8 +1,8 @@
 #pragma once
 
-#include "build/buildsheet.h"
 #include "catalogue/buildcatalogue.h"
 #include "catalogue/filereading.h"
+#include "transformer/buildsheet.h"
 
 #include <nlohmann/json.hpp>
 

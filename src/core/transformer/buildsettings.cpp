@@ -1,4 +1,4 @@
-#include "build/buildsettings.h"
+#include "transformer/buildsettings.h"
 
 #include "number/numbertext.h"
 

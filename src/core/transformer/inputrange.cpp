@@ -1,4 +1,4 @@
-#include "build/inputrange.h"
+#include "transformer/inputrange.h"
 
 #include "number/numbertext.h"
 #include "physics/losses.h"

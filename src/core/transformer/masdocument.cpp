@@ -1,4 +1,4 @@
-#include "build/masdocument.h"
+#include "transformer/masdocument.h"
 
 #include "catalogue/filereading.h"
 #include "number/numbertext.h"

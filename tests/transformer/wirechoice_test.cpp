@@ -1,6 +1,6 @@
 // Choosing a winding's wire: one strand where the skin effect allows, parallel strands otherwise.
 
-#include "build/wirechoice.h"
+#include "transformer/wirechoice.h"
 
 #include <gtest/gtest.h>
 

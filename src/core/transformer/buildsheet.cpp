@@ -1,12 +1,12 @@
 // The build sheet: currents of the windings, wires, layers and how they fit the bobbin.
 
-#include "build/buildsheet.h"
+#include "transformer/buildsheet.h"
 
-#include "build/wirechoice.h"
 #include "catalogue/buildcatalogue.h"
 #include "number/numbertext.h"
 #include "physics/constants.h"
 #include "physics/lossformulas.h"
+#include "transformer/wirechoice.h"
 
 #include <algorithm>
 #include <cmath>

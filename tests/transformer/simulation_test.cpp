@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,8 +83,9 @@ TEST_F(ChargerSimulation, TheContinuousPointsPeakAndValleyAgreeWithTheCalculatio
 
 TEST_F(ChargerSimulation, TheDrainPeaksNearTheHighestBusAndTheClamp) {
     const PointSimulation& p = point(1);
-    const double expected = sheet_->operatingPoints[1].bus + sheet_->clamp->voltage;
-    EXPECT_DOUBLE_EQ(p.calculated.drainPeak, expected);
+    // The high line's bus √2 × 265 V and the clamp at 1.5 × Vr, Vr = 60 / 4 × (5 V + 0.5 V).
+    const double expected = std::sqrt(2.0) * 265 + 1.5 * 60 / 4 * 5.5;
+    EXPECT_NEAR(p.calculated.drainPeak, expected, 1e-9 * expected);
     EXPECT_NEAR(p.simulated.drainPeak, expected, 0.05 * expected);
 }
 
