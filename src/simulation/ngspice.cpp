@@ -184,6 +184,7 @@ std::string simulatorReason(const std::string& log) {
     }
     return error.empty() ? last : error;
 }
+
 std::string number(double value) {
     return writeNumber(value, DecimalSymbol());
 }
