@@ -382,6 +382,33 @@ TEST(Coordination, SaysWhereEachValueComesFrom) {
         EXPECT_TRUE(noted(words)) << words;
 }
 
+// The table a lab reads: the adapter's figures as the surfaces print them, and the verdict's words.
+TEST(Coordination, TableShowsRequiredBesideProvided) {
+    std::vector<std::string> shown;
+    for (const InsulationRow& row : insulationTable(coordinateInsulation({}, 500, tape(3, 3))))
+        shown.push_back(std::string(row.quantity) + " | " + row.required + " | " + row.provided);
+    const std::vector<std::string> adapter{
+        "Working voltage | peak 500 V, RMS 240 V | ",
+        "Mains transient | 2500 V peak | ",
+        "Clearance | 3 mm | 6 mm",
+        "Creepage | 5 mm | 6 mm",
+        "Solid insulation | one layer at least 0.4 mm thick, two layers each passing the electric strength "
+        "test, "
+        "or three any two of which pass it | 3 layers of 0.025 mm tape",
+        "Test voltage | 4000 V peak or DC | ",
+        "Verdict | passes | ",
+    };
+    EXPECT_EQ(shown, adapter);
+    const auto triple =
+        insulationTable(coordinateInsulation({}, 500, {Construction::tripleInsulated, 0, 0, 0}));
+    EXPECT_EQ(triple[2].provided, "by the triple-insulated wire");
+    EXPECT_NE(triple[2].basis.find("Annex J"), std::string::npos);
+    EXPECT_EQ(insulationVerdict(coordinateInsulation({}, 500, tape(3, 2))),
+              "passes with 1 warning (solid-insulation)");
+    EXPECT_EQ(insulationVerdict(coordinateInsulation({}, 500, tape(1.4, 1))),
+              "fails: creepage-short, clearance-short, solid-insulation");
+}
+
 TEST(Coordination, RefusesWhatItsTablesDoNotHold) {
     const auto refusal = [](InsulationSettings s, double drainPeak = 500) {
         try {

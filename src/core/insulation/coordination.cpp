@@ -274,4 +274,49 @@ InsulationCoordination coordinateInsulation(const InsulationSettings& settings, 
     return c;
 }
 
+std::string insulationVerdict(const InsulationCoordination& c) {
+    std::string errors;
+    std::string warnings;
+    std::size_t warningCount = 0;
+    for (const FiredCheck& f : c.checks) {
+        std::string& list = f.level == CheckLevel::error ? errors : warnings;
+        if (f.level == CheckLevel::warning)
+            ++warningCount;
+        list += (list.empty() ? "" : ", ") + std::string(f.id);
+    }
+    if (!c.passes)
+        return "fails: " + errors;
+    if (warningCount == 0)
+        return "passes";
+    return "passes with " + std::to_string(warningCount) +
+           (warningCount == 1 ? " warning (" : " warnings (") + warnings + ")";
+}
+
+std::vector<InsulationRow> insulationTable(const InsulationCoordination& c, DecimalSymbol symbol) {
+    const auto n = [&](double value, std::string_view unit) {
+        return number(value, symbol) + " " + std::string(unit);
+    };
+    const auto provided = [&](const std::optional<double>& mm) {
+        return mm ? n(*mm, "mm") : std::string("by the triple-insulated wire");
+    };
+    std::vector<InsulationRow> rows;
+    rows.push_back({"Working voltage",
+                    "peak " + n(c.workingPeak.value, "V") + ", RMS " + n(c.workingRms.value, "V"),
+                    {},
+                    "peak: " + c.workingPeak.basis + "; RMS: " + c.workingRms.basis});
+    rows.push_back({"Mains transient", n(c.mainsTransient.value, "V peak"), {}, c.mainsTransient.basis});
+    rows.push_back({"Clearance", n(c.clearanceRequired.value, "mm"), provided(c.clearanceProvided),
+                    c.clearanceRequired.basis + "; provided: " + c.providedBasis});
+    rows.push_back({"Creepage", n(c.creepageRequired.value, "mm"), provided(c.creepageProvided),
+                    c.creepageRequired.basis + "; provided: " + c.providedBasis});
+    rows.push_back({"Solid insulation", c.solidRequiredWords, c.solidProvidedWords, c.solidBasis});
+    rows.push_back(
+        {"Test voltage",
+         c.testVoltage ? n(c.testVoltage->value, "V peak or DC") : std::string("none: functional insulation"),
+         {},
+         c.testVoltage ? c.testVoltage->basis : std::string("functional insulation is not tested")});
+    rows.push_back({"Verdict", insulationVerdict(c), {}, std::string(iec62368::edition)});
+    return rows;
+}
+
 } // namespace varnesk

@@ -85,4 +85,21 @@ std::optional<std::string> insulationSettingsFault(const InsulationSettings& set
 InsulationCoordination coordinateInsulation(const InsulationSettings& settings, double drainPeak,
                                             const InsulationBuild& build, DecimalSymbol symbol = {});
 
+// The coordination's verdict in words: "passes", "passes with 1 warning (solid-insulation)",
+// "fails: creepage-short, clearance-short".
+std::string insulationVerdict(const InsulationCoordination& c);
+
+// One row of the "Insulation (IEC 62368-1)" table, as a test lab lists it: what is judged, what
+// the standard requires, what the build provides (both empty where they do not apply) and where
+// the value comes from.
+struct InsulationRow {
+    std::string_view quantity; // "Clearance"
+    std::string required;      // "3 mm"
+    std::string provided;      // "6 mm"
+    std::string basis;
+};
+// The rows the table, --explain, the report and the build dialog render: working voltage, mains
+// transient, clearance, creepage, solid insulation, test voltage and verdict.
+std::vector<InsulationRow> insulationTable(const InsulationCoordination& c, DecimalSymbol symbol = {});
+
 } // namespace varnesk
