@@ -1,12 +1,14 @@
 #include "insulation/coordination.h"
 
 #include "insulation/iec62368.h"
+#include "insulation/words.h"
 #include "number/numbertext.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
+#include <utility>
 
 namespace varnesk {
 
@@ -53,29 +55,34 @@ template <class Row> double ofGrade(const Row& row, InsulationGrade grade) {
     return grade == InsulationGrade::reinforced ? row.reinforced : row.basic;
 }
 
+// Error: a distance over the margins below the one required; the advice gives the margin that
+// reaches it.
+CheckSpec shortDistance(std::string_view id, std::string_view distance, std::string_view provided,
+                        std::string_view required, std::string_view margin, std::string basis) {
+    using insulationwords::join;
+    return check(
+        id, CheckLevel::error, {provided, required}, {},
+        []<class X>(X given, X needed) { return given < needed; },
+        join({"the ", distance, " between the primary and the secondary, {", provided,
+              "} mm around the tape's edge over both margins, is below the {", required, "} mm required"}),
+        join({"margins of {", margin,
+              "} mm or more at each side, or a triple-insulated secondary (--insulation tiw)"}),
+        std::move(basis));
+}
+
 } // namespace
 
 std::span<const CheckSpec> insulationChecks() {
     static const std::vector<CheckSpec> rows{
-        check(
-            "creepage-short", CheckLevel::error, {"CR", "CRreq"}, {},
-            []<class X>(X provided, X required) { return provided < required; },
-            "the creepage between the primary and the secondary, {CR} mm around the tape's edge over both "
-            "margins, is below the {CRreq} mm required",
-            "margins of {marginCR} mm or more at each side, or a triple-insulated secondary (--insulation "
-            "tiw)",
-            "IEC 62368-1:2018 (ed. 3) Table 17, pollution degree 2: the creepage of basic insulation by the "
-            "RMS "
-            "working voltage and the material group, doubled for reinforced insulation"),
-        check(
-            "clearance-short", CheckLevel::error, {"CL", "CLreq"}, {},
-            []<class X>(X provided, X required) { return provided < required; },
-            "the clearance between the primary and the secondary, {CL} mm around the tape's edge over both "
-            "margins, is below the {CLreq} mm required",
-            "margins of {marginCL} mm or more at each side, or a triple-insulated secondary (--insulation "
-            "tiw)",
-            "IEC 62368-1:2018 (ed. 3) Table 14, pollution degree 2: the clearance by the required withstand "
-            "voltage, the mains transient of Table 12, times the altitude factor of Table 16"),
+        shortDistance(
+            "creepage-short", "creepage", "CR", "CRreq", "marginCR",
+            "IEC 62368-1:2018 (ed. 3) Table 17, pollution degree 2: the creepage of basic insulation "
+            "by the RMS working voltage and the material group, doubled for reinforced insulation"),
+        shortDistance(
+            "clearance-short", "clearance", "CL", "CLreq", "marginCL",
+            "IEC 62368-1:2018 (ed. 3) Table 14, pollution degree 2: the clearance by the required "
+            "withstand voltage, the mains transient of Table 12, times the altitude factor of Table "
+            "16"),
         check(
             "solid-insulation", CheckLevel::error, {"layers", "tape"}, {},
             []<class X>(X layers, X tape) { return layers < 1 || (layers < 2 && tape < thickSheet); },

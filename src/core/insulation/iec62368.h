@@ -3,6 +3,9 @@
 // The tables of IEC 62368-1:2018 (edition 3) that size the insulation between a mains primary
 // and a secondary, for pollution degree 2. Each row carries its basis: the table and the row.
 // A value between two rows takes the next higher row; above the last row a table has no answer.
+// They live here rather than as a catalogue file under data/: a user's file may add cores and
+// wires, but not change a standard's figures, and the judgement must not hang on finding the data
+// folder.
 
 #include <array>
 #include <cstddef>
@@ -28,13 +31,16 @@ inline constexpr std::array<TransientRow, 5> transientRows{{
     {600, {2500, 4000, 6000, 8000}, "IEC 62368-1:2018 (ed. 3) Table 12, mains up to 600 V"},
 }};
 
-// Minimum clearance by the required withstand voltage, pollution degree 2, mm.
-struct ClearanceRow {
-    double upTo; // V peak of the required withstand voltage
+// A row of figures for basic and for reinforced insulation.
+struct GradeRow {
+    double upTo;
     double basic;
     double reinforced;
     std::string_view basis;
 };
+
+// Minimum clearance by the required withstand voltage (V peak), pollution degree 2, mm.
+using ClearanceRow = GradeRow;
 inline constexpr std::array<ClearanceRow, 10> clearanceRows{{
     {1000, 0.2, 0.4, "IEC 62368-1:2018 (ed. 3) Table 14, pollution degree 2, up to 1000 V"},
     {1200, 0.25, 0.5, "IEC 62368-1:2018 (ed. 3) Table 14, pollution degree 2, 1200 V"},
@@ -84,13 +90,8 @@ inline constexpr std::array<CreepageRow, 11> creepageRows{{
     {1000, 5.0, 7.1, 10.0, "IEC 62368-1:2018 (ed. 3) Table 17, pollution degree 2, 1000 V"},
 }};
 
-// The electric strength test by the required withstand voltage, V peak or DC.
-struct StrengthRow {
-    double upTo; // V peak of the required withstand voltage
-    double basic;
-    double reinforced;
-    std::string_view basis;
-};
+// The electric strength test by the required withstand voltage (V peak), V peak or DC.
+using StrengthRow = GradeRow;
 inline constexpr std::array<StrengthRow, 6> strengthRows{{
     {500, 650, 800, "IEC 62368-1:2018 (ed. 3) Table 26, withstand voltage 500 V"},
     {800, 1040, 1280, "IEC 62368-1:2018 (ed. 3) Table 26, withstand voltage 800 V"},
