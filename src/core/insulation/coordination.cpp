@@ -85,9 +85,10 @@ std::span<const CheckSpec> insulationChecks() {
             "16"),
         check(
             "solid-insulation", CheckLevel::error, {"layers", "tape"}, {},
-            []<class X>(X layers, X tape) { return layers < 1 || (layers < 2 && tape < thickSheet); },
-            "the tape layers of {tape} mm between the primary and the secondary are {layers}: reinforced "
-            "insulation of thin sheets needs at least two",
+            []<class X>(X layers, X tape) { return layers < 2 && (layers < 1 || tape < thickSheet); },
+            "tape layers between the primary and the secondary: {layers} of {tape} mm, where reinforced "
+            "insulation "
+            "of thin sheets needs at least two",
             "three layers of tape between the primary and the secondary, one layer at least 0.4 mm thick, or "
             "a "
             "triple-insulated secondary (--insulation tiw)",
@@ -181,10 +182,11 @@ InsulationCoordination coordinateInsulation(const InsulationSettings& settings, 
     const auto& altitudeRow = *iec62368::rowFor(iec62368::altitudeRows, settings.altitude);
     const double clearance = functional ? 0 : ofGrade(clearanceRow, grade);
     c.clearanceRequired = {clearance * altitudeRow.factor,
-                           functional ? "functional insulation: the tables require no clearance"
-                                      : std::string(clearanceRow.basis) + ", " + gradeWord + ": " +
-                                            n(clearance) + " mm, times " + n(altitudeRow.factor) + " (" +
-                                            std::string(altitudeRow.basis) + ")"};
+                           functional
+                               ? "functional insulation: the tables require no clearance"
+                               : std::string(clearanceRow.basis) + ", " + gradeWord + ": " + n(clearance) +
+                                     " mm, times the altitude factor " + n(altitudeRow.factor) + " (" +
+                                     std::string(altitudeRow.basis) + ")"};
 
     // Table 17 ends at 1000 V, above the 600 V of the highest rated mains taken.
     const auto& creepageRow = *iec62368::rowFor(iec62368::creepageRows, mains);
