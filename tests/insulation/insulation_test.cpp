@@ -219,6 +219,9 @@ TEST(Coordination, RefusesWhatItsTablesDoNotHold) {
         refusal(with([](auto& s) { s.overvoltageCategory = OvervoltageCategory::IV, s.ratedMains = 400; }));
     EXPECT_NE(ovc4.find("8000 V"), std::string::npos) << ovc4;
     EXPECT_NE(refusal(with([](auto& s) { s.altitude = 6000; })).find("5000 m"), std::string::npos);
+    // Just above the last row, closer than a 15-digit text can tell.
+    EXPECT_NE(refusal(with([](auto& s) { s.altitude = std::nextafter(5000.0, 6000.0); })).find("5000 m"),
+              std::string::npos);
     EXPECT_NE(refusal(with([](auto& s) { s.ratedMains = 700; })).find("600 V"), std::string::npos);
     EXPECT_FALSE(refusal({}, std::nan("")).empty());
     // Functional insulation asks no test, so the 8000 V transient is no fault there.

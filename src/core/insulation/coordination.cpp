@@ -131,13 +131,12 @@ std::vector<std::pair<std::string_view, double>> insulationQuantities(const Insu
 
 std::optional<std::string> insulationSettingsFault(const InsulationSettings& s) {
     const DecimalSymbol point;
-    const auto refusal = [&](const SettingRead<double>& read) { return read.value ? "" : read.refusal; };
     if (s.pollutionDegree != 2)
         return readPollutionDegree(std::to_string(s.pollutionDegree), point).refusal;
-    if (std::string r = refusal(readAltitude(number(s.altitude, point), point)); !r.empty())
-        return r;
-    if (std::string r = refusal(readRatedMains(number(s.ratedMains, point), point)); !r.empty())
-        return r;
+    for (const std::string& refusal :
+         {altitudeRefusal(s.altitude, point), ratedMainsRefusal(s.ratedMains, point)})
+        if (!refusal.empty())
+            return refusal;
     const double transient = iec62368::rowFor(iec62368::transientRows, s.ratedMains)
                                  ->peak.at(static_cast<std::size_t>(s.overvoltageCategory));
     if (s.grade != InsulationGrade::functional && !iec62368::rowFor(iec62368::strengthRows, transient))

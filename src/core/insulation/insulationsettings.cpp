@@ -102,23 +102,37 @@ SettingRead<int> readPollutionDegree(std::string_view text, DecimalSymbol symbol
     return {std::nullopt, join({"'", text, "' is no pollution degree: the degrees are 1, 2 and 3"})};
 }
 
+std::string altitudeRefusal(double altitude, DecimalSymbol symbol) {
+    // Below sea level the clearance needs no factor; the factors of Table 16 end at 5000 m.
+    if (altitude >= -500 && altitude <= 5000)
+        return {};
+    return join({"an altitude of ", writeNumber(altitude, symbol),
+                 " m is not held: give one from -500 to 5000 m, where the clearance factors of IEC 62368-1 "
+                 "Table 16 end"});
+}
+
+std::string ratedMainsRefusal(double ratedMains, DecimalSymbol symbol) {
+    if (ratedMains > 0 && ratedMains <= 600)
+        return {};
+    return join(
+        {"a rated mains voltage of ", writeNumber(ratedMains, symbol),
+         " V is not held: give one above 0 up to 600 V line to neutral, where the mains transients of "
+         "IEC 62368-1 Table 12 end"});
+}
+
 SettingRead<double> readAltitude(std::string_view text, DecimalSymbol symbol) {
     SettingRead<double> n = readNumberSetting(text, symbol, "altitude");
-    // Below sea level the clearance needs no factor; the factors of Table 16 end at 5000 m.
-    if (n.value && !(*n.value >= -500 && *n.value <= 5000))
-        return {std::nullopt,
-                join({"an altitude of ", writeNumber(*n.value, symbol),
-                      " m is not held: give one from -500 to 5000 m, where the clearance factors "
-                      "of IEC 62368-1 Table 16 end"})};
+    if (n.value)
+        if (std::string refusal = altitudeRefusal(*n.value, symbol); !refusal.empty())
+            return {std::nullopt, std::move(refusal)};
     return n;
 }
 
 SettingRead<double> readRatedMains(std::string_view text, DecimalSymbol symbol) {
     SettingRead<double> n = readNumberSetting(text, symbol, "rated mains voltage");
-    if (n.value && !(*n.value > 0 && *n.value <= 600))
-        return {std::nullopt, join({"a rated mains voltage of ", writeNumber(*n.value, symbol),
-                                    " V is not held: give one above 0 up to 600 V line to neutral, where the "
-                                    "mains transients of IEC 62368-1 Table 12 end"})};
+    if (n.value)
+        if (std::string refusal = ratedMainsRefusal(*n.value, symbol); !refusal.empty())
+            return {std::nullopt, std::move(refusal)};
     return n;
 }
 

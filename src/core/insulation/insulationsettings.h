@@ -48,6 +48,9 @@ SettingRead<int> readPollutionDegree(std::string_view text, DecimalSymbol symbol
 SettingRead<MaterialGroup> readMaterialGroup(std::string_view text);
 SettingRead<double> readAltitude(std::string_view text, DecimalSymbol symbol);
 SettingRead<double> readRatedMains(std::string_view text, DecimalSymbol symbol);
+// Why an altitude (m) or a rated mains voltage (V) is not held, or "" when it is.
+std::string altitudeRefusal(double altitude, DecimalSymbol symbol);
+std::string ratedMainsRefusal(double ratedMains, DecimalSymbol symbol);
 
 // A setting as --help, the report and the build dialog name it.
 struct InsulationOption {
