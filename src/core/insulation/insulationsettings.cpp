@@ -60,6 +60,15 @@ SettingRead<double> readNumberSetting(std::string_view text, DecimalSymbol symbo
     return {r.value, {}};
 }
 
+// A number read, refused where `refusal` does not hold it.
+SettingRead<double> readHeld(SettingRead<double> read, std::string (*refusal)(double, DecimalSymbol),
+                             DecimalSymbol symbol) {
+    if (read.value)
+        if (std::string why = refusal(*read.value, symbol); !why.empty())
+            return {std::nullopt, std::move(why)};
+    return read;
+}
+
 // Stores a read value in the settings, or hands on its refusal.
 template <class T, class U> std::string store(const SettingRead<T>& read, U& into) {
     if (read.value)
@@ -121,19 +130,11 @@ std::string ratedMainsRefusal(double ratedMains, DecimalSymbol symbol) {
 }
 
 SettingRead<double> readAltitude(std::string_view text, DecimalSymbol symbol) {
-    SettingRead<double> n = readNumberSetting(text, symbol, "altitude");
-    if (n.value)
-        if (std::string refusal = altitudeRefusal(*n.value, symbol); !refusal.empty())
-            return {std::nullopt, std::move(refusal)};
-    return n;
+    return readHeld(readNumberSetting(text, symbol, "altitude"), altitudeRefusal, symbol);
 }
 
 SettingRead<double> readRatedMains(std::string_view text, DecimalSymbol symbol) {
-    SettingRead<double> n = readNumberSetting(text, symbol, "rated mains voltage");
-    if (n.value)
-        if (std::string refusal = ratedMainsRefusal(*n.value, symbol); !refusal.empty())
-            return {std::nullopt, std::move(refusal)};
-    return n;
+    return readHeld(readNumberSetting(text, symbol, "rated mains voltage"), ratedMainsRefusal, symbol);
 }
 
 std::span<const InsulationOption> insulationOptions() {
