@@ -8,7 +8,9 @@
 #include "model/page.h"
 #include "number/numbertext.h"
 #include "physics/losses.h"
+#if VARNESK_WITH_SIMULATION
 #include "simulation/simulation.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -150,6 +152,7 @@ void BM_AutoCoreWithLosses(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoCoreWithLosses)->Args({0, 40})->Args({1, 40})->Args({1, 125})->Unit(benchmark::kMillisecond);
 
+#if VARNESK_WITH_SIMULATION
 // The item simulate on the charger built on the EPC 25 --core auto chooses: both operating points
 // run in ngspice's shared library and measured (aim: under one second of wall time).
 void BM_SimulateCharger(benchmark::State& state) {
@@ -164,5 +167,6 @@ void BM_SimulateCharger(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SimulateCharger)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 } // namespace

@@ -2,7 +2,7 @@
 # The core, the command-line tool and their tests built with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer (any report fails the run), warnings as errors; the same build
 # holds the fuzzers of the fuzzing stage, and its core counts the lines and branches the tests
-# run, for the coverage stage. Then clang-tidy over the core with the checks of
+# run, for the coverage stage. Then clang-tidy over the core and the simulator with the checks of
 # .clang-tidy, which must report nothing.
 set -euo pipefail
 root=${VARNESK_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
@@ -21,9 +21,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack
     ctest --test-dir "$build" --output-on-failure -j2
 
 # clang-tidy reads the compile commands of the same clang build.
-if ! run-clang-tidy-14 -quiet -j 2 -p "$build" -clang-tidy-binary clang-tidy-14 "$root/src/core/.*\\.cpp\$" >"$build/tidy.log" 2>&1; then
+if ! run-clang-tidy-14 -quiet -j 2 -p "$build" -clang-tidy-binary clang-tidy-14 "$root/src/(core|simulation)/.*\\.cpp\$" >"$build/tidy.log" 2>&1; then
     grep -E '(warning|error):' "$build/tidy.log" | sort -u
-    echo "clang-tidy reports findings in the core"
+    echo "clang-tidy reports findings in the core or the simulator"
     exit 1
 fi
-echo "clang-tidy: the core is clean"
+echo "clang-tidy: the core and the simulator are clean"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Coverage of the core, from the counts its lines and branches kept while the sanitizer stage ran
 # the tests (clang's source-based coverage: exact at any optimisation level): line and branch
-# figures for each file of src/core, then the lines and the branches no test reaches.
+# figures for each file of src/core and src/simulation, then the lines and the branches no test
+# reaches.
 # Reports only: no figure is a pass mark.
 set -euo pipefail
 root=${VARNESK_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
@@ -26,9 +27,9 @@ for program in "$build"/bin/*; do
     [ -x "$program" ] && [ -f "$program" ] && objects+=(-object "$program")
 done
 cov=(-instr-profile "$build/coverage.profdata" "${objects[@]:1}")
-sources=("$root"/src/core/*/*.cpp "$root"/src/core/*/*.h)
+sources=("$root"/src/core/*/*.cpp "$root"/src/core/*/*.h "$root"/src/simulation/*.cpp "$root"/src/simulation/*.h)
 
-echo "== coverage of src/core (lines, branches)"
+echo "== coverage of src/core and src/simulation (lines, branches)"
 llvm-cov-14 report "${cov[@]}" -show-branch-summary -show-region-summary=false \
     -show-instantiation-summary=false "${sources[@]}" | tee "$build/coverage-summary.txt"
 
@@ -54,7 +55,7 @@ awk '
         lines = branches = ""
         delete seen
     }
-    /^SF:/ { flush(); file = $0; sub(/^.*\/src\/core\//, "src/core/", file) }
+    /^SF:/ { flush(); file = $0; sub(/^.*\/src\//, "src/", file) }
     /^DA:/ { split(substr($0, 4), a, ","); if (a[2] == 0) lines = lines " " a[1] }
     /^BRDA:/ { split(substr($0, 6), a, ","); if ((a[4] == "-" || a[4] == 0) && !seen[a[1]]++) branches = branches " " a[1] }
     END { flush() }

@@ -1,6 +1,5 @@
 #include "buildrun.h"
 
-#include "simulation/simulation.h"
 #include "usageerror.h"
 #include "utf8text.h"
 
@@ -21,6 +20,9 @@ DesignItems parseItems(const PageSpec& page, const std::vector<std::string>& ite
             continue;
         }
         if (takesBuild && item == simulateWord) {
+#if !VARNESK_WITH_SIMULATION
+            throw UsageError(notInThisBuild(simulateWord));
+#endif
             if (sets)
                 throw UsageError(
                     "simulate checks one design's build in the circuit simulator: it does not run "

@@ -9,9 +9,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varnesk::cli {
+
+// The refusal of `what` (simulate, --spice) in a program configured without the circuit simulator.
+inline std::string notInThisBuild(std::string_view what) {
+    return std::string(what) + " is not in this build (configured with -DVARNESK_SIMULATION=OFF)";
+}
 
 // A single design run to its end, with its build when one was asked for.
 struct DesignRun {

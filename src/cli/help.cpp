@@ -3,7 +3,9 @@
 #include "buildoptions.h"
 #include "catalogue/filereading.h"
 #include "number/numbertext.h"
+#if VARNESK_WITH_SIMULATION
 #include "simulationoutput.h"
+#endif
 
 #include <string_view>
 
@@ -104,7 +106,17 @@ std::string HelpFormatter::make_option_opts(const CLI::Option* option) const {
 
 // The simulation's paragraphs and its settings from their declaration, after the build's.
 std::string simulationSettingsHelp() {
+#if VARNESK_WITH_SIMULATION
     std::string out = simulationHelp();
+#else
+    std::string out = R"(
+  Simulation: simulate and --spice are not in this build (configured with
+  -DVARNESK_SIMULATION=OFF). The simulation settings below are still read,
+  and kept in design files, so that a design opens alike in every build.
+
+  Simulation settings, with their defaults and basis:
+)";
+#endif
     const BuildSettings defaults;
     for (const BuildParameter& p : simulationParameters()) {
         out += "  " + std::string(p.option) + "  " + std::string(p.name) + ": " + std::string(p.meaning) +

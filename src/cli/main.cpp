@@ -11,7 +11,9 @@
 #include "help.h"
 #include "masfile.h"
 #include "number/numbertext.h"
+#if VARNESK_WITH_SIMULATION
 #include "simulationoutput.h"
+#endif
 #include "single.h"
 #include "suggest.h"
 #include "sweeprun.h"
@@ -360,10 +362,15 @@ int run(int argc, char** argv) {
             std::vector<std::string> typed = openMasFile(build.openMas, build, parts, symbol);
             items.insert(items.begin(), typed.begin(), typed.end());
         }
+#if VARNESK_WITH_SIMULATION
         if (app.count("--spice") > 0 && (build.spice.empty() || !buildAsked))
             throw UsageError("--spice FILE writes the build's circuits: give a file name and the item build");
         if (app.count("--spice") > 0)
             checkSpiceName(build.spice);
+#else
+        if (app.count("--spice") > 0)
+            throw UsageError(notInThisBuild("--spice"));
+#endif
         if (app.count("--mas") > 0 && (build.mas.empty() || !buildAsked))
             throw UsageError("--mas FILE writes the built transformer: give a file name and the item build");
         build.settings.checks = single.checks;

@@ -3,6 +3,9 @@
 #include "atomicfile.h"
 #include "design/designfile.h"
 #include "designreport.h"
+#if VARNESK_WITH_SIMULATION
+#include "simulation/simulation.h"
+#endif
 
 namespace varnesk::cli {
 
@@ -11,8 +14,10 @@ void writeReportFile(const std::string& path, const DesignSession& session, cons
                      const SimulationOutcome* simulation) {
     report::DesignRecord record(session, options, language, buildSettings);
     record.simulation = simulation;
+#if VARNESK_WITH_SIMULATION
     if (simulation)
         record.checks.insert(record.checks.end(), simulation->checks.begin(), simulation->checks.end());
+#endif
     report::writeFileAtomically(path, report::designReport(record));
 }
 

@@ -6,7 +6,9 @@
 #include "explainoutput.h"
 #include "masfile.h"
 #include "reportfile.h"
+#if VARNESK_WITH_SIMULATION
 #include "simulationoutput.h"
+#endif
 #include "utf8text.h"
 
 #include <iostream>
@@ -43,9 +45,10 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
     const DesignRun& run = *kept; // with auto: the chosen core's run, or the largest tried
     const BuildSheet* sheet = run.session.sheet();
     const BuildPlan* plan = sheet ? &BuildPlan::of(page) : nullptr;
+    std::vector<FiredCheck> fired = run.fired;
+#if VARNESK_WITH_SIMULATION
     // The build checked in the circuit simulator; its checks join the page's and the build's.
     std::optional<SimulationOutcome> simulation;
-    std::vector<FiredCheck> fired = run.fired;
     if (items.simulate) {
         simulation =
             sheet
@@ -53,6 +56,7 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
                 : SimulationOutcome{{}, "the build did not run, so there is no circuit to simulate", {}, {}};
         fired.insert(fired.end(), simulation->checks.begin(), simulation->checks.end());
     }
+#endif
     if (options.json) {
         nlohmann::ordered_json json = pageJson(page, symbol, *run.texts, run.session.stops());
         if (options.explain) {
@@ -60,19 +64,23 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
             if (plan)
                 for (auto& e : explainJson(plan->sheet(), sheet->explanations))
                     json["explain"].push_back(std::move(e));
+#if VARNESK_WITH_SIMULATION
             if (simulation)
                 json["netlist"] = netlistExplainJson(*simulation);
+#endif
         }
         json["checks"] = checksJson(fired);
         if (sheet)
             json["build"] = buildJson(*sheet, build.settings);
         else if (items.buildAt)
             json["build"] = nullptr; // pressed, and stopped before it built anything
+#if VARNESK_WITH_SIMULATION
         if (simulation) {
             json["simulation"] = simulationJson(*simulation);
             if (simulation->failure)
                 json["simulationFailure"] = *simulation->failure;
         }
+#endif
         if (search) {
             json["candidates"] = candidatesJson(*search);
             if (!search->unchanged.empty())
@@ -85,8 +93,10 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
             out += candidatesSection(*search);
         if (sheet)
             out += buildSection(*sheet, build.settings, symbol);
+#if VARNESK_WITH_SIMULATION
         if (simulation)
             out += simulationSection(*simulation, symbol);
+#endif
         if (options.explain) {
             std::string steps = explainSection(page, run.session.explanations());
             if (plan) {
@@ -94,8 +104,10 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
                 steps += steps.empty() ? built : built.substr(built.find('\n', 1) + 1);
             }
             out += steps;
+#if VARNESK_WITH_SIMULATION
             if (simulation)
                 out += netlistExplainSection(*simulation, symbol);
+#endif
         }
         writeStandardOutput(out + checksSection(fired));
     }
@@ -103,14 +115,21 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
         std::cerr << "varnesk-cli: " << s.sentence() << '\n';
     if (search && !search->chosen)
         std::cerr << "varnesk-cli: no core of the catalogue passes; the largest tried is shown\n";
+#if VARNESK_WITH_SIMULATION
     if (simulation && simulation->failure) {
         std::cerr << "varnesk-cli: simulate: " << *simulation->failure << '\n';
         if (!simulation->log.empty())
             std::cerr << "The simulator's output:\n" << simulation->log;
     }
+    const SimulationOutcome* simulated = simulation ? &*simulation : nullptr;
+    const bool simulationFailed = simulation && simulation->failure;
+#else
+    const SimulationOutcome* simulated = nullptr;
+    const bool simulationFailed = false;
+#endif
     if (!options.report.empty())
         writeReportFile(options.report, run.session, options.checks, options.language,
-                        sheet ? &build.settings : nullptr, simulation ? &*simulation : nullptr);
+                        sheet ? &build.settings : nullptr, simulated);
     if (!options.save.empty())
         writeDesignFile(options.save, run.session);
     const bool masMissing =
@@ -129,6 +148,7 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
             writeMasFile(build.mas, *sheet, build.settings, symbol);
     }
     bool spiceMissing = false;
+#if VARNESK_WITH_SIMULATION
     if (!build.spice.empty()) {
         NetlistOutcome netlists = sheet ? writeNetlists(*sheet, build.settings, symbol) : NetlistOutcome{};
         if (!sheet)
@@ -141,8 +161,8 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
             writeSpiceFiles(build.spice, netlists.netlists);
         }
     }
-    if (!run.session.stops().empty() || masMissing || masUnbuilt || spiceMissing ||
-        (simulation && simulation->failure))
+#endif
+    if (!run.session.stops().empty() || masMissing || masUnbuilt || spiceMissing || simulationFailed)
         return 3;
     if (search && !search->chosen)
         return 4;

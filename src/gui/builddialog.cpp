@@ -9,7 +9,9 @@
 #include "number/numbertext.h"
 #include "number/significant.h"
 #include "qtext.h"
+#if VARNESK_WITH_SIMULATION
 #include "simulationpanel.h"
+#endif
 #include "textlimit.h"
 #include "transformer/bobbinpicture.h"
 #include "transformer/inputrange.h"
@@ -284,6 +286,7 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     leakageScroll->setFrameShape(QFrame::NoFrame);
     leakageScroll->setWidget(leakage_);
     tabs_->addTab(leakageScroll, textIn(texts::leakageAndClamp, form.language()));
+#if VARNESK_WITH_SIMULATION
     simulation_ = new SimulationPanel(form.language(), this);
     tabs_->addTab(simulation_, tr2("Simulation", "仿真"));
     // The simulation's settings, as typed for a run, are the design's.
@@ -297,6 +300,7 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
         if (changed)
             form_.noteDesignChanged();
     });
+#endif
     right->addWidget(tabs_);
     view_ = new BobbinView(this);
     right->addWidget(view_, 1);
@@ -577,7 +581,9 @@ QString BuildDialog::figure(double value) const {
 
 void BuildDialog::showSheet() {
     view_->show(sheet());
+#if VARNESK_WITH_SIMULATION
     simulation_->setBuild(sheet(), settings(), form_.decimalSymbol());
+#endif
     windings_->clearContents();
     showInputRange();
     showLeakage();
@@ -792,11 +798,15 @@ void BuildDialog::applyCoreToPage() {
 }
 
 BuildDialog::~BuildDialog() {
+#if VARNESK_WITH_SIMULATION
     delete simulation_;
+#endif
 }
 
 void BuildDialog::done(int result) {
+#if VARNESK_WITH_SIMULATION
     simulation_->cancel();
+#endif
     QDialog::done(result);
 }
 

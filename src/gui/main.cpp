@@ -1,6 +1,8 @@
 #include "application.h"
 #include "designfiles.h"
-#include "simulation/simulation.h"
+#if VARNESK_WITH_SIMULATION
+#include "simulation/simulator.h"
+#endif
 #include "tformmain.h"
 
 #include <QCommandLineParser>
@@ -60,7 +62,9 @@ int main(int argc, char** argv) {
 
     // The simulator starts in a folder of its own, which changes the process's working folder for a
     // moment: before Qt starts any thread.
+#if VARNESK_WITH_SIMULATION
     varnesk::initialiseSimulator();
+#endif
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     varnesk::Application app(qtArgc, qtArgv);

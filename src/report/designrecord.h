@@ -2,10 +2,13 @@
 
 #include "design/session.h"
 #include "model/checks.h"
-#include "simulation/simulation.h"
 #include "transformer/buildsheet.h"
 
 #include <vector>
+
+namespace varnesk {
+struct SimulationOutcome;
+} // namespace varnesk
 
 namespace varnesk::report {
 

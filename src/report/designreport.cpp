@@ -4,7 +4,9 @@
 #include "htmltext.h"
 #include "number/numbertext.h"
 #include "plots.h"
+#if VARNESK_WITH_SIMULATION
 #include "simulationreport.h"
+#endif
 
 #ifndef VARNESK_VERSION
 #define VARNESK_VERSION "unknown"
@@ -236,8 +238,10 @@ std::string designReport(const DesignRecord& r) {
     out += styleSheet;
     if (r.build)
         out += buildStyleSheet();
+#if VARNESK_WITH_SIMULATION
     if (r.simulation)
         out += simulationStyleSheet();
+#endif
     out += "</style>\n</head>\n<body>\n<header>\n<h1>" + escaped(title) +
            "</h1>\n<p class=\"meta\">Page <b>" + escaped(r.page.title) + "</b> · " + escaped(versionText()) +
            " · decimal symbol “" + escaped(r.symbol.utf8()) + "” · switch rating " +
@@ -256,8 +260,10 @@ std::string designReport(const DesignRecord& r) {
         out += buildSection(*r.build, *r.buildSettings, r.symbol, figures);
         out += buildFormulas(BuildPlan::of(r.page), *r.build);
     }
+#if VARNESK_WITH_SIMULATION
     if (r.simulation)
         out += simulationSection(*r.simulation, r.symbol);
+#endif
     out += "</body>\n</html>\n";
     return out;
 }

@@ -85,6 +85,7 @@ TEST_F(CliDestination, ASaveKeepsTheModeAndWritesThroughALink) {
     EXPECT_EQ(entries(), 2u);
 }
 
+#if VARNESK_WITH_SIMULATION
 // --spice names each point's deck beside the file given, in its folder; a name with no file part
 // or one that is no regular file is refused before anything runs.
 TEST_F(CliDestination, SpiceNamesTheDecksInTheFolderGiven) {
@@ -112,6 +113,7 @@ TEST_F(CliDestination, SpiceNamesTheDecksInTheFolderGiven) {
     EXPECT_TRUE(fs::is_regular_file(dir_ / "decks" / "charger.v1-high-line.cir"));
     EXPECT_EQ(entries(), 2u);
 }
+#endif
 
 // A build whose windings do not fit its bobbin writes no MAS document, says why and fails as a
 // build that stopped does; one that fits writes it.

@@ -24,6 +24,10 @@ import sys
 import tempfile
 
 CLI, README = os.path.abspath(sys.argv[1]), sys.argv[2]
+# --without-simulation: the program was configured without the circuit simulator, so the examples
+# that simulate or write SPICE decks are not run.
+SIMULATION = "--without-simulation" not in sys.argv[3:]
+SIMULATING = re.compile(r"(^|\s)(simulate|--spice)(\s|$)")
 
 MARK = re.compile(r"^<!-- example(?:: (.*))? -->$")
 
@@ -160,6 +164,8 @@ def main():
                 mismatches = json_mismatches(quoted, written)
                 checked += leaves(quoted)
                 failures += [f"README.md:{line_number}: {runs}{m}" for m in mismatches]
+                continue
+            if not SIMULATION and any(SIMULATING.search(command) for command, _ in runs):
                 continue
             printed = []
             quoted = []

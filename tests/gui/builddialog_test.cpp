@@ -8,7 +8,9 @@
 #include "guitest.h"
 #include "number/significant.h"
 #include "qtext.h"
+#if VARNESK_WITH_SIMULATION
 #include "simulationpanel.h"
+#endif
 #include "transformer/masdocument.h"
 
 #include <QAction>
@@ -484,6 +486,7 @@ TEST_F(BuildWindow, TheWholeDesignIsSavedOpenedAndReportedAsTheCommandLineBuilds
     setDesignDesktop(DesignDesktop::system());
 }
 
+#if VARNESK_WITH_SIMULATION
 // The "Simulation" tab: Simulate runs the build in the circuit simulator and shows both points side
 // by side with their waveforms; a new build clears it.
 TEST_F(BuildWindow, SimulateShowsBothPointsBesideTheCalculation) {
@@ -633,6 +636,7 @@ TEST_F(BuildWindow, ASimulationRunsAsideAndCancels) {
     ASSERT_TRUE(next->running());
     window.reset();
 }
+#endif
 
 } // namespace
 } // namespace varnesk::test

@@ -220,7 +220,11 @@ TEST_F(DesignTools, APasteKeepsTheBytesADesignFileKeeps) {
         {five.repeated(333), five.repeated(333)},
     };
     QList<QLineEdit*> boxes{psr->field("Vf"), window->ssrForm->field("Vo")};
-    for (const char* name : {"coreFilter", "parameter_tapeLayers", "simulation_ESR"}) {
+    std::vector<const char*> names{"coreFilter", "parameter_tapeLayers"};
+#if VARNESK_WITH_SIMULATION
+    names.push_back("simulation_ESR");
+#endif
+    for (const char* name : names) {
         auto* box = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
         ASSERT_NE(box, nullptr) << name;
         boxes << box;

@@ -1,5 +1,7 @@
 #include "application.h"
-#include "simulation/simulation.h"
+#if VARNESK_WITH_SIMULATION
+#include "simulation/simulator.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,9 @@ int main(int argc, char** argv) {
     // test program names the one its expectations are written in, whatever the machine's is.
     qputenv("LC_ALL", VARNESK_TEST_LOCALE);
     // As the program does: the simulator starts before Qt starts any thread.
+#if VARNESK_WITH_SIMULATION
     varnesk::initialiseSimulator();
+#endif
     varnesk::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -6,7 +6,9 @@
 #include "designreport.h"
 #include "htmltext.h"
 #include "number/numbertext.h"
+#if VARNESK_WITH_SIMULATION
 #include "simulationreport.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -474,6 +476,7 @@ TEST_F(AtomicFile, AFileSavedOverKeepsItsMode) {
     EXPECT_EQ(read(file), "new");
 }
 
+#if VARNESK_WITH_SIMULATION
 TEST(SimulationReport, EachWaveformPanelIsScaledToItsOwnWaveform) {
     // Ramps of 0.5 A in the primary, 8 A in the secondary and 400 V at the drain: each panel's
     // axis, read from its tick labels, reaches just past its own peak.
@@ -516,6 +519,7 @@ TEST(SimulationReport, EachWaveformPanelIsScaledToItsOwnWaveform) {
         EXPECT_LE(highest[caption], 1.5 * peak) << caption;
     }
 }
+#endif
 
 } // namespace
 } // namespace varnesk::report

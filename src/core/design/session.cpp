@@ -1,7 +1,6 @@
 #include "design/session.h"
 
 #include "model/choose.h"
-#include "simulation/simulation.h"
 
 #include <algorithm>
 #include <stdexcept>

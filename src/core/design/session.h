@@ -16,6 +16,9 @@
 
 namespace varnesk {
 
+// The word that checks the build in the circuit simulator.
+inline constexpr std::string_view simulateWord = "simulate";
+
 // One thing done in a session: a text typed into a field, or one of the page's buttons pressed.
 struct Action {
     enum class Kind { setText, clear, chain, choose };

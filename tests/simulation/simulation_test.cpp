@@ -262,6 +262,45 @@ TEST(Simulation, ABadValueIsStoppedBeforeTheSimulatorRuns) {
     EXPECT_TRUE(simulateBuild(unfinished, BuildSettings(), dot).failure);
 }
 
+// simulateBuild runs each point's deck in the simulator it is given: a failure at the first point
+// stops there with the simulator's sentence and its log, and no figures; runs that give waveforms
+// are measured point by point.
+class RecordedSimulator final : public CircuitSimulator {
+  public:
+    explicit RecordedSimulator(std::optional<SimulatorRun> answer) : answer_(std::move(answer)) {}
+    SimulatorRun run(const Netlist& netlist, double timeLimit, SimulationControl* /*control*/) override {
+        points.emplace_back(netlist.point);
+        limits.push_back(timeLimit);
+        return answer_ ? *answer_ : ngspiceSimulator().run(netlist, timeLimit, nullptr);
+    }
+    std::vector<std::string> points;
+    std::vector<double> limits;
+
+  private:
+    std::optional<SimulatorRun> answer_;
+};
+
+TEST(Simulation, TheBuildRunsInTheSimulatorItIsGiven) {
+    const BuildSheet sheet = buildCharger("60", interleaved());
+    BuildSettings settings = interleaved();
+    settings.simulationTimeLimit = 7;
+    RecordedSimulator failing(SimulatorRun{{}, "no licence for the circuit", "a line of the simulator's", 0});
+    const SimulationOutcome failed = simulateBuild(sheet, settings, dot, nullptr, failing);
+    EXPECT_EQ(failing.points, std::vector<std::string>{"low line"});
+    EXPECT_EQ(failing.limits, std::vector<double>{7});
+    EXPECT_EQ(failed.failure, "no licence for the circuit");
+    EXPECT_EQ(failed.log, "a line of the simulator's");
+    EXPECT_TRUE(failed.points.empty());
+    EXPECT_TRUE(failed.checks.empty());
+
+    RecordedSimulator passing(std::nullopt);
+    const SimulationOutcome passed = simulateBuild(sheet, settings, dot, nullptr, passing);
+    ASSERT_FALSE(passed.failure) << *passed.failure;
+    EXPECT_EQ(passing.points, (std::vector<std::string>{"low line", "high line"}));
+    ASSERT_EQ(passed.points.size(), 2U);
+    EXPECT_EQ(passed.points[1].netlist.point, "high line");
+}
+
 TEST(Simulation, TheNetlistTakesTheBuildsValues) {
     const BuildSheet sheet = buildCharger("60", BuildSettings());
     const NetlistOutcome o = writeNetlists(sheet, BuildSettings(), dot);
@@ -333,7 +372,7 @@ TEST(Simulation, ATimeLimitNeverStopsARunThatReachedItsEnd) {
     const NetlistOutcome o = writeNetlists(buildCharger("60", interleaved()), interleaved(), dot);
     ASSERT_FALSE(o.netlists.empty());
     for (const double limit : {1e-300, 1e-6, 0.01, 5.0}) {
-        const SimulatorRun run = runNgspice(o.netlists[0], limit);
+        const SimulatorRun run = ngspiceSimulator().run(o.netlists[0], limit, nullptr);
         if (!run.failure) {
             ASSERT_FALSE(run.waves.time.empty());
             EXPECT_GE(run.waves.time.back(), o.netlists[0].stopTime * (1 - 1e-9)) << limit;
@@ -346,7 +385,7 @@ TEST(Simulation, ATimeLimitNeverStopsARunThatReachedItsEnd) {
         const double reached = std::strtod(run.failure->c_str() + where + at.size(), nullptr);
         EXPECT_LT(reached, o.netlists[0].stopTime * (1 - 1e-9)) << *run.failure;
     }
-    EXPECT_FALSE(runNgspice(o.netlists[0], 5).failure);
+    EXPECT_FALSE(ngspiceSimulator().run(o.netlists[0], 5, nullptr).failure);
 }
 
 // A control follows the run from another thread: the point under way and its share done; a
@@ -388,12 +427,12 @@ TEST(Simulation, ARunThatFailsGivesTheSimulatorsReason) {
     ASSERT_EQ(o.netlists.size(), 2U);
     Netlist broken = o.netlists[0];
     broken.elements.push_back({"Dbad out 0 nosuchmodel", "a diode of a model the deck lacks"});
-    const SimulatorRun run = runNgspice(broken, 5);
+    const SimulatorRun run = ngspiceSimulator().run(broken, 5, nullptr);
     ASSERT_TRUE(run.failure);
     EXPECT_NE(run.failure->find("nosuchmodel"), std::string::npos) << *run.failure;
     EXPECT_TRUE(run.waves.time.empty());
     EXPECT_FALSE(run.log.empty());
-    EXPECT_FALSE(runNgspice(o.netlists[0], 5).failure);
+    EXPECT_FALSE(ngspiceSimulator().run(o.netlists[0], 5, nullptr).failure);
 }
 
 // An output still drifting at the end of the run is no result: the sentence says so.
