@@ -1,9 +1,6 @@
 #include "builddialog.h"
 
 #include "atomicfile.h"
-#include "transformer/bobbinpicture.h"
-#include "transformer/inputrange.h"
-#include "transformer/masdocument.h"
 #include "calculatorform.h"
 #include "design/designrun.h"
 #include "designfiles.h"
@@ -13,6 +10,9 @@
 #include "number/significant.h"
 #include "qtext.h"
 #include "simulationpanel.h"
+#include "transformer/bobbinpicture.h"
+#include "transformer/inputrange.h"
+#include "transformer/masdocument.h"
 #include "windowtexts.h"
 
 #include <QCheckBox>
@@ -747,10 +747,12 @@ void BuildDialog::showInputRange() {
 
 void BuildDialog::findSmallestCore() {
     const BuildSettings s = settings();
-    search_ = searchCores(cores_, [&](const CoreShape& c) {
-        return designOnCore(form_.page(), form_, form_.decimalSymbol(), c, wires_, s, CheckOptions{})
+    // Each core designed on a copy of the page, by the design's own check parameters.
+    const auto attempt = [&](const CoreShape& c) {
+        return designOnCore(form_.page(), form_, form_.decimalSymbol(), c, wires_, s, form_.checkOptions())
             .failures;
-    });
+    };
+    search_ = runCoreSearch(cores_, {.attempt = attempt, .word = {}, .run = {}}).search;
     QString text;
     for (const CoreCandidate& t : search_->tried)
         if (!t.passed())
