@@ -18,8 +18,8 @@ namespace varnesk {
 class PageSpec;
 
 // A design as a .varnesk file keeps it: JSON in the shape of varnesk-cli --json,
-//   {"formatVersion": 2, "page": "psr", "decimalSymbol": ".", "fields": {"ACVmin": "90", ...}, "computed":
-//   ["n", ...],
+//   {"formatVersion": 2, "page": "psr", "decimalSymbol": ".",
+//    "fields": {"ACVmin": "90", ...}, "computed": ["n", ...],
 //    "checkParameters": {"switchRating": 650, ...},
 //    "buildRequest": {"core": "EE 19", "material": "", "insulation": "margin", "arrangement": "ps",
 //                     "enamel": "grade2", "settings": {"J": 5, ...}}}
