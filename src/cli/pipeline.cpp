@@ -110,34 +110,24 @@ class Worker {
     // --core auto on the design's own texts, by the single design's rule (design/coresearch.h):
     // the smallest core that passes, else the smallest on which nothing fails but what fails on
     // every core, which unchanged_ words; with none, the largest tried. That core's run is kept.
+    // The attempts judge without the checks' messages; only the core that words what no core
+    // changes has them written.
     void search() {
         start_.assignFrom(*texts_);
-        const CoreShape* last = nullptr;
+        bool first = true;
         const auto run = [&](const CoreShape& core) {
-            if (last)
+            if (!first)
                 texts_->assignFrom(start_);
-            last = &core;
+            first = false;
             runOne(&core);
         };
-        const CoreSearch found = searchCores(options_.catalogues->cores, [&](const CoreShape& core) {
+        const auto attempt = [&](const CoreShape& core) {
             run(core);
             return failures(false);
-        });
-        unchanged_.clear();
-        if (found.tried.empty())
-            return;
-        if (!found.unchangedConditions.empty()) {
-            const CoreShape* worded = found.chosen ? found.chosen : found.tried.front().core;
-            if (worded != last)
-                run(*worded);
-            for (FailureReason& r : failures(true))
-                if (std::ranges::find(found.unchangedConditions, r.condition) !=
-                    found.unchangedConditions.end())
-                    unchanged_.push_back(std::move(r.text));
-        }
-        const CoreShape* kept = found.chosen ? found.chosen : found.tried.back().core;
-        if (kept != last)
-            run(*kept);
+        };
+        const auto word = [&] { return failures(true); };
+        unchanged_ = runCoreSearch(options_.catalogues->cores, {.attempt = attempt, .word = word, .run = run})
+                         .search.unchanged;
     }
 
     const PageSpec& page_;

@@ -22,20 +22,17 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
     std::optional<CoreSearch> search;
     std::optional<DesignRun> kept;
     if (build.autoCore()) {
-        // Each core from the smallest up, the whole run on each; the chosen core's run is kept.
-        const CoreShape* keptCore = nullptr;
+        // Each core from the smallest up, the whole run on each, its reasons worded in full; the
+        // chosen core's run is kept.
         const auto runOn = [&](const CoreShape& core) {
             kept.emplace(
                 runDesign(page, symbol, options.checks, explain, items, start, &core, build, catalogues));
-            keptCore = &core;
         };
-        search = searchCores(catalogues.cores, [&](const CoreShape& core) {
+        const auto attempt = [&](const CoreShape& core) {
             runOn(core);
             return designFailures(page, kept->fired, kept->session.stops(), kept->session.sheet());
-        });
-        // Chosen past what no core changes, it may lie before the last tried.
-        if (search->chosen && search->chosen != keptCore)
-            runOn(*search->chosen);
+        };
+        search = runCoreSearch(catalogues.cores, {.attempt = attempt, .word = {}, .run = runOn}).search;
     } else {
         // A core only kept from a design file neither types its Ae nor builds without build.
         const bool onlyKept = !build.coreTypesArea && !items.buildAt;

@@ -764,10 +764,12 @@ void BuildDialog::showInputRange() {
 
 void BuildDialog::findSmallestCore() {
     const BuildSettings s = settings();
-    search_ = searchCores(cores_, [&](const CoreShape& c) {
+    // Each core designed on a copy of the page, by the design's own check parameters.
+    const auto attempt = [&](const CoreShape& c) {
         return designOnCore(form_.page(), form_, form_.decimalSymbol(), c, wires_, s, form_.checkOptions())
             .failures;
-    });
+    };
+    search_ = runCoreSearch(cores_, {.attempt = attempt, .word = {}, .run = {}}).search;
     QString text;
     for (const CoreCandidate& t : search_->tried)
         if (!t.passed())

@@ -46,8 +46,10 @@ TEST(DesignFile, ReadsBackEveryTextAndWhichResultsWereComputed) {
         EXPECT_EQ(design.texts, texts.all());
         for (std::size_t i = 0; i < page->fields.size(); ++i)
             EXPECT_EQ(design.computed[i], i != firstResult) << page->fields[i].name;
-        // The shape of varnesk-cli --json: page, symbol, the texts by name in panel order.
-        EXPECT_TRUE(content.starts_with("{\n  \"page\": \"" + std::string(page->key) +
+        // The format version first, then the shape of varnesk-cli --json: page, symbol, the texts
+        // by name in panel order.
+        EXPECT_TRUE(content.starts_with("{\n  \"formatVersion\": 2,\n  \"page\": \"" +
+                                        std::string(page->key) +
                                         "\",\n  \"decimalSymbol\": \".\",\n  \"fields\": {\n    \"" +
                                         std::string(page->fields[0].name) + "\": "))
             << content;
@@ -140,18 +142,55 @@ struct BadContent {
     std::string fault;
 };
 
+// Files written before the format version was kept, and files that say version 1, open as the
+// file written now does: the same texts, results, check parameters and build.
+TEST(DesignFile, AFileOfVersion1OrWithoutAVersionOpensAsVersion2) {
+    DesignSession session(ssrPage(), DecimalSymbol(U','));
+    session.setText(ssrPage().id("Vo"), "5,5");
+    session.press("design");
+    session.checkOptions().set("switchRating", 500);
+    session.buildChoice().core = "EPC 25";
+    session.buildChoice().settings.currentDensity = 6.5;
+    const std::string content = designFileText(session);
+    const std::string written = "\"formatVersion\": 2,\n  ";
+    ASSERT_TRUE(content.starts_with("{\n  " + written)) << content;
+    for (const std::string& version : {std::string(), std::string("\"formatVersion\": 1,\n  ")}) {
+        SCOPED_TRACE(version);
+        std::string older = content;
+        older.replace(older.find(written), written.size(), version);
+        DesignSession reopened(ssrPage(), DecimalSymbol(U','));
+        applyDesign(parseDesign(older), reopened);
+        EXPECT_EQ(designFileText(reopened), content);
+    }
+}
+
 TEST(DesignFile, RefusesEveryFaultWithItsReason) {
     const std::string good = defaultFileOf(psrPage());
     const BadContent cases[] = {
         {"empty", "", "empty: a design file holds a JSON object"},
         {"not JSON", "page=psr\n", "not JSON: a syntax error at line 1, column 1"},
         {"truncated", good.substr(0, good.size() / 2), "truncated: the JSON ends before it is complete"},
-        {"not UTF-8", psrFileWith("\"26.5\"", "\"26\xff\""), "not UTF-8 text (at line 7, column 14)"},
+        {"not UTF-8", psrFileWith("\"26.5\"", "\"26\xff\""), "not UTF-8 text (at line 8, column 14)"},
         // The column counts characters: each of 五 is three bytes.
         {"not UTF-8 after CJK", psrFileWith("\"26.5\"", "\"五五五\xff\""),
-         "not UTF-8 text (at line 7, column 15)"},
+         "not UTF-8 text (at line 8, column 15)"},
         {"no object", "[1, 2]", "not a design: the JSON is no object"},
         {"no page", "{\"fields\": {}}", "no \"page\": not a design"},
+        // A version is read before anything it could change the meaning of.
+        {"later format version",
+         psrFileWith("\"formatVersion\": 2,\n  \"page\": \"psr\"",
+                     "\"formatVersion\": 3,\n  \"page\": \"qsr\""),
+         "format version 3 is not one this program reads (versions 1 and 2): a later program wrote the file"},
+        {"format version 0", psrFileWith("\"formatVersion\": 2", "\"formatVersion\": 0"),
+         "format version 0 is not one this program reads (versions 1 and 2)"},
+        {"the largest 64-bit format version",
+         psrFileWith("\"formatVersion\": 2", "\"formatVersion\": 18446744073709551615"),
+         "format version 18446744073709551615 is not one this program reads (versions 1 and 2): a later "
+         "program wrote the file"},
+        {"format version as text", psrFileWith("\"formatVersion\": 2", "\"formatVersion\": \"2\""),
+         "\"formatVersion\" is not a whole number"},
+        {"format version a fraction", psrFileWith("\"formatVersion\": 2", "\"formatVersion\": 1.5"),
+         "\"formatVersion\" is not a whole number"},
         {"unknown page", psrFileWith("\"psr\"", "\"qsr\""), "unknown page 'qsr' (pages: psr, ssr)"},
         {"page not text", psrFileWith("\"psr\"", "1"), "\"page\" is not a text"},
         {"no symbol", psrFileWith("\"decimalSymbol\": \".\",", ""),
@@ -219,7 +258,7 @@ TEST(DesignFile, RefusesEveryFaultWithItsReason) {
          "\"computed\" names " + std::string(40, '[') + "…, which is no result field of page psr"},
         {"nested 65 levels",
          psrFileWith("\"computed\": []", "\"computed\": [" + std::string(63, '[') + std::string(64, ']')),
-         "at line 54, column 78: objects and lists nested more than 64 levels deep, far more than a design "
+         "at line 55, column 78: objects and lists nested more than 64 levels deep, far more than a design "
          "file "
          "holds"},
     };

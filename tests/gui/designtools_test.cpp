@@ -274,7 +274,7 @@ TEST_F(DesignTools, EveryBadFileIsNamedWithItsFaultAndLeavesTheWindowAsItWas) {
         {"deep.varnesk",
          with("\"fields\"",
               "\"deep\": " + QByteArray(50'000, '[') + QByteArray(50'000, ']') + ", \"fields\""),
-         "at line 4, column 74: objects and lists nested more than 64 levels deep"},
+         "at line 5, column 74: objects and lists nested more than 64 levels deep"},
         {"material.varnesk", with("\"computed\"", "\"buildRequest\": {\"material\": \"N88\"}, \"computed\""),
          "\"buildRequest\": no material 'N88' in the material catalogue"},
         {"folder.varnesk", {}, "a folder, not a design file", true},

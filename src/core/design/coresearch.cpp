@@ -69,6 +69,35 @@ CoreSearch searchCores(std::span<const CoreShape> cores,
     return search;
 }
 
+CoreSearchRun runCoreSearch(std::span<const CoreShape> cores, const CoreRuns& runs) {
+    CoreSearchRun out;
+    const CoreShape* last = nullptr;
+    out.search = searchCores(cores, [&](const CoreShape& core) {
+        last = &core;
+        return runs.attempt(core);
+    });
+    const CoreSearch& search = out.search;
+    const auto runOn = [&](const CoreShape& core) {
+        if (&core != last && runs.run) {
+            runs.run(core);
+            last = &core;
+        }
+    };
+    if (search.tried.empty())
+        return out;
+    if (runs.word && !search.unchangedConditions.empty()) {
+        runOn(search.chosen ? *search.chosen : *search.tried.front().core);
+        out.search.unchanged.clear();
+        for (FailureReason& r : runs.word())
+            if (std::ranges::find(search.unchangedConditions, r.condition) !=
+                search.unchangedConditions.end())
+                out.search.unchanged.push_back(std::move(r.text));
+    }
+    out.kept = search.chosen ? search.chosen : search.tried.back().core;
+    runOn(*out.kept);
+    return out;
+}
+
 CoreTrial designOnCore(const PageSpec& page, const FieldTexts& start, DecimalSymbol symbol,
                        const CoreShape& core, std::span<const WireSize> wires, const BuildSettings& settings,
                        const CheckOptions& options) {

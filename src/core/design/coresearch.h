@@ -40,6 +40,30 @@ std::vector<const CoreShape*> coresBySize(std::span<const CoreShape> cores);
 CoreSearch searchCores(std::span<const CoreShape> cores,
                        const std::function<std::vector<FailureReason>(const CoreShape&)>& attempt);
 
+// How a caller runs its design on the cores for runCoreSearch.
+struct CoreRuns {
+    // Runs the design on the core and says why it fails, as cheaply as the caller can: each
+    // reason's words in full, or only its condition when `word` words them afterwards.
+    std::function<std::vector<FailureReason>(const CoreShape&)> attempt;
+    // Why the design last run fails, each reason worded in full; empty when `attempt` words them
+    // already, so that what no core changes is worded from the reasons kept of the attempts.
+    std::function<std::vector<FailureReason>()> word;
+    // Runs the design on the core again, so that the caller's last run is that core's; empty when
+    // the caller keeps no run (then `word` must be empty too).
+    std::function<void(const CoreShape&)> run;
+};
+
+struct CoreSearchRun {
+    CoreSearch search;               // its `unchanged` worded in full
+    const CoreShape* kept = nullptr; // the chosen core, else the largest tried; the caller's last run
+};
+
+// --core auto by the one rule of searchCores: the design is attempted on each core from the
+// smallest up. What no core changes is worded by the chosen core (with none chosen, the
+// smallest); the design is then run again on the kept core unless it was the last run. A core
+// is run again only where the last run is another's.
+CoreSearchRun runCoreSearch(std::span<const CoreShape> cores, const CoreRuns& runs);
+
 // What a design came to on one core.
 struct CoreTrial {
     std::vector<std::string> reasons;    // why it fails; empty when it passes

@@ -160,6 +160,23 @@ ReadJson parseStrictly(std::string_view content) {
     }
 }
 
+// Files written before the version was kept are version 1; version 2 keeps the same keys, so both
+// read alike. A later version may mean its keys otherwise: it is refused, not guessed at.
+void checkFormatVersion(const ReadJson& root) {
+    const auto it = root.find("formatVersion");
+    if (it == root.end())
+        return;
+    if (!it->is_number_integer())
+        fault("\"formatVersion\" is not a whole number");
+    // Positive whole numbers read unsigned, negative ones signed.
+    const bool later = it->is_number_unsigned() && it->get<std::uint64_t>() > designFormatVersion;
+    if (!later && it->get<std::int64_t>() >= 1)
+        return;
+    static_assert(designFormatVersion == 2, "the words below name the versions read");
+    fault("format version " + it->dump() + " is not one this program reads (versions 1 and 2)" +
+          (later ? ": a later program wrote the file" : ""));
+}
+
 const PageSpec& pageOf(const ReadJson& root) {
     const auto it = root.find("page");
     if (it == root.end())
@@ -199,6 +216,7 @@ Json designJson(const PageSpec& page, const FieldTexts& texts, DecimalSymbol sym
             computedList.push_back(f.name);
     }
     Json root;
+    root["formatVersion"] = designFormatVersion;
     root["page"] = page.key;
     root["decimalSymbol"] = symbol.utf8();
     root["fields"] = std::move(fields);
@@ -371,6 +389,7 @@ SavedDesign parseDesign(std::string_view content) {
     if (!root.is_object())
         fault("not a design: the JSON is no object");
 
+    checkFormatVersion(root);
     SavedDesign design;
     design.page = &pageOf(root);
     design.symbol = symbolOf(root);
@@ -378,8 +397,8 @@ SavedDesign parseDesign(std::string_view content) {
     for (const auto& item : root.items()) {
         const std::string& key = item.key();
         const bool known =
-            key == "page" || key == "decimalSymbol" || key == "fields" || key == "computed" ||
-            key == "checkParameters" || key == "buildRequest" ||
+            key == "formatVersion" || key == "page" || key == "decimalSymbol" || key == "fields" ||
+            key == "computed" || key == "checkParameters" || key == "buildRequest" ||
             std::find(std::begin(outputKeys), std::end(outputKeys), key) != std::end(outputKeys);
         if (!known)
             fault("unknown key " + inQuotes(key));

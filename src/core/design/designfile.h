@@ -18,7 +18,8 @@ namespace varnesk {
 class PageSpec;
 
 // A design as a .varnesk file keeps it: JSON in the shape of varnesk-cli --json,
-//   {"page": "psr", "decimalSymbol": ".", "fields": {"ACVmin": "90", ...}, "computed": ["n", ...],
+//   {"formatVersion": 2, "page": "psr", "decimalSymbol": ".",
+//    "fields": {"ACVmin": "90", ...}, "computed": ["n", ...],
 //    "checkParameters": {"switchRating": 650, ...},
 //    "buildRequest": {"core": "EE 19", "material": "", "insulation": "margin", "arrangement": "ps",
 //                     "enamel": "grade2", "settings": {"J": 5, ...}}}
@@ -28,7 +29,9 @@ class PageSpec;
 // core's own). The numbers of the last two are JSON numbers, whatever the decimal symbol. A file
 // without them (as files were written before they were kept) takes their defaults, and so does
 // a parameter or setting it leaves out. The command line's other keys ("units", "stops",
-// "checks", "explain") are read past, so its output opens too.
+// "checks", "explain") are read past, so its output opens too. A file without "formatVersion" (as
+// files were written before it was kept, and as the command line's output is) is version 1,
+// which reads as version 2 does; a file of another version is refused.
 struct SavedDesign {
     const PageSpec* page = nullptr;
     DecimalSymbol symbol;           // the one the texts are written with
@@ -44,6 +47,9 @@ class DesignFileError : public std::runtime_error {
   public:
     explicit DesignFileError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
+
+// The format version a design file is written with.
+inline constexpr int designFormatVersion = 2;
 
 // The limits of a design file: nothing a design needs comes near them.
 constexpr std::size_t designFileMaxBytes = 1 << 20;
