@@ -139,10 +139,10 @@ void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbo
             if (app.count(std::string(p.option)) == 0)
                 continue;
             const std::string& t = texts[i];
-            const std::optional<double> value = readBuildParameter(p, t, symbol);
+            const std::optional<double> value = readParameter(p, t, symbol);
             if (!value)
                 throw UsageError("bad " + std::string(p.option) + " '" + validUtf8(t) + "': give " +
-                                 buildParameterValues(p));
+                                 refusalWords(p));
             request.settings.*p.value = *value;
         }
     };
@@ -158,7 +158,7 @@ std::string withDeclaredDefaults(std::string text) {
                 if (p.option == option)
                     return writeNumber(defaults.*p.value, DecimalSymbol());
         for (const CheckParameter& p : checkParameters())
-            if (option == "--" + std::string(p.option))
+            if (p.option == option)
                 return writeNumber(p.defaultValue, DecimalSymbol());
         if (option == "--enamel")
             return defaults.enamel;

@@ -53,9 +53,9 @@ std::string checkParameterHelp() {
                 "  ");
     for (const CheckParameter& p : checkParameters()) {
         const std::string unit = p.unit.empty() ? std::string() : " " + std::string(p.unit);
-        out += "\n  --" + std::string(p.option) + "=" + optionValueName(p) + " (default " +
+        out += "\n  " + std::string(p.option) + "=" + optionValueName(p) + " (default " +
                writeNumber(p.defaultValue, DecimalSymbol()) + unit + ")\n";
-        out += wrapped(std::string(p.meaning.english) + ". Basis: " + std::string(p.basis) + ".", "      ");
+        out += wrapped(std::string(p.label.english) + ". Basis: " + std::string(p.basis) + ".", "      ");
     }
     return out + "\n";
 }
