@@ -273,13 +273,8 @@ int run(int argc, char** argv) {
                  "Explain each step the actions ran: formula, operand texts, result");
     app.add_flag("--strict", single.strict,
                  "Exit with status 4 when a check of level warning or error fired");
-    for (std::size_t i = 0; i < checkParameters().size(); ++i) {
-        const CheckParameter& p = checkParameters()[i];
-        app.add_option(std::string(p.option), parameterTexts[i],
-                       std::string(p.label.english) +
-                           " (default: " + writeNumber(p.defaultValue, DecimalSymbol()) + ")")
-            ->type_name(optionValueName(p));
-    }
+    for (std::size_t i = 0; i < checkParameters().size(); ++i)
+        addParameterOption(app, checkParameters()[i], checkParameters()[i].defaultValue, parameterTexts[i]);
     app.add_option("--open", openPath,
                    "Start from the design saved in FILE (a .varnesk file of the window) in place of the "
                    "page's defaults")
