@@ -1,13 +1,13 @@
 // The build sheet's currents against the formulas evaluated independently, and its fit at the edges.
 
 #include "../chains/formulareader.h"
-#include "transformer/buildsheet.h"
 #include "buildfixture.h"
 #include "catalogue/buildcatalogue.h"
 #include "design/coresearch.h"
 #include "design/designrun.h"
 #include "model/choose.h"
 #include "number/numbertext.h"
+#include "transformer/buildsheet.h"
 
 #include <gtest/gtest.h>
 
