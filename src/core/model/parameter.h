@@ -20,14 +20,16 @@ struct ParameterRange {
 };
 
 // How a parameter's texts read. The check parameters and the build's settings have always been
-// worded apart, and their refusals and option lines stay as they read.
+// worded apart, and their refusals and help stay as they read; the range means the same in both.
 enum class ParameterWording {
-    // "a number above 0", "a number from 0 to 100", "a number above 0 and at most 100": an
-    // unbounded top is left out and the unit is not said (the ask says it); its option's help
-    // gives the default without its unit.
+    // Values: "a number above 0", "a number from 0 to 100", "a number above 0 and at most 100",
+    // an unbounded top left out and the unit not said; a refusal gives the ask before them ("the
+    // rating in volts, a number above 0"). The help gives the label as its meaning, the value's
+    // word in capitals ("PERCENT") and the default without its unit in the option list.
     check,
-    // The ask, then both bounds, then the unit: "a number above 0 below 1000000 in A/mm²", "a
-    // temperature from -60 to 200 in °C"; its option's help gives the default with its unit.
+    // Values: the ask, then both bounds, then the unit: "a number above 0 below 1000000 in
+    // A/mm²", "a temperature from -60 to 200 in °C"; a refusal gives just them. The help gives
+    // the meaning, the unit as the value's word and the default with its unit.
     setting,
 };
 
