@@ -65,6 +65,12 @@ TEST_P(EveryParameter, TakesWhatItsWordsSayAtBothBounds) {
             << words;
         EXPECT_FALSE(takes(p, std::nextafter(r.highest, INFINITY))) << words;
     }
+    // A count says so, and takes no fraction.
+    EXPECT_EQ(contains(words, " whole "), r.whole) << words;
+    if (r.whole) {
+        EXPECT_TRUE(takes(p, r.lowest + 2)) << words;
+        EXPECT_FALSE(takes(p, r.lowest + 1.5)) << words;
+    }
     EXPECT_FALSE(takes(p, NAN));
     EXPECT_FALSE(readParameter(p, "", point).has_value());
 }

@@ -2,13 +2,15 @@
 
 #include "number/numbertext.h"
 
+#include <cmath>
+
 namespace varnesk {
 
 bool takes(const Parameter& parameter, double value) {
     const ParameterRange& r = parameter.range;
     const bool low = r.lowestIncluded ? value >= r.lowest : value > r.lowest;
     const bool high = r.highestIncluded ? value <= r.highest : value < r.highest;
-    return low && high;
+    return low && high && (!r.whole || value == std::floor(value));
 }
 
 std::optional<double> readParameter(const Parameter& parameter, std::string_view text, DecimalSymbol symbol) {

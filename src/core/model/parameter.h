@@ -11,12 +11,13 @@
 namespace varnesk {
 
 // The values a parameter takes: from `lowest` up to `highest`, each bound itself taken when it
-// is included. An unbounded top is INFINITY.
+// is included, and only whole numbers when `whole`. An unbounded top is INFINITY.
 struct ParameterRange {
     double lowest = 0;
     bool lowestIncluded = true;
     double highest = INFINITY;
     bool highestIncluded = true;
+    bool whole = false; // a count (of tape layers)
 };
 
 // How a parameter's texts read. The check parameters and the build's settings have always been

@@ -69,8 +69,8 @@ std::span<const BuildParameter> buildParameters() {
           "layers of insulating tape between windings and over the last",
           "IEC 62368-1: reinforced insulation of thin sheets takes three layers, any two of which pass "
           "the electric-strength test",
-          "a number",
-          {0, true, 1e6, false},
+          "a whole number",
+          {0, true, 1e6, false, true},
           ParameterWording::setting},
          &BuildSettings::tapeLayers},
         {{"tapeThickness",
