@@ -1,5 +1,6 @@
 #include "buildoptions.h"
 
+#include "help.h"
 #include "model/checkparameters.h"
 #include "number/numbertext.h"
 #include "suggest.h"
@@ -60,14 +61,8 @@ void addBuildOptions(CLI::App& app, BuildRequest& request) {
                                    std::vector<std::string>& texts) {
         texts.resize(parameters.size());
         const BuildSettings defaults;
-        for (std::size_t i = 0; i < parameters.size(); ++i) {
-            const BuildParameter& p = parameters[i];
-            app.add_option(std::string(p.option), texts[i],
-                           std::string(p.meaning) +
-                               " (default: " + writeNumber(defaults.*p.value, DecimalSymbol()) +
-                               (p.unit.empty() ? "" : " " + std::string(p.unit)) + ")")
-                ->type_name(p.unit.empty() ? "N" : std::string(p.unit));
-        }
+        for (std::size_t i = 0; i < parameters.size(); ++i)
+            addParameterOption(app, parameters[i], defaults.*parameters[i].value, texts[i]);
     };
     addParameters(buildParameters(), request.parameterTexts);
     addParameters(simulationParameters(), request.simulationTexts);
@@ -139,10 +134,10 @@ void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbo
             if (app.count(std::string(p.option)) == 0)
                 continue;
             const std::string& t = texts[i];
-            const std::optional<double> value = readBuildParameter(p, t, symbol);
+            const std::optional<double> value = readParameter(p, t, symbol);
             if (!value)
                 throw UsageError("bad " + std::string(p.option) + " '" + validUtf8(t) + "': give " +
-                                 buildParameterValues(p));
+                                 refusalWords(p));
             request.settings.*p.value = *value;
         }
     };
@@ -158,7 +153,7 @@ std::string withDeclaredDefaults(std::string text) {
                 if (p.option == option)
                     return writeNumber(defaults.*p.value, DecimalSymbol());
         for (const CheckParameter& p : checkParameters())
-            if (option == "--" + std::string(p.option))
+            if (p.option == option)
                 return writeNumber(p.defaultValue, DecimalSymbol());
         if (option == "--enamel")
             return defaults.enamel;
@@ -322,26 +317,8 @@ std::string buildHelp() {
   Settings, with their defaults and basis:
 )";
     const BuildSettings defaults;
-    for (const BuildParameter& p : buildParameters()) {
-        out += "  " + std::string(p.option) + "  " + std::string(p.name) + ": " + std::string(p.meaning) +
-               " (default " + writeNumber(defaults.*p.value, DecimalSymbol()) +
-               (p.unit.empty() ? "" : " " + std::string(p.unit)) + ")\n";
-        // The basis as its own paragraph, wrapped at the help's width.
-        std::string line = "     ";
-        for (std::size_t start = 0; start < p.basis.size();) {
-            std::size_t end = p.basis.find(' ', start);
-            if (end == std::string_view::npos)
-                end = p.basis.size();
-            const std::string_view word = p.basis.substr(start, end - start);
-            if (line.size() + 1 + word.size() > 78) {
-                out += line + "\n";
-                line = "     ";
-            }
-            line.append(" ").append(word);
-            start = end + 1;
-        }
-        out += line + "\n";
-    }
+    for (const BuildParameter& p : buildParameters())
+        out += parameterHelp(p, defaults.*p.value);
     out += R"(
   Output: the table gains a "Build:" section (core, insulation, bus voltage,
   skin depth, output-capacitor ripple current, a line per winding: turns, peak

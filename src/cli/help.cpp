@@ -58,21 +58,24 @@ std::string checkParameterHelp() {
                 "decimal symbol as a field's text is; the checks' messages cite the values in use, "
                 "and the report lists them.",
                 "  ");
-    for (const CheckParameter& p : checkParameters()) {
-        const std::string unit = p.unit.empty() ? std::string() : " " + std::string(p.unit);
-        out += "\n  --" + std::string(p.option) + "=" + optionValueName(p) + " (default " +
-               writeNumber(p.defaultValue, DecimalSymbol()) + unit + ")\n";
-        out += wrapped(std::string(p.meaning.english) + ". Basis: " + std::string(p.basis) + ".", "      ");
-    }
+    for (const CheckParameter& p : checkParameters())
+        out += parameterHelp(p, p.defaultValue);
     return out + "\n";
+}
+
+std::string withUnit(const Parameter& parameter, double value) {
+    return writeNumber(value, DecimalSymbol()) +
+           (parameter.unit.empty() ? "" : " " + std::string(parameter.unit));
 }
 
 } // namespace
 
-std::string optionValueName(const CheckParameter& parameter) {
+std::string optionValueName(const Parameter& parameter) {
     const std::string_view unit = parameter.unit;
     if (unit.empty())
         return "N";
+    if (parameter.wording == ParameterWording::setting)
+        return std::string(unit);
     if (unit == "%")
         return "PERCENT";
     if (unit == "kΩ")
@@ -118,13 +121,30 @@ std::string simulationSettingsHelp() {
 )";
 #endif
     const BuildSettings defaults;
-    for (const BuildParameter& p : simulationParameters()) {
-        out += "  " + std::string(p.option) + "  " + std::string(p.name) + ": " + std::string(p.meaning) +
-               " (default " + writeNumber(defaults.*p.value, DecimalSymbol()) +
-               (p.unit.empty() ? "" : " " + std::string(p.unit)) + ")\n";
-        out += wrapped(p.basis, "      ");
-    }
+    for (const BuildParameter& p : simulationParameters())
+        out += parameterHelp(p, defaults.*p.value);
     return out;
+}
+
+CLI::Option* addParameterOption(CLI::App& app, const Parameter& parameter, double defaultValue,
+                                std::string& text) {
+    const bool check = parameter.wording == ParameterWording::check;
+    const std::string help =
+        std::string(check ? parameter.label.english : parameter.meaning) + " (default: " +
+        (check ? writeNumber(defaultValue, DecimalSymbol()) : withUnit(parameter, defaultValue)) + ")";
+    return app.add_option(std::string(parameter.option), text, help)->type_name(optionValueName(parameter));
+}
+
+std::string parameterHelp(const Parameter& parameter, double defaultValue) {
+    const std::string option(parameter.option);
+    const std::string byDefault = " (default " + withUnit(parameter, defaultValue) + ")\n";
+    if (parameter.wording == ParameterWording::check)
+        return "\n  " + option + "=" + optionValueName(parameter) + byDefault +
+               wrapped(std::string(parameter.label.english) + ". Basis: " + std::string(parameter.basis) +
+                           ".",
+                       "      ");
+    return "  " + option + "  " + std::string(parameter.name) + ": " + std::string(parameter.meaning) +
+           byDefault + wrapped(parameter.basis, "      ");
 }
 
 std::string helpFooter() {

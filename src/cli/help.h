@@ -22,7 +22,17 @@ class HelpFormatter : public CLI::Formatter {
 // The sections after the option list.
 std::string helpFooter();
 
-// The word for a check parameter's value in the option list: "V", "GS", "PERCENT", "N".
-std::string optionValueName(const CheckParameter& parameter);
+// The word for a parameter's value in the option list: a check parameter's "V", "GS", "PERCENT",
+// a setting's unit "A/mm²", or "N" for a number without a unit.
+std::string optionValueName(const Parameter& parameter);
+
+// Adds the parameter's option, its text kept in `text`: its help gives the meaning and the
+// default, its value the word of optionValueName.
+CLI::Option* addParameterOption(CLI::App& app, const Parameter& parameter, double defaultValue,
+                                std::string& text);
+
+// The parameter's entry in the help's sections: its option, its default, its meaning and the basis
+// of the default, wrapped at the help's width.
+std::string parameterHelp(const Parameter& parameter, double defaultValue);
 
 } // namespace varnesk::cli

@@ -134,11 +134,11 @@ SavedDesign openDesign(const PageSpec& page, const std::string& path, DecimalSym
 
 // The value of a check parameter's option, read as a field's text is.
 double parameterFrom(const CheckParameter& parameter, std::string_view text, DecimalSymbol symbol) {
-    const ReadResult r = parseNumber(text, symbol);
-    if (r.status != ReadStatus::ok || !takes(parameter, r.value))
-        throw UsageError("bad --" + std::string(parameter.option) + " '" + validUtf8(text) + "': give " +
-                         std::string(parameter.ask) + ", " + valuesTaken(parameter));
-    return r.value;
+    const std::optional<double> value = readParameter(parameter, text, symbol);
+    if (!value)
+        throw UsageError("bad " + std::string(parameter.option) + " '" + validUtf8(text) + "': give " +
+                         refusalWords(parameter));
+    return *value;
 }
 
 // Options that exclude each other, declared to CLI11 by excludes(), each group with the sentence
@@ -275,13 +275,8 @@ int run(int argc, char** argv) {
                  "Explain each step the actions ran: formula, operand texts, result");
     app.add_flag("--strict", single.strict,
                  "Exit with status 4 when a check of level warning or error fired");
-    for (std::size_t i = 0; i < checkParameters().size(); ++i) {
-        const CheckParameter& p = checkParameters()[i];
-        app.add_option("--" + std::string(p.option), parameterTexts[i],
-                       std::string(p.meaning.english) +
-                           " (default: " + writeNumber(p.defaultValue, DecimalSymbol()) + ")")
-            ->type_name(optionValueName(p));
-    }
+    for (std::size_t i = 0; i < checkParameters().size(); ++i)
+        addParameterOption(app, checkParameters()[i], checkParameters()[i].defaultValue, parameterTexts[i]);
     app.add_option("--open", openPath,
                    "Start from the design saved in FILE (a .varnesk file of the window) in place of the "
                    "page's defaults")
@@ -345,7 +340,7 @@ int run(int argc, char** argv) {
             }
         }
         for (std::size_t i = 0; i < checkParameters().size(); ++i)
-            if (app.count("--" + std::string(checkParameters()[i].option)) > 0)
+            if (app.count(std::string(checkParameters()[i].option)) > 0)
                 single.checks.set(i, parameterFrom(checkParameters()[i], parameterTexts[i], symbol));
         if (app.count("--report") > 0 && single.report.empty())
             throw UsageError(std::string(reportExcludes));

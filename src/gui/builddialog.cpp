@@ -387,14 +387,14 @@ void BuildDialog::acceptSetting(QLineEdit* edit, const BuildParameter& parameter
     // The rule and the words of the command line's option: a refused text gives way to the last
     // value accepted, and the window says why.
     const std::string text = edit->text().toStdString();
-    if (readBuildParameter(parameter, text, form_.decimalSymbol())) {
+    if (readParameter(parameter, text, form_.decimalSymbol())) {
         edit->setProperty("accepted", edit->text());
         settingsMessage_->clear();
         settingsMessage_->hide();
     } else {
         settingsMessage_->setText(textIn(parameter.label, form_.language()) + QStringLiteral(": '") +
                                   edit->text() + tr2("' is refused: give ", "' 不被接受：应为 ") +
-                                  qs(buildParameterValues(parameter)));
+                                  qs(valuesWords(parameter)));
         settingsMessage_->show();
         edit->setText(edit->property("accepted").toString());
     }
@@ -466,9 +466,9 @@ QString BuildDialog::adviceInWindowWords(std::string_view advice) const {
     for (const BuildParameter& p : buildParameters())
         controls.emplace_back(qs(p.option), quoted(textIn(p.label, language)));
     for (const CheckParameter& p : checkParameters())
-        controls.emplace_back(QStringLiteral("--") + qs(p.option),
-                              quoted(textIn(p.meaning, language)) + QStringLiteral(" (") +
-                                  textIn(texts::checkParametersEntry, language) + QStringLiteral(")"));
+        controls.emplace_back(qs(p.option), quoted(textIn(p.label, language)) + QStringLiteral(" (") +
+                                                textIn(texts::checkParametersEntry, language) +
+                                                QStringLiteral(")"));
     std::ranges::stable_sort(controls, std::greater<>(), [](const auto& c) { return c.first.size(); });
     QString text = qs(advice);
     for (const auto& [option, control] : controls)
@@ -527,8 +527,8 @@ BuildSettings BuildDialog::settings() const {
         s.material = material_->currentData().toString().toStdString();
     const auto parameters = buildParameters();
     for (std::size_t i = 0; i < parameters.size(); ++i) {
-        if (const std::optional<double> value = readBuildParameter(
-                parameters[i], parameters_[i]->text().toStdString(), form_.decimalSymbol()))
+        if (const std::optional<double> value =
+                readParameter(parameters[i], parameters_[i]->text().toStdString(), form_.decimalSymbol()))
             s.*parameters[i].value = *value;
         else
             parameters_[i]->setText(qs(writeNumber(s.*parameters[i].value, form_.decimalSymbol())));

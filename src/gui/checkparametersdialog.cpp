@@ -20,11 +20,11 @@ namespace {
 // What a parameter takes, in the window's language: "a number above 0 and at most 100".
 QString valuesTakenIn(const CheckParameter& p, Language language) {
     if (language == Language::english)
-        return qs(valuesTaken(p));
-    const QString lowest = qs(writeNumber(p.lowest, DecimalSymbol()));
-    QString range = (p.lowestIncluded ? QStringLiteral("不小于 ") : QStringLiteral("大于 ")) + lowest;
-    if (!std::isinf(p.highest))
-        range += QStringLiteral(" 且不大于 ") + qs(writeNumber(p.highest, DecimalSymbol()));
+        return qs(valuesWords(p));
+    const QString lowest = qs(writeNumber(p.range.lowest, DecimalSymbol()));
+    QString range = (p.range.lowestIncluded ? QStringLiteral("不小于 ") : QStringLiteral("大于 ")) + lowest;
+    if (!std::isinf(p.range.highest))
+        range += QStringLiteral(" 且不大于 ") + qs(writeNumber(p.range.highest, DecimalSymbol()));
     return range + QStringLiteral(" 的数");
 }
 
@@ -50,7 +50,7 @@ CheckParametersDialog::CheckParametersDialog(const CheckOptions& options, Decima
         const CheckParameter& p = parameters[i];
         const int row = static_cast<int>(i);
         const QString basis = qs(p.basis);
-        auto* meaning = new QLabel(qs(p.meaning.in(language)), this);
+        auto* meaning = new QLabel(qs(p.label.in(language)), this);
         meaning->setTextFormat(Qt::PlainText);
         meaning->setToolTip(basis);
         auto* edit = new QLineEdit(qs(writeNumber(options.value(i), symbol)), this);
@@ -102,9 +102,9 @@ void CheckParametersDialog::accept() {
     CheckOptions entered = options_;
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         const CheckParameter& p = parameters[i];
-        const ReadResult r = parseNumber(edits_[i]->text().toStdString(), symbol_);
-        if (r.status != ReadStatus::ok || !takes(p, r.value)) {
-            const QString name = qs(p.meaning.in(language_));
+        const std::optional<double> value = readParameter(p, edits_[i]->text().toStdString(), symbol_);
+        if (!value) {
+            const QString name = qs(p.label.in(language_));
             problem_->setText(language_ == Language::english
                                   ? name + QStringLiteral(": give ") + qs(p.ask) + QStringLiteral(", ") +
                                         valuesTakenIn(p, language_)
@@ -114,7 +114,7 @@ void CheckParametersDialog::accept() {
             edits_[i]->selectAll();
             return;
         }
-        entered.set(i, r.value);
+        entered.set(i, *value);
     }
     options_ = entered;
     QDialog::accept();

@@ -229,13 +229,12 @@ void SimulationPanel::simulate() {
         const std::string typed = parameters_[i]->text().trimmed().toStdString();
         if (typed.empty())
             continue;
-        const std::optional<double> value = readBuildParameter(all[i], typed, symbol_);
+        const std::optional<double> value = readParameter(all[i], typed, symbol_);
         if (!value) {
             outcome_.reset();
             showOutcome();
             message_->setText(qs(all[i].label.in(language_)) + QStringLiteral(" '") + qs(typed) +
-                              QStringLiteral("': ") + text("give ", "请输入") +
-                              qs(buildParameterValues(all[i])));
+                              QStringLiteral("': ") + text("give ", "请输入") + qs(valuesWords(all[i])));
             return;
         }
         settings.*all[i].value = *value;

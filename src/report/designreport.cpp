@@ -175,7 +175,7 @@ void parameterTable(std::string& out, const DesignRecord& r) {
         if (r.options.value(i) != p.defaultValue)
             out += " (default " + escaped(writeNumber(p.defaultValue, r.symbol)) + unit + ")";
         // The basis shows where the page is read on a screen.
-        out += "</td><td title=\"" + escaped(p.basis) + "\">" + escaped(p.meaning.english) + "</td></tr>\n";
+        out += "</td><td title=\"" + escaped(p.basis) + "\">" + escaped(p.label.english) + "</td></tr>\n";
     }
     out += "</tbody>\n</table>\n";
 }

@@ -357,8 +357,7 @@ TEST(CheckParameters, AreDeclaredOnceWithWhatTheyMeanAndEachIsUsed) {
         SCOPED_TRACE(std::string(p.name));
         EXPECT_TRUE(names.insert(p.name).second);
         EXPECT_TRUE(options.insert(p.option).second);
-        EXPECT_FALSE(p.meaning.english.empty() || p.meaning.chinese.empty() || p.basis.empty() ||
-                     p.ask.empty());
+        EXPECT_FALSE(p.label.english.empty() || p.label.chinese.empty() || p.basis.empty() || p.ask.empty());
         EXPECT_TRUE(takes(p, p.defaultValue));
         EXPECT_TRUE(used.contains(p.name));
     }
@@ -367,8 +366,8 @@ TEST(CheckParameters, AreDeclaredOnceWithWhatTheyMeanAndEachIsUsed) {
     EXPECT_THROW(options500.set("switchShare", 100.5), std::invalid_argument);
     EXPECT_THROW(options500.set("noSuchParameter", 1), std::logic_error);
     EXPECT_NO_THROW(options500.set("saturationMargin", 0));
-    EXPECT_EQ(valuesTaken(checkParameter("switchShare")), "a number above 0 and at most 100");
-    EXPECT_EQ(valuesTaken(checkParameter("ccTolerance")), "a number from 0 to 100");
+    EXPECT_EQ(valuesWords(checkParameter("switchShare")), "a number above 0 and at most 100");
+    EXPECT_EQ(valuesWords(checkParameter("ccTolerance")), "a number from 0 to 100");
 }
 
 // Choosing parts: whole turns, E96 resistors and a verified flux at or below the limit.

@@ -3,6 +3,9 @@
 
 #include "clirun.h"
 #include "csvcells.h"
+#include "model/checkparameters.h"
+#include "number/numbertext.h"
+#include "transformer/buildsettings.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -568,6 +571,45 @@ TEST(CliBuild, MasWireFileJoinsTheWireCatalogue) {
             << "\n";
     }
     expectUsageError({"ssr", "--catalogue", file, "--wires"}, "mas.ndjson:1: outerDiameter: missing");
+}
+
+// Every declared parameter, check parameter and setting alike, has its line in the option list
+// and its entry in the help's sections, both with its default, and its option refuses a value
+// below its range in the declaration's words.
+TEST(CliBuild, EveryDeclaredParameterHasItsHelpAndItsRefusal) {
+    const CliRun help = runCli({"--help"});
+    ASSERT_EQ(help.status, 0);
+    std::vector<std::pair<const Parameter*, double>> all;
+    for (const CheckParameter& p : checkParameters())
+        all.emplace_back(&p, p.defaultValue);
+    const BuildSettings defaults;
+    for (const auto list : {buildParameters(), simulationParameters()})
+        for (const BuildParameter& p : list)
+            all.emplace_back(&p, defaults.*p.value);
+    for (const auto& [p, defaultValue] : all) {
+        const std::string option(p->option);
+        SCOPED_TRACE(option);
+        const std::string byDefault = writeNumber(defaultValue, DecimalSymbol());
+        // The text from the line that starts with `start` to the next that starts with `next`, or nothing.
+        const auto part = [&](const std::string& start, const std::string& next) {
+            const std::size_t at = help.out.find("\n" + start);
+            return at == std::string::npos
+                       ? std::string()
+                       : help.out.substr(at + 1, help.out.find("\n" + next, at + 1) - at - 1);
+        };
+        // The option list may set the meaning on a line of its own below a long option.
+        EXPECT_NE(part("  " + option + " ", "  -").find("(default: " + byDefault), std::string::npos);
+        const std::string entry = p->wording == ParameterWording::check
+                                      ? part("  " + option + "=", "")
+                                      : part("  " + option + "  " + std::string(p->name) + ": ", "");
+        EXPECT_NE(entry.find("(default " + byDefault), std::string::npos);
+        const ParameterRange& r = p->range;
+        const std::string below = writeNumber(r.lowestIncluded ? r.lowest - 1 : r.lowest, DecimalSymbol());
+        const CliRun refused = runCli({"ssr", option + "=" + below});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err,
+                  "varnesk-cli: bad " + option + " '" + below + "': give " + refusalWords(*p) + "\n");
+    }
 }
 
 } // namespace

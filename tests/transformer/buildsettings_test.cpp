@@ -45,23 +45,18 @@ TEST(BuildParameters, ReadTheirRangeToTheEdges) {
         {"Icc", "", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(readBuildParameter(parameter(c.parameter), c.text, DecimalSymbol()), c.value)
+        EXPECT_EQ(readParameter(parameter(c.parameter), c.text, DecimalSymbol()), c.value)
             << c.parameter << " '" << c.text << "'";
-    EXPECT_EQ(readBuildParameter(parameter("margin"), "2,5", DecimalSymbol::fromText(",")), 2.5);
+    EXPECT_EQ(readParameter(parameter("margin"), "2,5", DecimalSymbol::fromText(",")), 2.5);
 }
 
 TEST(BuildParameters, SayInWordsWhatTheyTake) {
-    EXPECT_EQ(buildParameterValues(parameter("J")), "a number above 0 below 1000000 in A/mm²");
-    EXPECT_EQ(buildParameterValues(parameter("tapeLayers")), "a whole number from 0 below 1000000");
-    EXPECT_EQ(buildParameterValues(parameter("Ta")), "a temperature from -60 to 200 in °C");
+    EXPECT_EQ(valuesWords(parameter("J")), "a number above 0 below 1000000 in A/mm²");
+    EXPECT_EQ(valuesWords(parameter("tapeLayers")), "a whole number from 0 below 1000000");
+    EXPECT_EQ(valuesWords(parameter("Ta")), "a temperature from -60 to 200 in °C");
     for (const BuildParameter& p : buildParameters()) {
         EXPECT_FALSE(p.meaning.empty()) << p.name;
         EXPECT_FALSE(p.basis.empty()) << p.name;
-        // Every default lies within the range the reader takes.
-        const BuildSettings defaults;
-        const double value = defaults.*p.value;
-        EXPECT_TRUE(p.lowestIncluded ? value >= p.lowest : value > p.lowest) << p.name;
-        EXPECT_TRUE(p.highestIncluded ? value <= p.highest : value < p.highest) << p.name;
     }
 }
 

@@ -285,7 +285,7 @@ CheckOptions checkOptionsOf(const ReadJson& object) {
         const double value = numberOf(item.value(), item.key());
         if (!takes(p, value))
             fault("the check parameter " + item.key() + " is " + item.value().dump() + "; it takes " +
-                  valuesTaken(p));
+                  valuesWords(p));
         options.set(*index, value);
     }
     // A range's lowest limit above its highest would make every value fail its check.
@@ -356,9 +356,9 @@ BuildChoice buildChoiceOf(const ReadJson& object) {
                 fault("\"buildRequest\": \"settings\" names " + inQuotes(item.key()) +
                       ", which is no build setting");
             const double value = numberOf(item.value(), item.key());
-            if (!takesBuildParameter(*p, value))
+            if (!takes(*p, value))
                 fault("the build setting " + item.key() + " is " + item.value().dump() + "; it takes " +
-                      buildParameterValues(*p));
+                      valuesWords(*p));
             s.*p->value = value;
         }
     }

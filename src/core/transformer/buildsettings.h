@@ -63,37 +63,14 @@ struct BuildSettings {
 };
 
 // A number setting of a build, declared once: the command line's options and --help, the report
-// and the window's build dialog list it from here, and read it with readBuildParameter.
-struct BuildParameter {
-    std::string_view name;   // as the options and the sheet name it: "J"
-    Bilingual label;         // what the window calls it beside its box: "Current density"
-    std::string_view option; // "--current-density"
-    std::string_view unit;
-    double BuildSettings::*value;
-    std::string_view meaning;
-    std::string_view basis;
-    std::string_view ask; // what a refused text should have been: "a number", "a temperature"
-    // The values it takes: above `lowest` (or from it, when `lowestIncluded`) and below `highest`
-    // (or up to it, when `highestIncluded`).
-    double lowest = 0;
-    bool lowestIncluded = true;
-    double highest = 1e6;
-    bool highestIncluded = false;
-    bool whole = false; // only whole numbers: a count (of tape layers)
+// and the window's build dialog list it from here, and read it with readParameter. Its wording is
+// ParameterWording::setting.
+struct BuildParameter : Parameter {
+    double BuildSettings::*value = nullptr;
 };
 std::span<const BuildParameter> buildParameters();
 // The settings of the circuit simulation, declared the same way; apart from buildParameters so
 // that a build that is not simulated lists, shows and records what it did before.
 std::span<const BuildParameter> simulationParameters();
-
-// The value of a parameter's text, or nothing for a text that is no number or a number the
-// parameter does not take.
-std::optional<double> readBuildParameter(const BuildParameter& parameter, std::string_view text,
-                                         DecimalSymbol symbol);
-// Whether the parameter takes the value (NaN it never takes).
-bool takesBuildParameter(const BuildParameter& parameter, double value);
-// What a refused text should have been, in words: "a number above 0 below 1000000 in A/mm²",
-// "a temperature from -60 to 200 in °C".
-std::string buildParameterValues(const BuildParameter& parameter);
 
 } // namespace varnesk
