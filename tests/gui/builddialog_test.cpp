@@ -2,7 +2,6 @@
 // on a core of the catalogue and finds the smallest core that fits, leaving the page's texts
 // alone but for Ae when the user asks.
 
-#include "transformer/masdocument.h"
 #include "builddialog.h"
 #include "designfiles.h"
 #include "fieldmenu.h"
@@ -10,6 +9,7 @@
 #include "number/significant.h"
 #include "qtext.h"
 #include "simulationpanel.h"
+#include "transformer/masdocument.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -309,7 +309,10 @@ TEST_F(BuildWindow, AdviceNamesTheWindowsOwnControls) {
     // Its windings' layer counts say that they do not fit, and why; never a negative count.
     auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("windingTable"));
     ASSERT_NE(table, nullptr);
-    for (int row = 0; row < 3; ++row)
+    ASSERT_EQ(table->rowCount(), 3);
+    const QString labels[] = {QStringLiteral("初级"), QStringLiteral("次级"), QStringLiteral("辅助")};
+    for (int row = 0; row < table->rowCount(); ++row) {
+        EXPECT_EQ(table->verticalHeaderItem(row)->text(), labels[row]);
         for (int col = 5; col <= 7; ++col) {
             const QTableWidgetItem* item = table->item(row, col);
             ASSERT_NE(item, nullptr);
@@ -317,6 +320,7 @@ TEST_F(BuildWindow, AdviceNamesTheWindowsOwnControls) {
             EXPECT_TRUE(item->toolTip().startsWith(QStringLiteral("not one turn fits across")))
                 << item->toolTip().toStdString();
         }
+    }
     auto* summary = dialog->findChild<QLabel*>(QStringLiteral("buildSummary"));
     ASSERT_NE(summary, nullptr);
     EXPECT_TRUE(summary->text().contains(QStringLiteral("宽度 绕不下，共 4.3 mm，高度 绕不下，共 1.2 mm")))

@@ -1,13 +1,13 @@
 // The build sheet's currents against the formulas evaluated independently, and its fit at the edges.
 
 #include "../chains/formulareader.h"
-#include "transformer/buildsheet.h"
 #include "buildfixture.h"
 #include "catalogue/buildcatalogue.h"
 #include "design/coresearch.h"
 #include "design/designrun.h"
 #include "model/choose.h"
 #include "number/numbertext.h"
+#include "transformer/buildsheet.h"
 
 #include <gtest/gtest.h>
 
@@ -518,6 +518,9 @@ TEST(BuildSearch, WhatEveryCoreSharesIsReportedOnceAndDoesNotDisqualify) {
 // same check at the build's points is one condition.
 TEST(BuildSearch, TheReasonsAreWordedForAPerson) {
     BuildSheet sheet;
+    sheet.windings[0].name = "primary";
+    sheet.windings[1].name = "secondary";
+    sheet.windings[2].name = "auxiliary";
     sheet.windings[0].turnsPerLayer = -6;
     sheet.windings[1].turnsPerLayer = 0;
     sheet.windings[2].turnsPerLayer = 3;
