@@ -2,11 +2,11 @@
 
 #include "transformer/buildsheet.h"
 
-#include "transformer/wirechoice.h"
 #include "catalogue/buildcatalogue.h"
 #include "number/numbertext.h"
 #include "physics/constants.h"
 #include "physics/lossformulas.h"
+#include "transformer/wirechoice.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "transformer/buildsettings.h"
 #include "catalogue/buildparts.h"
 #include "model/chain.h"
 #include "model/checks.h"
 #include "model/explain.h"
 #include "model/page.h"
 #include "physics/losses.h"
+#include "transformer/buildsettings.h"
 
 #include <algorithm>
 #include <array>
