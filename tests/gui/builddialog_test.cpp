@@ -384,6 +384,13 @@ TEST_F(BuildWindow, ThePspArrangementLowersTheLeakageShownInItsTab) {
             << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("漏极峰值 Vdspk "))) << text.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("初级内段")), k == 1) << text.toStdString();
+        // The windings table keeps a row a winding: the sections stand in this tab.
+        const auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("windingTable"));
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->rowCount(), 3);
+        EXPECT_EQ(table->verticalHeaderItem(1)->text(), QStringLiteral("次级"));
+        EXPECT_EQ(table->item(0, 0)->text(),
+                  QString::fromStdString(writeNumber(sheet->windings[0].turns, DecimalSymbol())));
     }
     EXPECT_LT(leakage[1], leakage[0]);
 }
