@@ -4,6 +4,7 @@
 #include "number/numbertext.h"
 #include "number/significant.h"
 #include "transformer/inputrange.h"
+#include "transformer/windingview.h"
 #include "utf8text.h"
 
 namespace varnesk::cli {
@@ -14,7 +15,7 @@ std::string text(double v, DecimalSymbol symbol) {
     return writeNumber(v, symbol);
 }
 
-std::string wireName(const WindingBuild& w) {
+std::string wireName(const WindingRow& w) {
     return w.wire ? std::to_string(w.strands) + " × " + printable(w.wire->name) : "-";
 }
 
@@ -58,17 +59,14 @@ nlohmann::ordered_json temperatureJson(const BuildLosses& l) {
 }
 
 // The primary's sections of a psp build, inner first.
-std::string sectionsLine(const BuildSheet& sheet, DecimalSymbol symbol) {
-    if (sheet.primarySections.size() != 2)
-        return {};
-    std::string out = "  primary in sections:";
-    const char* names[2] = {" inner ", "; outer "};
-    for (std::size_t k = 0; k < 2; ++k) {
-        const SectionBuild& p = sheet.primarySections[k];
-        out += names[k] + text(p.turns, symbol) + " turns in " + text(p.layers, symbol) +
-               (p.layers == 1 ? " layer, " : " layers, ") + text(p.height, symbol) + " mm";
-    }
-    return out + "\n";
+std::string sectionsLine(const std::vector<WindingRow>& rows, DecimalSymbol symbol) {
+    std::string out;
+    for (const WindingRow& r : rows)
+        if (r.section)
+            out += (out.empty() ? "  primary in sections: " : "; ") + std::string(r.name) + " " +
+                   text(r.turns, symbol) + " turns in " + text(*r.layers, symbol) +
+                   (*r.layers == 1 ? " layer, " : " layers, ") + text(*r.height, symbol) + " mm";
+    return out.empty() ? out : out + "\n";
 }
 
 // The leakage, the clamp that holds its spike and the drain's peak.
@@ -133,9 +131,12 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
     out += alignedTable(lines);
     std::vector<std::vector<std::string>> rows{{"  winding", "turns", "peak A", "RMS A", "wire", "bare mm",
                                                 "overall mm", "A/mm²", "turns/layer", "layers", "height mm"}};
-    for (const WindingBuild& w : sheet.windings) {
-        const auto layered = [&](double v) {
-            return layersCounted(w) ? text(v, symbol) : std::string(notFit);
+    const std::vector<WindingRow> windings = windingRows(sheet);
+    for (const WindingRow& w : windings) {
+        if (w.section)
+            continue;
+        const auto layered = [&](const std::optional<double>& v) {
+            return v ? text(*v, symbol) : std::string(notFit);
         };
         rows.push_back({"  " + std::string(w.name), text(w.turns, symbol), text(w.peak, symbol),
                         text(w.rms, symbol), wireName(w), text(w.bare, symbol), text(w.overall, symbol),
@@ -143,8 +144,7 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
                         layered(w.height)});
     }
     out += alignedTable(rows);
-    if (layersCounted(sheet))
-        out += sectionsLine(sheet, symbol);
+    out += sectionsLine(windings, symbol);
     out += "  fit: " + fitWords(sheet, symbol) +
            (sheet.fit.fits ? ": the windings fit\n" : ": the windings do not fit\n");
     if (sheet.losses && sheet.losses->material) {

@@ -48,17 +48,18 @@ std::vector<std::string> openMasFile(const std::string& path, BuildRequest& requ
     }
     request.core = design.core->name;
     request.settings.material = design.material->name;
-    if (const WireSize* primary = design.wires[0]; primary && primary->insulation != tripleInsulated)
+    const std::vector<MasWinding>& windings = design.windings;
+    if (const WireSize* primary = windings[0].wire; primary && primary->insulation != tripleInsulated)
         request.settings.enamel = primary->insulation;
-    if (const WireSize* secondary = design.wires[1])
+    if (const WireSize* secondary = windings[1].wire)
         request.settings.insulation =
             secondary->insulation == tripleInsulated ? Insulation::tiw : Insulation::margin;
-    // The build's turns fields, primary, secondary and auxiliary, and its inductance in mH.
-    constexpr const char* turnsFields[3] = {"zNp", "zNs", "zNf"};
+    // The build's turns fields, primary, secondary and auxiliary in the coil's order, and its
+    // inductance in mH.
+    constexpr const char* turnsFields[masWindingsMost] = {"zNp", "zNs", "zNf"};
     std::vector<std::string> items;
-    for (std::size_t k = 0; k < 3; ++k)
-        if (design.turns[k] > 0)
-            items.push_back(std::string(turnsFields[k]) + "=" + pageText(design.turns[k], symbol));
+    for (std::size_t k = 0; k < windings.size(); ++k)
+        items.push_back(std::string(turnsFields[k]) + "=" + pageText(windings[k].turns, symbol));
     items.push_back("zLp=" + pageText(design.inductance * 1000, symbol));
     return items;
 }

@@ -16,6 +16,7 @@
 #include "transformer/bobbinpicture.h"
 #include "transformer/inputrange.h"
 #include "transformer/masdocument.h"
+#include "transformer/windingview.h"
 #include "windowtexts.h"
 
 #include <QCheckBox>
@@ -48,8 +49,31 @@ namespace varnesk {
 
 namespace {
 
-const QColor windingColours[3] = {QColor(0xc8, 0x55, 0x3d), QColor(0x2f, 0x6f, 0xb0),
-                                  QColor(0x4f, 0x9a, 0x3a)};
+// The windings as the window names and colours them; a winding of another name goes by its own
+// name, in grey.
+struct WindingLook {
+    std::string_view name;
+    std::string_view chinese;
+    QColor colour;
+};
+const WindingLook windingLooks[] = {{"primary", "初级", QColor(0xc8, 0x55, 0x3d)},
+                                    {"secondary", "次级", QColor(0x2f, 0x6f, 0xb0)},
+                                    {"auxiliary", "辅助", QColor(0x4f, 0x9a, 0x3a)}};
+
+const WindingLook* windingLook(std::string_view name) {
+    const auto it = std::ranges::find(windingLooks, name, &WindingLook::name);
+    return it != std::end(windingLooks) ? &*it : nullptr;
+}
+
+QColor windingColour(std::string_view name) {
+    const WindingLook* look = windingLook(name);
+    return look ? look->colour : QColor(Qt::gray);
+}
+
+QString windingLabel(std::string_view name, Language language) {
+    const WindingLook* look = windingLook(name);
+    return textIn(Bilingual{look ? look->chinese : name, name}, language);
+}
 
 } // namespace
 
@@ -97,13 +121,13 @@ void BobbinView::paintEvent(QPaintEvent*) {
     }
     p.setPen(Qt::NoPen);
     for (const BobbinPicture::Strand& s : picture.strands) {
-        p.setBrush(windingColours[s.winding]);
+        p.setBrush(windingColour(sheet_->windings[s.winding].name));
         const double r = std::max(0.5, s.radius * scale * 0.92);
         p.drawEllipse(QPointF(margin + s.x * scale, bottom - s.y * scale), r, r);
     }
-    for (int k = 0; k < 3; ++k)
+    for (std::size_t k = 0; k < picture.bands.size(); ++k)
         for (const BobbinPicture::Box& b : picture.bands[k])
-            p.fillRect(box(b), windingColours[k]);
+            p.fillRect(box(b), windingColour(sheet_->windings[k].name));
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::black, 1.2));
     for (const BobbinPicture::Box& b : picture.boxes)
@@ -240,14 +264,18 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     summary_->setTextFormat(Qt::PlainText);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     right->addWidget(summary_);
-    windings_ = new QTableWidget(3, 9, this);
+    windings_ = new QTableWidget(0, 9, this);
     windings_->setObjectName(QStringLiteral("windingTable"));
     windings_->setHorizontalHeaderLabels({tr2("Turns", "圈数"), tr2("Peak A", "峰值A"),
                                           tr2("RMS A", "有效值A"), tr2("Wire", "线材"), tr2("A/mm²", "A/mm²"),
                                           tr2("Turns/layer", "每层圈数"), tr2("Layers", "层数"),
                                           tr2("Height mm", "高度mm"), tr2("Bare/overall mm", "裸径/外径mm")});
-    windings_->setVerticalHeaderLabels(
-        {tr2("primary", "初级"), tr2("secondary", "次级"), tr2("auxiliary", "辅助")});
+    // Before a build, a row for each winding a build winds.
+    QStringList windingLabels;
+    for (const WindingLook& look : windingLooks)
+        windingLabels << windingLabel(look.name, form.language());
+    windings_->setRowCount(static_cast<int>(windingLabels.size()));
+    windings_->setVerticalHeaderLabels(windingLabels);
     windings_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     windings_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     windings_->setMinimumHeight(130);
@@ -628,9 +656,11 @@ void BuildDialog::showSheet() {
             (f.fits ? tr2("the windings fit", "绕得下") : tr2("the windings do not fit", "绕不下"));
     if (s.losses && s.losses->material) {
         const BuildLosses& l = *s.losses;
+        QStringList windingLosses;
+        for (const double w : l.windings)
+            windingLosses << num(w);
         text += QStringLiteral("\n") + tr2("Losses: core ", "损耗：磁芯 ") + num(l.core) +
-                tr2(" W, windings ", " W，绕组 ") + num(l.windings[0]) + QStringLiteral(" + ") +
-                num(l.windings[1]) + QStringLiteral(" + ") + num(l.windings[2]) +
+                tr2(" W, windings ", " W，绕组 ") + windingLosses.join(QStringLiteral(" + ")) +
                 tr2(" W, total ", " W，合计 ") + num(l.total) + QStringLiteral(" W (") + num(l.share) +
                 tr2(" % of the output)\n", " % 输出功率）\n") + tr2("Temperature: ambient ", "温度：环境 ") +
                 num(l.ambient) + tr2(" °C, rise ", " °C，温升 ") + num(l.rise) +
@@ -648,21 +678,35 @@ void BuildDialog::showSheet() {
     summary_->setText(text);
     const auto acrossCheck = std::ranges::find(s.checks, std::string_view("turns-across"), &FiredCheck::id);
     const QString notAcross = acrossCheck == s.checks.end() ? QString() : qs(acrossCheck->message);
-    for (int k = 0; k < 3; ++k) {
-        const WindingBuild& w = s.windings[k];
+    // The windings whole; the primary's sections stand in the leakage tab.
+    std::vector<WindingRow> rows = windingRows(s);
+    std::erase_if(rows, [](const WindingRow& w) { return w.section; });
+    windings_->setRowCount(static_cast<int>(rows.size()));
+    QStringList labels;
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        const WindingRow& w = rows[static_cast<std::size_t>(row)];
+        labels << windingLabel(w.name, form_.language());
         const QString cells[] = {
             num(w.turns),
             num(w.peak),
             num(w.rms),
             w.wire ? QString::number(w.strands) + QStringLiteral(" × ") + qs(w.wire->name) : QString(),
             num(w.density),
-            num(w.turnsPerLayer),
-            num(w.layers),
-            num(w.height),
+            w.turnsPerLayer ? num(*w.turnsPerLayer) : QString(),
+            w.layers ? num(*w.layers) : QString(),
+            w.height ? num(*w.height) : QString(),
             w.wire ? num(w.bare) + QStringLiteral(" / ") + num(w.overall) : QString()};
-        const double full[] = {w.turns, w.peak, w.rms, 0, w.density, w.turnsPerLayer, w.layers, w.height, 0};
+        const double full[] = {w.turns,
+                               w.peak,
+                               w.rms,
+                               0,
+                               w.density,
+                               w.turnsPerLayer.value_or(0),
+                               w.layers.value_or(0),
+                               w.height.value_or(0),
+                               0};
         // Where not one turn fits across, the layer counts are no numbers to wind by.
-        const bool across = layersCounted(w);
+        const bool across = w.layers.has_value();
         for (int col = 0; col < 9; ++col) {
             const bool layered = col >= 5 && col <= 7;
             auto* item =
@@ -671,10 +715,11 @@ void BuildDialog::showSheet() {
                 item->setToolTip(notAcross);
             else if (full[col] != 0)
                 item->setToolTip(qs(writeNumber(full[col], symbol)));
-            item->setForeground(windingColours[k].darker(130));
-            windings_->setItem(k, col, item);
+            item->setForeground(windingColour(w.name).darker(130));
+            windings_->setItem(row, col, item);
         }
     }
+    windings_->setVerticalHeaderLabels(labels);
     QString fired;
     for (const FiredCheck& f2 : s.checks)
         fired += qs(levelName(f2.level)) + QStringLiteral(" ") + qs(f2.id) + QStringLiteral(": ") +

@@ -7,6 +7,7 @@
 #include "svg.h"
 #include "transformer/bobbinpicture.h"
 #include "transformer/inputrange.h"
+#include "transformer/windingview.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,7 @@ std::string row(const std::vector<std::string>& cells, std::string_view cls = {}
     return out + "</tr>\n";
 }
 
-std::string wireText(const WindingBuild& w) {
+std::string wireText(const WindingRow& w) {
     if (!w.wire)
         return "–";
     return std::to_string(w.strands) + " × " + escaped(w.wire->name);
@@ -65,7 +66,10 @@ std::string inputRange(const BuildSheet& sheet, DecimalSymbol symbol) {
     return out;
 }
 
-constexpr std::string_view windingClass[3] = {"w-primary", "w-secondary", "w-auxiliary"};
+// A winding's colour class in the drawing and its key: the style sheet colours each by its name.
+std::string windingClass(const WindingBuild& w) {
+    return "w-" + std::string(w.name);
+}
 
 // The leakage, the clamp that holds its spike and the drain's peak, each with its basis.
 std::string leakageAndClamp(const BuildSheet& sheet, DecimalSymbol symbol) {
@@ -135,11 +139,12 @@ std::string bobbinSvg(const BuildSheet& sheet, DecimalSymbol symbol) {
         svg.rect(X(b.x), Y(b.y + b.height), b.width * scale, b.height * scale, cls);
     }
     for (const BobbinPicture::Strand& s : p.strands)
-        svg.circle(X(s.x), Y(s.y), std::max(0.4, s.radius * scale * 0.92), windingClass[s.winding]);
-    for (int k = 0; k < 3; ++k)
+        svg.circle(X(s.x), Y(s.y), std::max(0.4, s.radius * scale * 0.92),
+                   windingClass(sheet.windings[s.winding]));
+    for (std::size_t k = 0; k < p.bands.size(); ++k)
         for (const BobbinPicture::Box& b : p.bands[k])
             svg.rect(X(b.x), Y(b.y + b.height), b.width * scale, b.height * scale,
-                     std::string(windingClass[k]) + " band");
+                     windingClass(sheet.windings[k]) + " band");
     for (const BobbinPicture::Box& b : p.boxes)
         if (b.part == BobbinPicture::Part::window)
             svg.rect(X(b.x), Y(b.y + b.height), b.width * scale, b.height * scale, "window");
@@ -155,9 +160,8 @@ std::string bobbinSvg(const BuildSheet& sheet, DecimalSymbol symbol) {
     // Key.
     const double keyLeft = X(p.breadth) + 24;
     double keyY = top + 8;
-    for (int k = 0; k < 3; ++k) {
-        const WindingBuild& w = sheet.windings[k];
-        svg.rect(keyLeft, keyY - 8, 10, 10, windingClass[k]);
+    for (const WindingBuild& w : sheet.windings) {
+        svg.rect(keyLeft, keyY - 8, 10, 10, windingClass(w));
         svg.text(keyLeft + 16, keyY, std::string(w.name), Svg::Anchor::start, "title");
         svg.text(keyLeft + 16, keyY + 13,
                  label(w.turns, symbol) + " T, " + std::to_string(w.strands) + " × " +
@@ -222,23 +226,22 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
            "A</th>"
            "<th>RMS A</th><th>Wire</th><th>Bare / overall mm</th><th>A/mm²</th><th>Turns per layer</th>"
            "<th>Layers</th><th>Height mm</th></tr>\n";
-    for (int k = 0; k < 3; ++k) {
-        const WindingBuild& w = sheet.windings[k];
-        auto num = [&](double v) { return "<span class=\"num\">" + label(v, symbol) + "</span>"; };
-        const auto layered = [&](double v) { return layersCounted(w) ? num(v) : std::string(notFit); };
-        out += row({"<span class=\"key " + std::string(windingClass[k]) + "\"></span>" + std::string(w.name) +
+    auto num = [&](double v) { return "<span class=\"num\">" + label(v, symbol) + "</span>"; };
+    for (const WindingRow& w : windingRows(sheet)) {
+        const std::string of(sheet.windings[w.winding].name);
+        if (w.section) {
+            out += row({"&nbsp;&nbsp;" + of + ", " + std::string(w.name) + " section", num(w.turns), "", "",
+                        "", "", "", "", num(*w.layers), num(*w.height)});
+            continue;
+        }
+        const auto layered = [&](const std::optional<double>& v) {
+            return v ? num(*v) : std::string(notFit);
+        };
+        out += row({"<span class=\"key " + windingClass(sheet.windings[w.winding]) + "\"></span>" + of +
                         " (" + std::string(w.turnsField) + ")",
                     num(w.turns), num(w.peak), num(w.rms), wireText(w),
                     w.wire ? num(w.bare) + " / " + num(w.overall) : "–", num(w.density),
                     layered(w.turnsPerLayer), layered(w.layers), layered(w.height)});
-        if (k == 0 && sheet.primarySections.size() == 2 && layersCounted(sheet)) {
-            const char* names[2] = {"inner section", "outer section"};
-            for (std::size_t i = 0; i < 2; ++i) {
-                const SectionBuild& p = sheet.primarySections[i];
-                out += row({std::string("&nbsp;&nbsp;primary, ") + names[i], num(p.turns), "", "", "", "", "",
-                            "", num(p.layers), num(p.height)});
-            }
-        }
     }
     out += "</table>\n";
     const BuildFit& fit = sheet.fit;

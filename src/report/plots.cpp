@@ -296,7 +296,9 @@ std::string lossFigure(const DesignRecord& r, const Sweep& sweep) {
         if (s.losses) {
             const BuildLosses& l = *s.losses;
             loss[0] = l.core;
-            loss[1] = l.windings[0] + l.windings[1] + l.windings[2];
+            loss[1] = 0;
+            for (const double w : l.windings)
+                loss[1] += w;
             loss[2] = l.total;
         }
         for (std::size_t k = 0; k < std::size(pointNames) && k < s.operatingPoints.size(); ++k)

@@ -156,7 +156,8 @@ TEST(CliBuild, NamedCoreTypesItsAeAndTheTableShowsTheBuild) {
     const std::vector<std::string> words{std::istream_iterator<std::string>(headings), {}};
     EXPECT_EQ(std::vector<std::string>(words.end() - 4, words.end()),
               (std::vector<std::string>{"turns/layer", "layers", "height", "mm"}));
-    for (std::size_t k = 0; k < 3; ++k) {
+    ASSERT_EQ(windings.size(), 3u);
+    for (std::size_t k = 0; k < windings.size(); ++k) {
         const Json& w = windings[k];
         SCOPED_TRACE(w["name"].get<std::string>());
         std::istringstream row(header[static_cast<std::ptrdiff_t>(k) + 1]);

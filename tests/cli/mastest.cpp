@@ -61,6 +61,32 @@ TEST(CliMas, ExportOpensAgainToTheSameBuild) {
               "TIW");
 }
 
+// A coil of two windings gives the primary's and the secondary's turns; the auxiliary's stay the
+// page's, as in a run that names no zNf.
+TEST(CliMas, ACoilWithoutAnAuxiliaryOpens) {
+    const std::vector<std::string> charger{"ssr",     "Vo=5",   "Io=2",   "Iocp=2.5", "Vovp=6",
+                                           "Vf=0.45", "ef=82",  "Vor=90", "f=65",     "Bmax=3000",
+                                           "Krf=0.6", "--core", "EPC 25"};
+    const std::string file = ::testing::TempDir() + "two-windings.json";
+    ASSERT_EQ(runCli(joined(charger, {"design", "choose", "verify", "build", "--mas", file})).status, 0);
+    auto doc = nlohmann::ordered_json::parse(fileText(file));
+    auto& coil = doc["magnetic"]["coil"]["functionalDescription"];
+    coil.erase(2);
+    std::ofstream(file) << doc.dump();
+    std::vector<std::string> opened(charger.begin(), charger.end() - 2);
+    const CliRun back = runCli(joined(opened, {"--open-mas", file, "verify", "build", "--json"}));
+    ASSERT_EQ(back.status, 0) << back.err;
+    const auto windings = nlohmann::ordered_json::parse(back.out)["build"]["windings"];
+    ASSERT_EQ(windings.size(), 3u);
+    EXPECT_EQ(windings[0]["turns"], coil[0]["numberTurns"]);
+    EXPECT_EQ(windings[1]["turns"], coil[1]["numberTurns"]);
+    const auto plain = nlohmann::ordered_json::parse(
+        runCli(joined(charger, {"zNp=" + coil[0]["numberTurns"].dump(),
+                                "zNs=" + coil[1]["numberTurns"].dump(), "verify", "build", "--json"}))
+            .out);
+    EXPECT_EQ(windings[2]["turns"], plain["build"]["windings"][2]["turns"]);
+}
+
 TEST(CliMas, RefusedDocumentsAndOptions) {
     const std::string file = ::testing::TempDir() + "refused.json";
     ASSERT_EQ(runCli({"ssr", "--core", "EPC 25", "design", "verify", "build", "--mas", file}).status, 0);

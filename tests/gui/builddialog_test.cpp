@@ -343,7 +343,10 @@ TEST_F(BuildWindow, AdviceNamesTheWindowsOwnControls) {
     // Its windings' layer counts say that they do not fit, and why; never a negative count.
     auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("windingTable"));
     ASSERT_NE(table, nullptr);
-    for (int row = 0; row < 3; ++row)
+    ASSERT_EQ(table->rowCount(), 3);
+    const QString labels[] = {QStringLiteral("初级"), QStringLiteral("次级"), QStringLiteral("辅助")};
+    for (int row = 0; row < table->rowCount(); ++row) {
+        EXPECT_EQ(table->verticalHeaderItem(row)->text(), labels[row]);
         for (int col = 5; col <= 7; ++col) {
             const QTableWidgetItem* item = table->item(row, col);
             ASSERT_NE(item, nullptr);
@@ -351,6 +354,7 @@ TEST_F(BuildWindow, AdviceNamesTheWindowsOwnControls) {
             EXPECT_TRUE(item->toolTip().startsWith(QStringLiteral("not one turn fits across")))
                 << item->toolTip().toStdString();
         }
+    }
     auto* summary = dialog->findChild<QLabel*>(QStringLiteral("buildSummary"));
     ASSERT_NE(summary, nullptr);
     EXPECT_TRUE(summary->text().contains(QStringLiteral("宽度 绕不下，共 4.3 mm，高度 绕不下，共 1.2 mm")))
@@ -392,6 +396,13 @@ TEST_F(BuildWindow, ThePspArrangementLowersTheLeakageShownInItsTab) {
             << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("漏极峰值 Vdspk "))) << text.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("初级内段")), k == 1) << text.toStdString();
+        // The windings table keeps a row a winding: the sections stand in this tab.
+        const auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("windingTable"));
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->rowCount(), 3);
+        EXPECT_EQ(table->verticalHeaderItem(1)->text(), QStringLiteral("次级"));
+        EXPECT_EQ(table->item(0, 0)->text(),
+                  QString::fromStdString(writeNumber(sheet->windings[0].turns, DecimalSymbol())));
     }
     EXPECT_LT(leakage[1], leakage[0]);
 }

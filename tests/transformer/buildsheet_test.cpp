@@ -518,6 +518,9 @@ TEST(BuildSearch, WhatEveryCoreSharesIsReportedOnceAndDoesNotDisqualify) {
 // same check at the build's points is one condition.
 TEST(BuildSearch, TheReasonsAreWordedForAPerson) {
     BuildSheet sheet;
+    sheet.windings[0].name = "primary";
+    sheet.windings[1].name = "secondary";
+    sheet.windings[2].name = "auxiliary";
     sheet.windings[0].turnsPerLayer = -6;
     sheet.windings[1].turnsPerLayer = 0;
     sheet.windings[2].turnsPerLayer = 3;

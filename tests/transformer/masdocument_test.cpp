@@ -56,9 +56,9 @@ TEST(MasDocument, HoldsTheBuildsNumbersInMasFields) {
         EXPECT_EQ(points[i]["name"], std::string(p.name));
         EXPECT_EQ(points[i]["conditions"]["ambientTemperature"].get<double>(), 40.0);
         const ordered_json& excitations = points[i]["excitationsPerWinding"];
-        ASSERT_EQ(excitations.size(), 3u);
-        const double rms[3] = {p.Iprms, p.Isrms, sheet.windings[2].rms};
-        for (std::size_t k = 0; k < 3; ++k) {
+        ASSERT_EQ(excitations.size(), sheet.windings.size());
+        const std::vector<double> rms = {p.Iprms, p.Isrms, sheet.windings[2].rms};
+        for (std::size_t k = 0; k < rms.size(); ++k) {
             const ordered_json& e = excitations[k];
             EXPECT_EQ(keys(e), (Keys{"name", "frequency", "current", "voltage"}));
             EXPECT_EQ(e["frequency"].get<double>(), p.frequency);
@@ -92,9 +92,9 @@ TEST(MasDocument, HoldsTheBuildsNumbersInMasFields) {
     EXPECT_EQ(core["numberStacks"], 1);
 
     const ordered_json& coil = doc["magnetic"]["coil"]["functionalDescription"];
-    ASSERT_EQ(coil.size(), 3u);
-    const char* sides[3] = {"primary", "secondary", "primary"};
-    for (std::size_t k = 0; k < 3; ++k) {
+    ASSERT_EQ(coil.size(), sheet.windings.size());
+    const std::vector<std::string> sides = {"primary", "secondary", "primary"};
+    for (std::size_t k = 0; k < sides.size(); ++k) {
         EXPECT_EQ(keys(coil[k]), (Keys{"name", "numberTurns", "numberParallels", "isolationSide", "wire"}));
         EXPECT_EQ(coil[k]["name"], std::string(sheet.windings[k].name));
         EXPECT_EQ(coil[k]["numberTurns"], static_cast<int>(sheet.windings[k].turns));
@@ -111,6 +111,7 @@ TEST(MasDocument, HoldsTheBuildsNumbersInMasFields) {
         // The loss is the one at the point's hot spot, which stands apart from the ambient.
         EXPECT_GT(l.hotSpot, l.ambient + 1);
         EXPECT_EQ(outputs[i]["coreLosses"]["temperature"].get<double>(), l.hotSpot);
+        ASSERT_EQ(l.windings.size(), 3u);
         EXPECT_EQ(outputs[i]["windingLosses"]["windingLosses"].get<double>(),
                   l.windings[0] + l.windings[1] + l.windings[2]);
     }
@@ -141,12 +142,47 @@ TEST(MasDocument, ReadsBackTurnsInductanceCoreAndWires) {
     const BuildCatalogues catalogues = testCatalogues();
     const MasDesign read = readMasDocument(masDocument(sheet, {}, dot).dump(), "t.json", catalogues);
     EXPECT_EQ(read.inductance, 0.002);
-    EXPECT_EQ(read.turns, (std::array<double, 3>{40, 4, 6}));
+    ASSERT_EQ(read.windings.size(), 3u);
     EXPECT_EQ(read.core, &catalogues.cores[0]);
     ASSERT_NE(read.material, nullptr);
     EXPECT_EQ(read.material->name, "N87");
-    for (const WireSize* w : read.wires)
-        EXPECT_EQ(w, &catalogues.wires[0]);
+    const double turns[] = {40, 4, 6};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(read.windings[k].turns, turns[k]) << k;
+        EXPECT_EQ(read.windings[k].wire, &catalogues.wires[0]) << k;
+    }
+}
+
+// A coil of two windings (no auxiliary) reads back as two, and a winding without a wire as one
+// without; a coil of one or of four windings is no flyback transformer the build winds.
+TEST(MasDocument, ReadsTheCoilsWindingsAsListed) {
+    const BuildCatalogues catalogues = testCatalogues();
+    ordered_json doc = masDocument(chargerSheet(), {}, dot);
+    ordered_json& coil = doc["magnetic"]["coil"]["functionalDescription"];
+    coil.erase(2);
+    coil[1].erase("wire");
+    const MasDesign two = readMasDocument(doc.dump(), "t.json", catalogues);
+    ASSERT_EQ(two.windings.size(), 2u);
+    EXPECT_EQ(two.windings[0].turns, 40);
+    EXPECT_EQ(two.windings[0].wire, &catalogues.wires[0]);
+    EXPECT_EQ(two.windings[1].turns, 4);
+    EXPECT_EQ(two.windings[1].wire, nullptr);
+
+    const std::string refusal = "t.json: magnetic.coil.functionalDescription: not a list of two or three "
+                                "windings (primary, secondary, auxiliary)";
+    for (const std::size_t count : {1u, 4u}) {
+        ordered_json changed = doc;
+        ordered_json& listed = changed["magnetic"]["coil"]["functionalDescription"];
+        listed = ordered_json::array();
+        for (std::size_t k = 0; k < count; ++k)
+            listed.push_back(coil[0]);
+        try {
+            (void)readMasDocument(changed.dump(), "t.json", catalogues);
+            ADD_FAILURE() << count;
+        } catch (const MasDocumentError& e) {
+            EXPECT_EQ(e.what(), refusal) << count;
+        }
+    }
 }
 
 // Lists in lists, `levels` deep.

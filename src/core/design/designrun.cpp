@@ -90,11 +90,10 @@ bool firedAt(std::span<const FiredCheck> fired, const CheckPoint& point, std::st
 }
 
 std::string turnsAcrossWords(const BuildSheet& sheet) {
-    constexpr std::array<std::string_view, 3> windings{"primary", "secondary", "auxiliary"};
     std::vector<std::string> none;
-    for (std::size_t i = 0; i < windings.size(); ++i)
-        if (sheet.windings[i].turnsPerLayer < 1)
-            none.push_back("the " + std::string(windings[i]));
+    for (const WindingBuild& w : sheet.windings)
+        if (w.turnsPerLayer < 1)
+            none.push_back("the " + std::string(w.name));
     std::string out = "not one turn of ";
     for (std::size_t i = 0; i < none.size(); ++i)
         out += (i == 0 ? "" : i + 1 == none.size() ? " or " : ", ") + none[i];

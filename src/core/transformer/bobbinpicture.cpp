@@ -18,11 +18,14 @@ BobbinPicture bobbinPicture(const BuildSheet& sheet) {
     p.breadth = fit.breadth;
     p.height = std::max(fit.height, fit.heightUsed);
     double strandCount = 0;
-    for (const WindingBuild& w : sheet.windings)
+    double windingHeight = 0;
+    for (const WindingBuild& w : sheet.windings) {
         strandCount += std::ceil(std::max(0.0, w.turns)) * w.strands;
+        windingHeight += w.height;
+    }
     p.strandsLeftOut = strandCount > maxStrands;
-    const double tape = sheet.fit.heightUsed -
-                        (sheet.windings[0].height + sheet.windings[1].height + sheet.windings[2].height);
+    p.bands.resize(sheet.windings.size());
+    const double tape = sheet.fit.heightUsed - windingHeight;
     // The sections outward from the tube: each winding whole, or in psp the primary's two around the
     // secondary; tape over each.
     struct Section {
@@ -31,11 +34,21 @@ BobbinPicture bobbinPicture(const BuildSheet& sheet) {
         double layers;
     };
     const auto whole = [&](int k) { return Section{k, sheet.windings[k].turns, sheet.windings[k].layers}; };
-    std::vector<Section> sections = {whole(0), whole(1), whole(2)};
-    if (sheet.primarySections.size() == 2) {
-        const SectionBuild& inner = sheet.primarySections[0];
-        const SectionBuild& outer = sheet.primarySections[1];
-        sections = {{0, inner.turns, inner.layers}, whole(1), {0, outer.turns, outer.layers}, whole(2)};
+    std::vector<Section> sections;
+    const bool split = sheet.primarySections.size() == 2;
+    if (split)
+        sections.push_back({0, sheet.primarySections[0].turns, sheet.primarySections[0].layers});
+    // In psp the windings between the primary's sections are those wound against it (the
+    // secondary); the auxiliary stays outermost.
+    const auto between = [&](const WindingBuild& w) { return w.name != "primary" && w.name != "auxiliary"; };
+    for (int k = 0; k < static_cast<int>(sheet.windings.size()); ++k)
+        if (!split || between(sheet.windings[k]))
+            sections.push_back(whole(k));
+    if (split) {
+        sections.push_back({0, sheet.primarySections[1].turns, sheet.primarySections[1].layers});
+        for (int k = 0; k < static_cast<int>(sheet.windings.size()); ++k)
+            if (sheet.windings[k].name == "auxiliary")
+                sections.push_back(whole(k));
     }
     const double tapeEach = std::max(0.0, tape / static_cast<double>(sections.size()));
     double y = 0;

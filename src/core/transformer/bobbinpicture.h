@@ -16,7 +16,7 @@ struct BobbinPicture {
         double x, y, width, height;
     };
     struct Strand {
-        int winding; // 0 primary, 1 secondary, 2 auxiliary
+        int winding; // its place in the sheet's windings: 0 the primary
         double x, y; // centre
         double radius;
     };
@@ -24,8 +24,8 @@ struct BobbinPicture {
     double height = 0; // the taller of the bobbin's winding height and the build
     std::vector<Box> boxes;
     std::vector<Strand> strands;
-    bool strandsLeftOut = false; // too many to draw one by one: each layer a band instead
-    std::vector<Box> bands[3];   // per winding, its layers when strands are left out
+    bool strandsLeftOut = false;         // too many to draw one by one: each layer a band instead
+    std::vector<std::vector<Box>> bands; // per winding of the sheet, its layers when strands are left out
 };
 
 // The picture of a build; empty when the build did not reach its layers.

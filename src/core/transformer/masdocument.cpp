@@ -55,17 +55,24 @@ losses::PiecewiseLinearWave windingVoltage(const OperatingPoint& p, double ratio
     return {{0, on}, {p.D, on}, {p.D, off}, {end, off}, {end, 0}, {1, 0}};
 }
 
+// A winding's current over the period at an operating point: the primary's ramp during D, the
+// secondary's during Ds, the auxiliary's steady load current.
+losses::PiecewiseLinearWave windingCurrent(const WindingBuild& w, const OperatingPoint& p) {
+    if (w.name == "primary")
+        return losses::primaryCurrent(p.D, p.Ipk, p.Iv);
+    if (w.name == "secondary")
+        return losses::secondaryCurrent(p.D, p.Ds, p.Isp, p.Isv);
+    return losses::steadyCurrent(w.peak);
+}
+
 ordered_json operatingPoint(const BuildSheet& sheet, const OperatingPoint& p, double ambient) {
-    const std::array<losses::PiecewiseLinearWave, 3> currents = {
-        losses::primaryCurrent(p.D, p.Ipk, p.Iv), losses::secondaryCurrent(p.D, p.Ds, p.Isp, p.Isv),
-        losses::steadyCurrent(sheet.windings[2].peak)};
+    const double primaryTurns = sheet.windings.front().turns;
     ordered_json excitations = ordered_json::array();
-    for (std::size_t k = 0; k < 3; ++k) {
-        const WindingBuild& w = sheet.windings[k];
-        const double ratio = sheet.windings[0].turns > 0 ? w.turns / sheet.windings[0].turns : 0.0;
+    for (const WindingBuild& w : sheet.windings) {
+        const double ratio = primaryTurns > 0 ? w.turns / primaryTurns : 0.0;
         excitations.push_back({{"name", w.name},
                                {"frequency", p.frequency},
-                               {"current", waveform(currents[k])},
+                               {"current", waveform(windingCurrent(w, p))},
                                {"voltage", waveform(windingVoltage(p, ratio))}});
     }
     return {{"name", p.name},
@@ -163,10 +170,11 @@ std::vector<double> sampleWave(const losses::PiecewiseLinearWave& wave, int coun
 ordered_json masDocument(const BuildSheet& sheet, const BuildSettings& settings, DecimalSymbol symbol) {
     if (!sheet.complete || sheet.stop || sheet.operatingPoints.empty() || !sheet.core)
         throw std::invalid_argument("the build did not run to its end");
-    const std::array<WindingBuild, 3>& w = sheet.windings;
+    const auto& windings = sheet.windings;
+    const double primaryTurns = windings.front().turns;
     ordered_json ratios = ordered_json::array();
-    for (std::size_t k = 1; k < 3; ++k)
-        ratios.push_back({{"nominal", w[k].turns > 0 ? w[0].turns / w[k].turns : 0.0}});
+    for (std::size_t k = 1; k < windings.size(); ++k)
+        ratios.push_back({{"nominal", windings[k].turns > 0 ? primaryTurns / windings[k].turns : 0.0}});
     ordered_json points = ordered_json::array();
     ordered_json outputs = ordered_json::array();
     for (const OperatingPoint& p : sheet.operatingPoints) {
@@ -180,12 +188,12 @@ ordered_json masDocument(const BuildSheet& sheet, const BuildSettings& settings,
     const std::string material(sheet.losses && sheet.losses->material ? sheet.losses->material->name
                                                                       : materialName(settings, *sheet.core));
     ordered_json coil = ordered_json::array();
-    for (std::size_t k = 0; k < 3; ++k)
-        coil.push_back({{"name", w[k].name},
-                        {"numberTurns", wholeOrNot(w[k].turns)},
-                        {"numberParallels", w[k].strands},
-                        {"isolationSide", k == 1 ? "secondary" : "primary"},
-                        {"wire", w[k].wire ? masWireName(*w[k].wire) : std::string()}});
+    for (const WindingBuild& w : windings)
+        coil.push_back({{"name", w.name},
+                        {"numberTurns", wholeOrNot(w.turns)},
+                        {"numberParallels", w.strands},
+                        {"isolationSide", w.name == "secondary" ? "secondary" : "primary"},
+                        {"wire", w.wire ? masWireName(*w.wire) : std::string()}});
     ordered_json doc;
     doc["masVersion"] = "1.0.0";
     doc["masConformance"] = "B";
@@ -257,22 +265,23 @@ MasDesign readMasDocument(std::string_view text, std::string_view fileName,
     const std::string coilPath = "magnetic.coil.functionalDescription";
     const json& windings =
         reader.at(reader.at(magnetic, "coil", "magnetic."), "functionalDescription", "magnetic.coil.");
-    if (!windings.is_array() || windings.size() < 2 || windings.size() > 3)
+    if (!windings.is_array() || windings.size() < 2 || windings.size() > masWindingsMost)
         reader.fail(coilPath, "not a list of two or three windings (primary, secondary, auxiliary)");
     for (std::size_t k = 0; k < windings.size(); ++k) {
         const std::string path = coilPath + "[" + std::to_string(k) + "].";
-        out.turns[k] = reader.number(windings[k], "numberTurns", path);
-        if (!(out.turns[k] > 0))
+        MasWinding& w = out.windings.emplace_back();
+        w.turns = reader.number(windings[k], "numberTurns", path);
+        if (!(w.turns > 0))
             reader.fail(path + "numberTurns", "not above 0");
-        if (out.turns[k] != std::floor(out.turns[k]))
-            reader.fail(path + "numberTurns", shortNumber(out.turns[k]) + " is no whole number of turns");
+        if (w.turns != std::floor(w.turns))
+            reader.fail(path + "numberTurns", shortNumber(w.turns) + " is no whole number of turns");
         if (!windings[k].contains("wire"))
             continue;
         const std::string wire = reader.text(windings[k], "wire", path);
         for (const WireSize& size : catalogues.wires)
-            if (!out.wires[k] && (masWireName(size) == wire || size.name == wire))
-                out.wires[k] = &size;
-        if (!out.wires[k])
+            if (!w.wire && (masWireName(size) == wire || size.name == wire))
+                w.wire = &size;
+        if (!w.wire)
             reader.fail(path + "wire", "no wire " + quotedExcerpt(wire) + " in the wire catalogue");
     }
     return out;

@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnesk {
 
@@ -42,14 +42,23 @@ std::vector<double> sampleWave(const losses::PiecewiseLinearWave& wave, int coun
 nlohmann::ordered_json masDocument(const BuildSheet& sheet, const BuildSettings& settings,
                                    DecimalSymbol symbol);
 
+// One winding of a MAS document's coil.
+struct MasWinding {
+    double turns = 0;
+    const WireSize* wire = nullptr; // null where the winding names no wire
+};
+
 // What a MAS document gives of a design, found in the catalogues.
 struct MasDesign {
-    double inductance = 0;         // H, the magnetising inductance
-    std::array<double, 3> turns{}; // primary, secondary, auxiliary (0: no such winding)
+    double inductance = 0;            // H, the magnetising inductance
+    std::vector<MasWinding> windings; // in the coil's order: primary, secondary, then auxiliary if any
     const CoreShape* core = nullptr;
     const losses::Material* material = nullptr;
-    std::array<const WireSize*, 3> wires{}; // null where the winding names no wire
 };
+
+// The most windings a MAS document's coil may list: those a build winds (primary, secondary,
+// auxiliary); the auxiliary may be left out.
+inline constexpr std::size_t masWindingsMost = 3;
 
 // Reads a MAS document's magnetising inductance, its windings' turns and wires (primary,
 // secondary, then auxiliary, in the coil's order) and its core's shape and material. Throws
