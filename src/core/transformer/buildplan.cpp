@@ -39,18 +39,21 @@ BuildPlan makeBuildPlan(const PageSpec& page) {
     addLossQuantities(s);
     addCurrentQuantities(s, recipe);
     addResultQuantities(s);
+    PlanChains& a = plan.chains_;
     std::vector<Step> firstSteps = recipe.currents;
     addWireSteps(firstSteps, recipe.frequency);
+    a.currents = s.chains.size();
     s.chains.push_back(Chain{buildWord, std::move(firstSteps)});
+    a.fit = s.chains.size();
     s.chains.push_back(Chain{buildWord, fitSteps(Arrangement::ps)});
+    a.losses = s.chains.size();
     s.chains.push_back(Chain{buildWord, lossSteps(recipe, Arrangement::ps)});
     s.checks = recipe.checks;
     addFitChecks(s.checks);
     addLossChecks(s.checks);
     if (recipe.pointSteps)
-        addOperatingPoints(s, recipe, *plan.names_);
+        addOperatingPoints(s, recipe, *plan.names_, a);
     addLeakageQuantities(s);
-    BuildPlan::ArrangementChains& a = plan.arrangementChains_;
     a.splitFit = s.chains.size();
     s.chains.push_back(Chain{buildWord, fitSteps(Arrangement::psp)});
     a.splitLosses = s.chains.size();
@@ -107,10 +110,11 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
     r.set("height", core.height);
     r.set("MLT", core.meanTurn);
 
-    if (r.run(resolved_[0])) {
+    const PlanChains& c = chains_;
+    if (r.run(resolved_[c.currents])) {
         sheet::chooseWires(r, wires, settings);
         if (!out.stop)
-            out.complete = r.run(resolved_[split ? arrangementChains_.splitFit : 1]);
+            out.complete = r.run(resolved_[split ? c.splitFit : c.fit]);
     }
 
     const BuildRecipe& recipe = *recipe_;
@@ -119,16 +123,14 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
     const bool layered = out.complete && r.read("tplP") >= 1 && r.read("tplS") >= 1 && r.read("tplA") >= 1;
     if (layered)
         sheet::estimateLosses(r, recipe, hasValleys, core, settings,
-                              resolved_[split ? arrangementChains_.splitLosses : 2]);
-    if (out.complete && recipe.pointSteps && !out.stop)
-        sheet::buildOperatingPoints(r, recipe, resolved_[3], resolved_[4], resolved_[5], core, settings,
-                                    layered);
+                              resolved_[split ? c.splitLosses : c.losses]);
+    if (out.complete && c.points && !out.stop)
+        sheet::buildOperatingPoints(r, recipe, resolved_[*c.mains], resolved_[*c.points],
+                                    resolved_[*c.fringing], core, settings, layered);
     // The leakage, like the losses, needs windings of real layers.
-    if (layered && !out.stop &&
-        sheet::buildLeakage(
-            r, resolved_[split ? arrangementChains_.splitLeakage : arrangementChains_.leakage]) &&
-        arrangementChains_.clamp)
-        sheet::buildClamp(r, resolved_[*arrangementChains_.clamp]);
+    if (layered && !out.stop && sheet::buildLeakage(r, resolved_[split ? c.splitLeakage : c.leakage]) &&
+        c.clamp)
+        sheet::buildClamp(r, resolved_[*c.clamp]);
     out.checks = runChecks(s, texts, symbol, settings.checks, [&](FieldId id) { return written[id]; });
     for (std::size_t i = 0; i < s.fields.size(); ++i)
         out.texts.emplace_back(s.fields[i].name, texts.text(static_cast<FieldId>(i)));

@@ -63,6 +63,24 @@ inline bool layersCounted(const BuildSheet& sheet) {
     return std::ranges::all_of(sheet.windings, [](const WindingBuild& w) { return layersCounted(w); });
 }
 
+// The places in a plan's chains() of each chain, by what it works out. The build runs them in this
+// order: the currents and the wires, the fit (of ps or psp), the loss estimate's explanation, the
+// mains, the operating points and the gap's reluctances, the fringing of the gap, the leakage and
+// the clamp. A page without an input range has no mains, points, fringing or clamp.
+struct PlanChains {
+    std::size_t currents = 0;    // the currents and the diameters the windings need
+    std::size_t fit = 0;         // the fit of the windings one after the other (ps)
+    std::size_t splitFit = 0;    // the fit with the primary in two sections (psp)
+    std::size_t losses = 0;      // the loss estimate's explanation for ps
+    std::size_t splitLosses = 0; // for psp
+    std::optional<std::size_t> mains;
+    std::optional<std::size_t> points; // both operating points and the gap's reluctances
+    std::optional<std::size_t> fringing;
+    std::optional<std::size_t> clamp;
+    std::size_t leakage = 0;      // the leakage inductance of ps
+    std::size_t splitLeakage = 0; // of psp
+};
+
 // The build sheet of a page: its quantities, formulas and checks, described once.
 class BuildPlan {
   public:
@@ -70,6 +88,8 @@ class BuildPlan {
     // The quantities as fields: name, unit, meaning (the page's fields it reads come first).
     const PageSpec& sheet() const { return sheet_; }
     const std::vector<ResolvedChain>& chains() const { return resolved_; }
+    // Where in chains() each chain is.
+    const PlanChains& chainsByName() const { return chains_; }
     // The page's fields that the build reads: the first fields of sheet().
     std::span<const FieldSpec> pageFields() const { return {sheet_.fields.data(), pageFields_}; }
 
@@ -81,25 +101,16 @@ class BuildPlan {
     // The plan of a page that has a build recipe; throws std::out_of_range for one without.
     static const BuildPlan& of(const PageSpec& page);
 
-    // The places in chains() of the chains that depend on the windings' arrangement.
-    struct ArrangementChains {
-        std::size_t splitFit = 0;     // the fit with the primary in two sections (psp)
-        std::size_t splitLosses = 0;  // the loss estimate's explanation for psp
-        std::size_t leakage = 0;      // the leakage inductance of ps
-        std::size_t splitLeakage = 0; // of psp
-        std::optional<std::size_t> clamp;
-    };
-
   private:
     friend BuildPlan makeBuildPlan(const PageSpec& page);
     const PageSpec* page_ = nullptr;
     const BuildRecipe* recipe_ = nullptr;
     std::shared_ptr<const std::string> key_; // the sheet's key: the page's, then "-build"
     PageSpec sheet_;
-    std::vector<ResolvedChain> resolved_;            // the currents, then the fit
+    std::vector<ResolvedChain> resolved_;            // in the order of the build's run
     std::size_t pageFields_ = 0;                     // the first fields of the sheet are the page's
     std::shared_ptr<std::deque<std::string>> names_; // the operating points' quantities' names and meanings
-    ArrangementChains arrangementChains_;
+    PlanChains chains_;
 };
 
 } // namespace varnesk

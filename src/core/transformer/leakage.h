@@ -31,7 +31,7 @@ namespace sheet {
 class SheetRun;
 
 // The windings in sections (psp), the leakage inductance of either arrangement and the RCD clamp
-// that holds its spike: the quantities, and the chains of the plan's ArrangementChains.
+// that holds its spike: the quantities.
 void addLeakageQuantities(PageSpec& s);
 // The leakage inductance from the one-dimensional field of the windings (MLT, heights, tape and Bu
 // in mm: the heights over the breadth need no factor, MLT ÷ 1000 to m, H × 1e6 to µH), and its

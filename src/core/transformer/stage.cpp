@@ -173,8 +173,10 @@ void addPointSteps(std::vector<Step>& points, const BuildRecipe& recipe, const P
 
 } // namespace
 
-void addOperatingPoints(PageSpec& s, const BuildRecipe& recipe, std::deque<std::string>& names) {
+void addOperatingPoints(PageSpec& s, const BuildRecipe& recipe, std::deque<std::string>& names,
+                        PlanChains& chains) {
     addStageQuantities(s);
+    chains.mains = s.chains.size();
     s.chains.push_back(mainsChain(recipe));
     std::vector<Step> points = {
         step("VMIN", {"VMINsq"}, []<class X>(X VMINsq) { return sqrt(VMINsq); }),
@@ -188,7 +190,9 @@ void addOperatingPoints(PageSpec& s, const BuildRecipe& recipe, std::deque<std::
         addPointSteps(points, recipe, at, busOf[k]);
     }
     addGapSteps(points);
+    chains.points = s.chains.size();
     s.chains.push_back(Chain{buildWord, std::move(points)});
+    chains.fringing = s.chains.size();
     s.chains.push_back(fringingChain());
     addGapChecks(s.checks, recipe);
 }

@@ -20,6 +20,7 @@
 namespace varnesk {
 
 class ResolvedChain;
+struct PlanChains;
 
 // One operating point of the input range as the build works it out: the bus, the mode, the
 // currents, the flux and, once the windings are known, the losses at the hot spot they settle at.
@@ -70,9 +71,10 @@ namespace sheet {
 class SheetRun;
 
 // The input range: the power through the transformer and the bus at the lowest and highest
-// mains (chain 3), each operating point and the reluctances of the gap (chain 4), and the
-// fringing of the gap the core needs (chain 5, once the gap is solved).
-void addOperatingPoints(PageSpec& s, const BuildRecipe& recipe, std::deque<std::string>& names);
+// mains (the plan's mains chain), each operating point and the reluctances of the gap (its points), and
+// the fringing of the gap the core needs (its fringing, once the gap is solved); records their places.
+void addOperatingPoints(PageSpec& s, const BuildRecipe& recipe, std::deque<std::string>& names,
+                        PlanChains& chains);
 // The RCD clamp at the operating point of the largest Ipk² × f, the one whose clamp burns the most
 // (Llk in µH, Cclamp in nF; the capacitor holds the ripple to 10 % of Vclamp).
 Chain clampChain();
