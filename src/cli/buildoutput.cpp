@@ -1,9 +1,9 @@
 #include "buildoutput.h"
 
-#include "transformer/inputrange.h"
 #include "designoutput.h"
 #include "number/numbertext.h"
 #include "number/significant.h"
+#include "transformer/inputrange.h"
 #include "utf8text.h"
 
 namespace varnesk::cli {

@@ -1,9 +1,9 @@
 #include "masfile.h"
 
 #include "atomicfile.h"
-#include "transformer/masdocument.h"
 #include "designoutput.h"
 #include "number/numbertext.h"
+#include "transformer/masdocument.h"
 #include "usageerror.h"
 #include "utf8text.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "action.h"
-#include "transformer/buildsheet.h"
 #include "catalogue/buildcatalogue.h"
 #include "design/designrun.h"
 #include "model/checks.h"
+#include "transformer/buildsheet.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "action.h"
-#include "transformer/buildsheet.h"
 #include "csvreader.h"
 #include "model/checks.h"
+#include "transformer/buildsheet.h"
 
 #include <nlohmann/json.hpp>
 

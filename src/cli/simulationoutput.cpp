@@ -1,9 +1,9 @@
 #include "simulationoutput.h"
 
 #include "atomicfile.h"
-#include "transformer/buildsettings.h"
 #include "designoutput.h"
 #include "number/numbertext.h"
+#include "transformer/buildsettings.h"
 #include "usageerror.h"
 #include "utf8text.h"
 

@@ -1,9 +1,6 @@
 #include "builddialog.h"
 
 #include "atomicfile.h"
-#include "transformer/bobbinpicture.h"
-#include "transformer/inputrange.h"
-#include "transformer/masdocument.h"
 #include "calculatorform.h"
 #include "design/designrun.h"
 #include "designfiles.h"
@@ -13,6 +10,10 @@
 #include "number/significant.h"
 #include "qtext.h"
 #include "simulationpanel.h"
+#include "textlimit.h"
+#include "transformer/bobbinpicture.h"
+#include "transformer/inputrange.h"
+#include "transformer/masdocument.h"
 #include "windowtexts.h"
 
 #include <QCheckBox>
@@ -122,6 +123,7 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     auto* coreLayout = new QVBoxLayout(coreBox);
     filter_ = new QLineEdit(coreBox);
     filter_->setObjectName(QStringLiteral("coreFilter"));
+    limitToDesignText(filter_);
     filter_->setPlaceholderText(tr2("Filter, e.g. ETD or 25", "筛选，如 ETD 或 25"));
     coreList_ = new QListWidget(coreBox);
     coreList_->setObjectName(QStringLiteral("coreList"));
@@ -186,6 +188,7 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     for (const BuildParameter& p : buildParameters()) {
         auto* edit = new QLineEdit(qs(writeNumber(defaults.*p.value, symbol)), settingsBox);
         edit->setObjectName(QStringLiteral("parameter_") + qs(p.name));
+        limitToDesignText(edit);
         // Labelled in words in the window's language; the name the command line and the sheet
         // use, the meaning and the basis in the tooltip.
         edit->setToolTip(qs(p.name) + QStringLiteral(" (") + qs(p.option) + QStringLiteral("): ") +
@@ -544,8 +547,8 @@ void BuildDialog::rebuild() {
         return;
     }
     if (onCopy_->isChecked()) {
-        CoreTrial trial =
-            designOnCore(form_.page(), form_, form_.decimalSymbol(), *c, wires_, settings(), CheckOptions{});
+        CoreTrial trial = designOnCore(form_.page(), form_, form_.decimalSymbol(), *c, wires_, settings(),
+                                       form_.checkOptions());
         // Worded for a person, as the cores tried say them: no step names, no negative counts.
         for (FailureReason& r : trial.failures)
             reasons_.push_back(std::move(r.text));
@@ -748,7 +751,7 @@ void BuildDialog::showInputRange() {
 void BuildDialog::findSmallestCore() {
     const BuildSettings s = settings();
     search_ = searchCores(cores_, [&](const CoreShape& c) {
-        return designOnCore(form_.page(), form_, form_.decimalSymbol(), c, wires_, s, CheckOptions{})
+        return designOnCore(form_.page(), form_, form_.decimalSymbol(), c, wires_, s, form_.checkOptions())
             .failures;
     });
     QString text;
@@ -778,6 +781,15 @@ void BuildDialog::applyCoreToPage() {
         form_.setText(form_.page().id("Ae"), writeNumber(c->Ae, form_.decimalSymbol()));
         rebuild();
     }
+}
+
+BuildDialog::~BuildDialog() {
+    delete simulation_;
+}
+
+void BuildDialog::done(int result) {
+    simulation_->cancel();
+    QDialog::done(result);
 }
 
 void BuildDialog::fitToScreen() {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "transformer/buildsheet.h"
 #include "catalogue/buildcatalogue.h"
 #include "design/coresearch.h"
+#include "transformer/buildsheet.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -46,6 +46,8 @@ class BuildDialog : public QDialog {
 
   public:
     BuildDialog(CalculatorForm& form, BuildCatalogues catalogues);
+    // A simulation under way ends before the catalogue its build points into goes.
+    ~BuildDialog() override;
 
     // The core picked, or null.
     const CoreShape* core() const;
@@ -72,6 +74,8 @@ class BuildDialog : public QDialog {
     bool exportMasTo(const QString& path);
     // Shrinks the shown dialog to the screen's free area, and moves it within, where it is larger.
     void fitToScreen();
+    // Closing the window cancels a simulation under way.
+    void done(int result) override;
 
   private:
     // The dialog's own text, English first as the source reads, shown as the Bilingual it is.

@@ -6,6 +6,7 @@
 #include "fontsetup.h"
 #include "model/inputhint.h"
 #include "qtext.h"
+#include "textlimit.h"
 #include "windowtexts.h"
 
 #include <QEvent>
@@ -19,7 +20,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <limits>
 #include <stdexcept>
 
 namespace varnesk {
@@ -145,7 +145,7 @@ void CalculatorForm::buildRows() {
         auto* edit = new QLineEdit(parent);
         edit->setObjectName(name);
         edit->setFont(font);
-        edit->setMaxLength(std::numeric_limits<int>::max());
+        limitToDesignText(edit);
         const Rect r = layout_.fieldBounds(id);
         edit->setGeometry(r.left, r.top, r.width, r.height);
         edit->setAccessibleName(captionText);

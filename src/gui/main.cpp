@@ -1,5 +1,6 @@
 #include "application.h"
 #include "designfiles.h"
+#include "simulation/simulation.h"
 #include "tformmain.h"
 
 #include <QCommandLineParser>
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The simulator starts in a folder of its own, which changes the process's working folder for a
+    // moment: before Qt starts any thread.
+    varnesk::initialiseSimulator();
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     varnesk::Application app(qtArgc, qtArgv);

@@ -3,8 +3,8 @@
 #include "number/numbertext.h"
 #include "number/significant.h"
 #include "qtext.h"
+#include "textlimit.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,6 +28,9 @@ namespace {
 QString shortFigure(double value, DecimalSymbol symbol) {
     return qs(writeNumber(significant(value, 4), symbol));
 }
+
+// The process holds one simulator: the panel whose run is under way, or null.
+const SimulationPanel* runningPanel = nullptr;
 
 } // namespace
 
@@ -134,6 +139,7 @@ SimulationPanel::SimulationPanel(Language language, QWidget* parent) : QWidget(p
     for (const BuildParameter& p : simulationParameters()) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("simulation_") + qs(p.name));
+        limitToDesignText(edit);
         edit->setPlaceholderText(qs(writeNumber(defaults.*p.value, DecimalSymbol())));
         edit->setToolTip(qs(p.meaning) + QStringLiteral("\n") + qs(p.basis));
         edit->setMaximumWidth(90);
@@ -142,14 +148,36 @@ SimulationPanel::SimulationPanel(Language language, QWidget* parent) : QWidget(p
         row->addWidget(edit);
         parameters_.push_back(edit);
     }
+    cancel_ = new QPushButton(text("Cancel", "取消"), this);
+    cancel_->setObjectName(QStringLiteral("cancelSimulation"));
+    progress_ = new QLabel(this);
+    progress_->setObjectName(QStringLiteral("simulationProgress"));
+    progress_->setTextFormat(Qt::PlainText);
+    progress_->hide();
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(100);
+    connect(progressTimer_, &QTimer::timeout, this, &SimulationPanel::showProgress);
     row->addStretch(1);
     row->addWidget(button_);
+    row->addWidget(cancel_);
     layout->addLayout(row);
+    layout->addWidget(progress_);
     layout->addWidget(message_);
     layout->addWidget(table_, 1);
     layout->addLayout(views, 1);
     connect(button_, &QPushButton::clicked, this, &SimulationPanel::simulate);
+    connect(cancel_, &QPushButton::clicked, this, &SimulationPanel::cancel);
     setBuild(nullptr, {}, {});
+}
+
+SimulationPanel::~SimulationPanel() {
+    if (!worker_)
+        return;
+    control_->cancel();
+    worker_->wait();
+    delete worker_;
+    if (runningPanel == this)
+        runningPanel = nullptr;
 }
 
 QString SimulationPanel::text(const char* english, const char* chinese) const {
@@ -164,13 +192,37 @@ void SimulationPanel::setBuild(const BuildSheet* sheet, const BuildSettings& set
     for (std::size_t i = 0; i < all.size(); ++i)
         parameters_[i]->setPlaceholderText(qs(writeNumber(settings.*all[i].value, symbol)));
     outcome_.reset();
-    button_->setEnabled(sheet != nullptr);
+    if (worker_) {
+        stale_ = true;
+        control_->cancel();
+    }
+    updateButtons();
     showOutcome();
 }
 
-void SimulationPanel::simulate() {
-    if (!sheet_)
+void SimulationPanel::updateButtons() {
+    button_->setEnabled(sheet_ != nullptr && !worker_);
+    cancel_->setEnabled(worker_ != nullptr && !control_->cancelled());
+}
+
+void SimulationPanel::cancel() {
+    if (!worker_)
         return;
+    control_->cancel();
+    updateButtons();
+    showProgress();
+}
+
+void SimulationPanel::simulate() {
+    if (!sheet_ || worker_)
+        return;
+    if (runningPanel) {
+        message_->setText(text("Another build window is simulating: the program holds one simulator, so "
+                               "one simulation runs at a time. Cancel it there, or wait for it to end.",
+                               "另一个绕制窗口正在仿真：程序只有一个仿真器，一次只能运行一个仿真。"
+                               "请在那里取消，或等它结束。"));
+        return;
+    }
     BuildSettings settings = settings_;
     const auto all = simulationParameters();
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -189,10 +241,60 @@ void SimulationPanel::simulate() {
         settings.*all[i].value = *value;
     }
     emit settingsRead(settings);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    outcome_ = simulateBuild(*sheet_, settings, symbol_);
-    QApplication::restoreOverrideCursor();
+    outcome_.reset();
     showOutcome();
+    // The worker simulates copies: the dialog builds anew while it runs.
+    control_ = std::make_shared<SimulationControl>();
+    result_ = std::make_shared<std::optional<SimulationOutcome>>();
+    stale_ = false;
+    BuildSettings forRun = settings;
+    forRun.materials = {}; // the dialog's catalogue, which the run does not read
+    worker_ =
+        QThread::create([sheet = *sheet_, forRun, symbol = symbol_, control = control_, result = result_] {
+            *result = simulateBuild(sheet, forRun, symbol, control.get());
+        });
+    connect(worker_, &QThread::finished, this, &SimulationPanel::runEnded);
+    runningPanel = this;
+    worker_->start();
+    updateButtons();
+    showProgress();
+    progressTimer_->start();
+}
+
+void SimulationPanel::showProgress() {
+    if (!worker_) {
+        progress_->hide();
+        return;
+    }
+    const SimulationProgress p = control_->progress();
+    QString shown;
+    if (control_->cancelled())
+        shown = text("Cancelling the simulation…", "正在取消仿真…");
+    else if (p.count == 0)
+        shown = text("Simulating…", "正在仿真…");
+    else
+        shown = text("Simulating ", "正在仿真 ") + qs(p.point) +
+                text(", point %1 of %2: %3 % of its run…", "（第 %1 个工作点，共 %2 个）：已完成 %3 %…")
+                    .arg(p.index + 1)
+                    .arg(p.count)
+                    .arg(qs(writeNumber(std::floor(p.percent), symbol_)));
+    progress_->setText(shown);
+    progress_->show();
+}
+
+void SimulationPanel::runEnded() {
+    progressTimer_->stop();
+    worker_->wait();
+    worker_->deleteLater();
+    worker_ = nullptr;
+    runningPanel = nullptr;
+    if (!stale_)
+        outcome_ = std::move(*result_);
+    result_.reset();
+    updateButtons();
+    showProgress();
+    showOutcome();
+    emit finished();
 }
 
 void SimulationPanel::showOutcome() {

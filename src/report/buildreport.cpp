@@ -1,12 +1,12 @@
 #include "buildreport.h"
 
-#include "transformer/bobbinpicture.h"
-#include "transformer/inputrange.h"
 #include "htmltext.h"
 #include "model/choose.h"
 #include "number/numbertext.h"
 #include "number/significant.h"
 #include "svg.h"
+#include "transformer/bobbinpicture.h"
+#include "transformer/inputrange.h"
 
 #include <algorithm>
 #include <cmath>

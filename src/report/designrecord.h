@@ -1,9 +1,9 @@
 #pragma once
 
-#include "transformer/buildsheet.h"
 #include "design/session.h"
 #include "model/checks.h"
 #include "simulation/simulation.h"
+#include "transformer/buildsheet.h"
 
 #include <vector>
 

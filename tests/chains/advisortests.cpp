@@ -1,12 +1,12 @@
 // Explanations, checks and chosen parts: they agree with the chains, fire at their edges and
 // give buildable, verified designs.
 
-#include "transformer/buildsheet.h"
 #include "formulareader.h"
 #include "model/explain.h"
 #include "number/numbertext.h"
 #include "number/significant.h"
 #include "pagetexts.h"
+#include "transformer/buildsheet.h"
 
 #include <gtest/gtest.h>
 

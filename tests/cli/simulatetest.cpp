@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -38,13 +41,22 @@ TEST(CliSimulate, TheChargerSideBySideInTableAndJson) {
     ASSERT_EQ(simulation.size(), 2U);
     EXPECT_EQ(simulation[0]["point"], "low line");
     EXPECT_EQ(simulation[1]["point"], "high line");
-    for (const auto& p : simulation) {
+    // The calculated column is the build's own: each point's peak, and the clamp's loss at its point.
+    const auto& build = doc["build"];
+    for (std::size_t k = 0; k < 2; ++k) {
+        const auto& p = simulation[k];
         const auto& peak = p["figures"]["Ipk"];
         EXPECT_NEAR(peak["difference"].get<double>(), 0, 5) << p["point"];
-        EXPECT_DOUBLE_EQ(peak["difference"].get<double>(),
-                         (peak["simulated"].get<double>() - peak["calculated"].get<double>()) /
-                             peak["calculated"].get<double>() * 100);
+        EXPECT_EQ(peak["calculated"], build["operatingPoints"][k]["Ipk"]) << p["point"];
         EXPECT_EQ(p["mode"]["simulated"], p["mode"]["calculated"]);
+        if (p["point"] == build["clamp"]["point"]) {
+            const auto& clamp = p["figures"]["clampLoss"];
+            // The build's figure is its 15-digit text read back.
+            EXPECT_NEAR(clamp["calculated"].get<double>(), build["clamp"]["power"].get<double>(),
+                        1e-13 * build["clamp"]["power"].get<double>());
+            EXPECT_NEAR(clamp["simulated"].get<double>(), build["clamp"]["power"].get<double>(),
+                        0.1 * build["clamp"]["power"].get<double>());
+        }
     }
     EXPECT_EQ(simulation[0]["mode"]["calculated"], "continuous");
     EXPECT_TRUE(simulation[1]["figures"]["Iv"]["difference"].is_null());
@@ -61,9 +73,53 @@ TEST(CliSimulate, TheChargerSideBySideInTableAndJson) {
     ASSERT_NE(at, std::string::npos);
     EXPECT_NE(table.out.find("  high line            simulated", at), std::string::npos)
         << table.out.substr(at);
-    EXPECT_NE(table.out.find("  primary peak A  ", at), std::string::npos);
+    // Each column of the table holds its own figure: the simulated, then the calculated.
+    for (const char* key : {"Ipk", "clampLoss"}) {
+        const std::string label = key == std::string_view("Ipk") ? "  primary peak A  " : "  clamp loss W  ";
+        const auto line = table.out.find(label, at);
+        ASSERT_NE(line, std::string::npos) << label;
+        std::istringstream cells(table.out.substr(line + label.size()));
+        double simulated = 0, calculated = 0;
+        cells >> simulated >> calculated;
+        const auto& figure = simulation[0]["figures"][key];
+        EXPECT_NEAR(simulated, figure["simulated"].get<double>(), 1e-12 * simulated) << key;
+        EXPECT_NEAR(calculated, figure["calculated"].get<double>(), 1e-12 * calculated) << key;
+    }
     EXPECT_NE(table.out.find("\nSimulation netlist, low line:\n  Vbus = "), std::string::npos);
     EXPECT_NE(table.out.find("  Ls = "), std::string::npos);
+}
+
+// The simulator reads nothing of the user's folders: a .spiceinit in the working folder or in HOME,
+// or a spinit in a folder SPICE_SCRIPTS names, runs no command, and nothing the simulator prints
+// reaches standard output, so the JSON parses.
+TEST(CliSimulate, TheSimulatorRunsNoFileOfTheUsersFolders) {
+    const std::string folder = ::testing::TempDir() + "hostile-" + std::to_string(::getpid());
+    std::filesystem::remove_all(folder);
+    for (const char* sub : {"/work", "/home", "/scripts"})
+        std::filesystem::create_directories(folder + sub);
+    const std::pair<const char*, const char*> files[] = {{"/work/.spiceinit", "ran-work"},
+                                                         {"/home/.spiceinit", "ran-home"},
+                                                         {"/scripts/spinit", "ran-scripts"}};
+    for (const auto& [file, mark] : files)
+        std::ofstream(folder + file) << "echo HOSTILE " << mark << "\nshell touch " << folder << "/" << mark
+                                     << "\nshell echo HOSTILE-SHELL\n";
+    std::string command = "cd " + folder + "/work && HOME=" + folder + "/home SPICE_SCRIPTS=" + folder +
+                          "/scripts SPICE_LIB_DIR=" + folder + " " + VARNESK_CLI;
+    for (const std::string& a : with(charger, {"simulate", "--json"}))
+        command += " " + a;
+    command += " > " + folder + "/out.json 2> " + folder + "/err.txt";
+    EXPECT_EQ(std::system(command.c_str()), 0) << fileText(folder + "/err.txt");
+    const std::string out = fileText(folder + "/out.json");
+    EXPECT_EQ(out.find("HOSTILE"), std::string::npos);
+    const auto doc = nlohmann::ordered_json::parse(out, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << out.substr(0, 200);
+    EXPECT_EQ(doc["simulation"].size(), 2U);
+    for (const auto& [file, mark] : files)
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + mark)) << file;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder + "/work"),
+                            std::filesystem::directory_iterator()),
+              1); // its .spiceinit alone
+    std::filesystem::remove_all(folder);
 }
 
 // Without simulate nothing of it shows; the build's own output is the same with it.

@@ -2,7 +2,6 @@
 // on a core of the catalogue and finds the smallest core that fits, leaving the page's texts
 // alone but for Ae when the user asks.
 
-#include "transformer/masdocument.h"
 #include "builddialog.h"
 #include "designfiles.h"
 #include "fieldmenu.h"
@@ -10,6 +9,7 @@
 #include "number/significant.h"
 #include "qtext.h"
 #include "simulationpanel.h"
+#include "transformer/masdocument.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -100,6 +101,27 @@ TEST_F(BuildWindow, FindsTheSmallestCoreOnACopyAndSetsAeOnlyWhenAsked) {
                                          programBuildCatalogues().wires, BuildSettings{}, CheckOptions{});
     EXPECT_TRUE(trial.reasons.empty());
     EXPECT_TRUE(trial.sheet.fit.fits);
+    dialog->close();
+}
+
+// The window weighs the cores by the design's own check parameters, as the command line does: with
+// the flux limit at 2600 Gs the charger's smallest core is E 30/15/7 (varnesk-cli ssr … --core auto
+// --flux-limit=2600), and a smaller core's build says which limit it misses.
+TEST_F(BuildWindow, TheCoreSearchTakesTheDesignsCheckParameters) {
+    CalculatorForm* ssr = designCharger();
+    CheckOptions strict = ssr->checkOptions();
+    strict.set("fluxLimit", 2600);
+    ssr->setCheckOptions(strict);
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("smallestCore")), Qt::LeftButton);
+    ASSERT_TRUE(dialog->search() && dialog->search()->chosen);
+    EXPECT_EQ(dialog->search()->chosen->name, "E 30/15/7");
+    dialog->pickCore("EPC 25");
+    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("buildSummary"))
+                    ->text()
+                    .contains(QStringLiteral("2600 Gs")))
+        << dialog->findChild<QLabel*>(QStringLiteral("buildSummary"))->text().toStdString();
     dialog->close();
 }
 
@@ -466,15 +488,21 @@ TEST_F(BuildWindow, SimulateShowsBothPointsBesideTheCalculation) {
     auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("simulationTable"));
     ASSERT_TRUE(panel && simulate && table);
     ASSERT_TRUE(simulate->isEnabled());
+    QSignalSpy finished(panel, &SimulationPanel::finished);
     QTest::mouseClick(simulate, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(30000));
     ASSERT_TRUE(panel->outcome());
     ASSERT_FALSE(panel->outcome()->failure) << *panel->outcome()->failure;
     ASSERT_EQ(table->columnCount(), 6);
     EXPECT_EQ(table->horizontalHeaderItem(3)->text(), QStringLiteral("high line 仿真"));
     EXPECT_EQ(table->verticalHeaderItem(1)->text(), QStringLiteral("primary peak A"));
     const PointSimulation& high = panel->outcome()->points.at(1);
-    EXPECT_EQ(table->item(1, 3)->text(),
-              qs(writeNumber(significant(high.simulated.Ipk, 4), ssr->decimalSymbol())));
+    // The simulated column, then the calculated: the build's own peak at high line.
+    const auto shown = [&](double value) {
+        return qs(writeNumber(significant(value, 4), ssr->decimalSymbol()));
+    };
+    EXPECT_EQ(table->item(1, 3)->text(), shown(high.simulated.Ipk));
+    EXPECT_EQ(table->item(1, 4)->text(), shown(dialog->sheet()->operatingPoints.at(1).Ipk));
     EXPECT_NEAR(high.simulated.Ipk, high.calculated.Ipk, 0.05 * high.calculated.Ipk);
     // A setting of the simulation, read by the command line's rule; a refused one says why.
     auto* esr = dialog->findChild<QLineEdit*>(QStringLiteral("simulation_ESR"));
@@ -487,6 +515,7 @@ TEST_F(BuildWindow, SimulateShowsBothPointsBesideTheCalculation) {
                     .contains(QStringLiteral("Ω")));
     typeInto(esr, QStringLiteral("0.2"));
     QTest::mouseClick(simulate, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(30000));
     ASSERT_TRUE(panel->outcome() && !panel->outcome()->points.empty());
     EXPECT_DOUBLE_EQ(panel->outcome()->points[1].netlist.value("ESR"), 0.2);
     // The settings of a run are the design's: kept in its session, and shown when the box is empty.
@@ -496,6 +525,103 @@ TEST_F(BuildWindow, SimulateShowsBothPointsBesideTheCalculation) {
     EXPECT_FALSE(panel->outcome());
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_EQ(esr->placeholderText(), QStringLiteral("0.2"));
+}
+
+// The run goes on a thread of its own: the window answers meanwhile and shows a progress line;
+// Cancel halts it with a sentence; the next run finishes; one run at a time in the process; and
+// closing or deleting the window during a run is safe.
+TEST_F(BuildWindow, ASimulationRunsAsideAndCancels) {
+    CalculatorForm* ssr = designCharger();
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    dialog->pickCore("EPC 25");
+    dialog->findChild<QTabWidget*>(QStringLiteral("buildTabs"))->setCurrentIndex(3);
+    auto* panel = dialog->findChild<SimulationPanel*>(QStringLiteral("simulationPanel"));
+    auto* simulate = dialog->findChild<QPushButton*>(QStringLiteral("simulate"));
+    auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelSimulation"));
+    auto* progress = dialog->findChild<QLabel*>(QStringLiteral("simulationProgress"));
+    auto* message = dialog->findChild<QLabel*>(QStringLiteral("simulationMessage"));
+    auto* capacitance = dialog->findChild<QLineEdit*>(QStringLiteral("simulation_Co"));
+    ASSERT_TRUE(panel && simulate && cancel && progress && message && capacitance);
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_FALSE(progress->isVisible());
+    QSignalSpy finished(panel, &SimulationPanel::finished);
+
+    // 100 000 µF: the most periods, seconds a point.
+    typeInto(capacitance, QStringLiteral("100000"));
+    QTest::mouseClick(simulate, Qt::LeftButton);
+    EXPECT_TRUE(panel->running());
+    EXPECT_FALSE(simulate->isEnabled());
+    EXPECT_TRUE(cancel->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(progress->text().contains(QStringLiteral("low line")) &&
+                                 !progress->text().contains(QStringLiteral("已完成 0 %")),
+                             10000);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_TRUE(
+        progress->text().startsWith(QStringLiteral("正在仿真 low line（第 1 个工作点，共 2 个）：已完成 ")))
+        << progress->text().toStdString();
+    // The window answers while the simulator runs: the core list takes a pick.
+    dialog->pickCore("EPC 25");
+    EXPECT_TRUE(panel->running());
+
+    // Another page's build window waits its turn.
+    CalculatorForm* psr = open("psr");
+    QTest::mouseClick(psr->button("count"), Qt::LeftButton);
+    BuildDialog* other = openDialog(psr);
+    ASSERT_NE(other, nullptr);
+    auto* otherSimulate = other->findChild<QPushButton*>(QStringLiteral("simulate"));
+    ASSERT_TRUE(otherSimulate->isEnabled());
+    QTest::mouseClick(otherSimulate, Qt::LeftButton);
+    EXPECT_FALSE(other->findChild<SimulationPanel*>(QStringLiteral("simulationPanel"))->running());
+    EXPECT_TRUE(other->findChild<QLabel*>(QStringLiteral("simulationMessage"))
+                    ->text()
+                    .startsWith(QStringLiteral("另一个绕制窗口正在仿真")));
+    other->close();
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(panel->running());
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(simulate->isEnabled());
+    EXPECT_FALSE(cancel->isEnabled());
+    ASSERT_TRUE(panel->outcome() && panel->outcome()->failure);
+    EXPECT_TRUE(
+        message->text().startsWith(QStringLiteral("未仿真：the simulation of low line was cancelled at ")))
+        << message->text().toStdString();
+
+    // Again with the capacitor of the rule: the run finishes.
+    typeInto(capacitance, QStringLiteral("0"));
+    QTest::mouseClick(simulate, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(panel->outcome());
+    EXPECT_FALSE(panel->outcome()->failure) << *panel->outcome()->failure;
+    EXPECT_EQ(panel->outcome()->points.size(), 2U);
+
+    // Closing the window cancels a run; deleting it waits for the run's end.
+    typeInto(capacitance, QStringLiteral("100000"));
+    QTest::mouseClick(simulate, Qt::LeftButton);
+    dialog->close();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(panel->outcome() && panel->outcome()->failure);
+    dialog->show();
+    QTest::mouseClick(simulate, Qt::LeftButton);
+    ASSERT_TRUE(panel->running());
+    delete dialog;
+    // The simulator is free for the next window.
+    BuildDialog* again = openDialog(ssr);
+    ASSERT_NE(again, nullptr);
+    again->pickCore("EPC 25");
+    auto* next = again->findChild<SimulationPanel*>(QStringLiteral("simulationPanel"));
+    typeInto(again->findChild<QLineEdit*>(QStringLiteral("simulation_Co")), QStringLiteral("0"));
+    QSignalSpy nextFinished(next, &SimulationPanel::finished);
+    QTest::mouseClick(again->findChild<QPushButton*>(QStringLiteral("simulate")), Qt::LeftButton);
+    ASSERT_TRUE(nextFinished.wait(30000));
+    EXPECT_TRUE(next->outcome() && !next->outcome()->failure);
+    // The main window goes during a run: its build windows wait for the run's end.
+    typeInto(again->findChild<QLineEdit*>(QStringLiteral("simulation_Co")), QStringLiteral("100000"));
+    QTest::mouseClick(again->findChild<QPushButton*>(QStringLiteral("simulate")), Qt::LeftButton);
+    ASSERT_TRUE(next->running());
+    window.reset();
 }
 
 } // namespace

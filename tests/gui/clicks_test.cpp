@@ -1,6 +1,7 @@
 // Typing and clicking like a person: the window's texts against the core's over a plain array,
 // the clear buttons, result boxes that refuse typing, and the marks a stopped chain leaves.
 
+#include "design/designfile.h"
 #include "guitest.h"
 
 #include <QPushButton>
@@ -137,7 +138,7 @@ TEST_F(MainWindowTest, ResultBoxesRefuseTypingWhileInputsTakeAnyText) {
         EXPECT_EQ(edit->text(), QStringLiteral("0")) << name;
         EXPECT_EQ(edit->selectedText(), QStringLiteral("0")) << name << ": still selectable";
     }
-    // Any text, any length, empty too; beyond QLineEdit's usual 32767 characters.
+    // Any text, empty too, up to the 1,000 bytes a design file keeps of it.
     QLineEdit* vo = psr->field("Vo");
     typeInto(vo, QStringLiteral("abc,1;%"));
     EXPECT_EQ(vo->text(), QStringLiteral("abc,1;%"));
@@ -145,10 +146,10 @@ TEST_F(MainWindowTest, ResultBoxesRefuseTypingWhileInputsTakeAnyText) {
     EXPECT_EQ(vo->text(), QString());
     const std::string longText(40000, '7');
     psr->setText(psr->page().id("Vo"), longText);
-    EXPECT_EQ(psr->text(psr->page().id("Vo")), longText);
+    EXPECT_EQ(psr->text(psr->page().id("Vo")), longText.substr(0, designTextMaxBytes));
     QTest::keyClick(vo, Qt::Key_End);
     QTest::keyClicks(vo, QStringLiteral("8"));
-    EXPECT_EQ(vo->text().size(), 40001);
+    EXPECT_EQ(vo->text().size(), static_cast<qsizetype>(designTextMaxBytes));
 }
 
 TEST_F(MainWindowTest, EditableResultsTakeTypingButNeverEnterAResult) {
@@ -278,7 +279,7 @@ TEST_F(MainWindowTest, ClearingOrTypingEndsAMark) {
 
 TEST_F(MainWindowTest, APastedTextOfAnyLengthGivesAShortTooltip) {
     CalculatorForm* psr = open("psr");
-    psr->field("Vo")->setText(QString(100000, QLatin1Char('1')) + QLatin1Char('x'));
+    psr->field("Vo")->setText(QString(designTextMaxBytes - 1, QLatin1Char('1')) + QLatin1Char('x'));
     QTest::mouseClick(psr->button("count"), Qt::LeftButton);
     const QString tip = psr->field("n")->toolTip();
     EXPECT_LE(tip.size(), 300);

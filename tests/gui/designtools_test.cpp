@@ -3,6 +3,7 @@
 // spreadsheet, and the explanation that stays open beside the window without taking the next
 // click or key.
 
+#include "builddialog.h"
 #include "design/designfile.h"
 #include "designfiles.h"
 #include "explainpanel.h"
@@ -196,14 +197,48 @@ TEST_F(DesignTools, CancelledOrUnwritableSaveLeavesNoFile) {
     EXPECT_TRUE(
         errors[0].startsWith(QStringLiteral("无法保存设计\n") + chosen + QStringLiteral(": cannot write")))
         << errors[0].toStdString();
-    // A text too long to open again is not saved either, and the message names its box.
-    pasteInto(psr->field("Vf"), QString(designTextMaxBytes + 1, QLatin1Char('1')));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+// A paste keeps at most the bytes a design file keeps of a text, in every box of the pages and of
+// the build window: as many ASCII characters, fewer of those longer in UTF-8, never half of one;
+// the page's text then saves and opens again whole.
+TEST_F(DesignTools, APasteKeepsTheBytesADesignFileKeeps) {
+    CalculatorForm* psr = open("psr");
+    BuildDialog* dialog = showBuildDialog(*psr);
+    const QString five = QStringLiteral("五"); // 3 bytes in UTF-8
+    const QString smile = QStringLiteral("😀"); // 4 bytes, two UTF-16 units
+    const struct {
+        QString pasted;
+        QString kept;
+    } cases[] = {
+        {QString(1000000, QLatin1Char('1')), QString(1000, QLatin1Char('1'))},
+        {five.repeated(2000), five.repeated(333)},
+        {smile.repeated(600), smile.repeated(250)},
+        {QStringLiteral("a") + five.repeated(500), QStringLiteral("a") + five.repeated(333)},
+        {QStringLiteral("ab") + smile.repeated(300), QStringLiteral("ab") + smile.repeated(249)},
+        {five.repeated(333), five.repeated(333)},
+    };
+    QList<QLineEdit*> boxes{psr->field("Vf"), window->ssrForm->field("Vo")};
+    for (const char* name : {"coreFilter", "parameter_tapeLayers", "simulation_ESR"}) {
+        auto* box = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr) << name;
+        boxes << box;
+    }
+    for (QLineEdit* box : boxes)
+        for (const auto& c : cases) {
+            pasteInto(box, c.pasted);
+            EXPECT_EQ(box->text(), c.kept) << box->objectName().toStdString() << " " << c.pasted.size();
+            EXPECT_LE(box->text().toUtf8().size(), static_cast<qsizetype>(designTextMaxBytes));
+        }
+    dialog->close();
+    pasteInto(psr->field("Vf"), five.repeated(2000));
     chosen = path(QStringLiteral("long.varnesk"));
     trigger(psr, "Vo", QStringLiteral("保存设计…"));
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_TRUE(errors[1].contains(QStringLiteral("the text of Vf is 1001 bytes long")))
-        << errors[1].toStdString();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+    EXPECT_EQ(
+        openDesignFile(QFile::encodeName(chosen).toStdString(), DecimalSymbol()).texts[psr->page().id("Vf")],
+        five.repeated(333).toStdString());
 }
 
 struct BadFile {

@@ -1,4 +1,5 @@
 #include "application.h"
+#include "simulation/simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     // Qt takes the user's regional settings from the locale's name in the environment; each
     // test program names the one its expectations are written in, whatever the machine's is.
     qputenv("LC_ALL", VARNESK_TEST_LOCALE);
+    // As the program does: the simulator starts before Qt starts any thread.
+    varnesk::initialiseSimulator();
     varnesk::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

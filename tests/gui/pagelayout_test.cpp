@@ -1,6 +1,7 @@
 // Every control of both calculator forms against the page descriptions: fields, labels,
 // panels, headings, buttons, fonts and tab order.
 
+#include "design/designfile.h"
 #include "fontsetup.h"
 #include "guitest.h"
 
@@ -56,7 +57,7 @@ TEST_P(PageLayout, EveryFieldStandsInItsRowWithItsDefaultKindAndLabels) {
         EXPECT_EQ(edit->isReadOnly(), desc.kind == FieldKind::result);
         EXPECT_EQ(edit->palette().color(QPalette::Base), desc.kind == FieldKind::input ? white : aqua);
         EXPECT_NE(edit->focusPolicy() & Qt::TabFocus, 0) << "results take part in the tab order too";
-        EXPECT_EQ(edit->maxLength(), std::numeric_limits<int>::max());
+        EXPECT_EQ(edit->maxLength(), static_cast<int>(designTextMaxBytes));
         EXPECT_EQ(edit->placeholderText(), qs(desc.placeholder));
         EXPECT_EQ(edit->accessibleName(), qs(desc.caption));
         EXPECT_EQ(edit->font().family(), QStringLiteral("MS Sans Serif"));

@@ -1,6 +1,8 @@
 // Hostile texts pasted into the window's input boxes: a click computes what the core computes
-// over the same texts, and every box keeps what was pasted.
+// over the same texts, and every box keeps what was pasted, up to the 1,000 bytes a design file
+// keeps of a text.
 
+#include "design/designfile.h"
 #include "guitest.h"
 #include "hostiletexts.h"
 
@@ -29,7 +31,8 @@ class HostileWindow : public MainWindowTest {
         for (std::size_t i = 0; i < page.fields.size(); ++i)
             core.setText(static_cast<FieldId>(i), form->text(static_cast<FieldId>(i)));
         paste(form->field(id), text);
-        const QString held = qs(text);
+        // The long texts are ASCII: a byte a character.
+        const QString held = qs(text.size() > designTextMaxBytes ? text.substr(0, designTextMaxBytes) : text);
         core.setText(id, held.toStdString());
         ASSERT_TRUE(form->field(id)->text() == held);
 
@@ -57,16 +60,16 @@ TEST_F(HostileWindow, ShortTextsInEveryInputOfEveryChain) {
 }
 
 // A long text pasted into Vo, which each page's design reads in its first step: one text that
-// stops the chain and one that computes. The length is past every limit on the way, each many
-// times over: the 32767 characters a QLineEdit holds unless told otherwise, 16-bit counts, the
-// 300 characters of a tooltip or a stop's reason, and the 19 and 840 digits at which the core's
-// reading of a number changes its way.
+// stops the chain and one that computes. The box keeps the first 1,000 bytes, past the 300
+// characters of a tooltip or a stop's reason and the 19 and 840 digits at which the core's
+// reading of a number changes its way; the paste is past every other limit on the way, each many
+// times over: the 32767 characters a QLineEdit holds unless told otherwise, 16-bit counts.
 // bench/hostile-input times ten megabytes.
 TEST_F(HostileWindow, LongTextsPasted) {
     constexpr std::size_t length = 100'000;
     ASSERT_GT(length, static_cast<std::size_t>(QLineEdit().maxLength()) * 3);
-    pasteAndClick("psr", psrPage().chains.front(), psrPage().id("Vo"), std::string(length, '7') + "x");
-    pasteAndClick("ssr", ssrPage().chains.front(), ssrPage().id("Vo"), std::string(length, '0') + "12");
+    pasteAndClick("psr", psrPage().chains.front(), psrPage().id("Vo"), "7x" + std::string(length, '7'));
+    pasteAndClick("ssr", ssrPage().chains.front(), ssrPage().id("Vo"), "12" + std::string(length, '0'));
 }
 
 } // namespace

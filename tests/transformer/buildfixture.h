@@ -2,8 +2,8 @@
 // What the build's tests share: a page's texts without its window, a wide test core with wires of
 // exact binary sizes, and the sheet's quantities read back as numbers.
 
-#include "transformer/buildsheet.h"
 #include "number/numbertext.h"
+#include "transformer/buildsheet.h"
 
 #include <gtest/gtest.h>
 

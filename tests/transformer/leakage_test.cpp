@@ -3,9 +3,9 @@
 // leakage's winding terms when a build of equal heights is interleaved, and the drain-peak checks
 // at their limits.
 
-#include "transformer/buildsheet.h"
 #include "buildfixture.h"
 #include "physics/losses.h"
+#include "transformer/buildsheet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The build as a MAS document: every field against the sheet's numbers, and read back.
 
-#include "transformer/masdocument.h"
 #include "buildfixture.h"
+#include "transformer/masdocument.h"
 
 #include <gtest/gtest.h>
 

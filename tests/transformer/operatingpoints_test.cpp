@@ -1,9 +1,9 @@
 // The input range's operating points against their formulas evaluated independently, at the mode
 // boundary, at the bus valley's limit, and the gap the core needs against a value worked by hand.
 
+#include "buildfixture.h"
 #include "transformer/buildsheet.h"
 #include "transformer/inputrange.h"
-#include "buildfixture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 namespace varnesk {
 namespace {
@@ -81,22 +84,75 @@ TEST_F(ChargerSimulation, TheContinuousPointsPeakAndValleyAgreeWithTheCalculatio
     EXPECT_GT(p.simulated.DDs, 0.99);
 }
 
+// At high line the calculated drain peak is the build's own Vdspk, and the simulated lies near it.
 TEST_F(ChargerSimulation, TheDrainPeaksNearTheHighestBusAndTheClamp) {
     const PointSimulation& p = point(1);
     // The high line's bus √2 × 265 V and the clamp at 1.5 × Vr, Vr = 60 / 4 × (5 V + 0.5 V).
     const double expected = std::sqrt(2.0) * 265 + 1.5 * 60 / 4 * 5.5;
     EXPECT_NEAR(p.calculated.drainPeak, expected, 1e-9 * expected);
+    EXPECT_NEAR(sheet_->clamp->drainPeak, expected, 1e-9 * expected);
     EXPECT_NEAR(p.simulated.drainPeak, expected, 0.05 * expected);
 }
 
-TEST_F(ChargerSimulation, TheRowsGiveTheDifferenceInPercent) {
-    const auto rows = simulationRows(point(1).simulated, point(1).calculated);
-    const SimulationRow& peak = row(rows, "Ipk");
-    ASSERT_TRUE(peak.difference);
-    EXPECT_DOUBLE_EQ(*peak.difference, (peak.simulated - peak.calculated) / peak.calculated * 100);
-    EXPECT_FALSE(row(rows, "Iv").difference); // discontinuous: no calculated valley to compare with
+// The calculated column holds the build's own figures: the clamp's loss at the clamp's point as
+// the build burns it, the page's Vo, and the ripple of the capacitor the rule sizes to 1 % of Vo
+// at the point of the largest D / f plus the ESR's drop at the secondary's peak Ipk × zNp / zNs;
+// the simulated column lies near each.
+TEST_F(ChargerSimulation, TheCalculatedFiguresAreTheBuildsOwn) {
+    const auto clampPoint =
+        std::ranges::find(outcome_->points, sheet_->clamp->point,
+                          [](const PointSimulation& p) { return std::string(p.netlist.point); });
+    ASSERT_NE(clampPoint, outcome_->points.end());
+    EXPECT_NEAR(clampPoint->calculated.clampLoss, sheet_->clamp->power, 1e-12 * sheet_->clamp->power);
+    EXPECT_NEAR(clampPoint->simulated.clampLoss, sheet_->clamp->power, 0.15 * sheet_->clamp->power);
+    const double esr = BuildSettings().outputEsr;
+    const double turns = buildfixture::value(*sheet_, "zNp") / buildfixture::value(*sheet_, "zNs");
+    for (std::size_t k = 0; k < 2; ++k) {
+        const PointSimulation& p = point(k);
+        const OperatingPoint& op = sheet_->operatingPoints[k];
+        EXPECT_DOUBLE_EQ(p.calculated.Vo, 5) << k;
+        // Open loop at the point's D, with the windings' resistance: a little below.
+        EXPECT_NEAR(p.simulated.Vo, 5, 0.3) << k;
+        // The ESR carries less than the secondary's peak while the capacitor charges.
+        EXPECT_NEAR(p.simulated.ripple, p.calculated.ripple, 0.4 * p.calculated.ripple) << k;
+        // The rows put each figure in its own column.
+        const auto rows = simulationRows(p.simulated, p.calculated);
+        EXPECT_DOUBLE_EQ(row(rows, "Ipk").calculated, op.Ipk) << k;
+        EXPECT_DOUBLE_EQ(row(rows, "Ipk").simulated, p.simulated.Ipk) << k;
+        EXPECT_DOUBLE_EQ(row(rows, "clampLoss").simulated, p.simulated.clampLoss) << k;
+        EXPECT_DOUBLE_EQ(row(rows, "Vo").calculated, 5) << k;
+    }
+    // Low line has the larger D / f: its capacitor's charge ripple is the rule's 1 % of Vo.
+    const OperatingPoint& low = sheet_->operatingPoints[0];
+    ASSERT_GT(low.D / low.frequency, sheet_->operatingPoints[1].D / sheet_->operatingPoints[1].frequency);
+    EXPECT_NEAR(point(0).calculated.ripple, 0.01 * 5 + esr * low.Ipk * turns, 1e-9);
     EXPECT_FALSE(point(1).lastPeriods.time.empty());
     EXPECT_LE(point(1).lastPeriods.time.back(), 3 * point(1).netlist.period * (1 + 1e-9));
+}
+
+// The difference of the simulated from the calculated, in % of the calculated, and none where the
+// calculated is zero, as the outputs write it.
+TEST(Simulation, TheRowsGiveTheDifferenceInPercent) {
+    const struct {
+        double simulated, calculated;
+        std::optional<double> difference;
+        const char* text;
+    } cases[] = {
+        {1.1, 1.0, 10, "+10.0"}, {0.9, 1.0, -10, "-10.0"}, {0.5, 0.4, 25, "+25.0"}, {0.3, 0, {}, ""}};
+    for (const auto& c : cases) {
+        StageFigures simulated, calculated;
+        simulated.Ipk = c.simulated;
+        calculated.Ipk = c.calculated;
+        const SimulationRow& r = row(simulationRows(simulated, calculated), "Ipk");
+        EXPECT_EQ(r.simulated, c.simulated);
+        EXPECT_EQ(r.calculated, c.calculated);
+        ASSERT_EQ(r.difference.has_value(), c.difference.has_value()) << c.simulated;
+        if (c.difference) {
+            EXPECT_NEAR(*r.difference, *c.difference, 1e-9);
+            EXPECT_EQ(differenceText(*r.difference, dot), c.text);
+        }
+    }
+    EXPECT_EQ(differenceText(-0.06, DecimalSymbol::fromText(",")), "-0,1");
 }
 
 // The deck as written runs in the ngspice program in batch mode to the same figures.
@@ -224,9 +280,37 @@ TEST(Simulation, TheNetlistTakesTheBuildsValues) {
     for (std::string_view part :
          {"K1 Lp Ls ", "Rc cl bus ", "Do sc out dout", ".tran ", "* the output diode"})
         EXPECT_NE(deck.find(part), std::string::npos) << part;
-    EXPECT_NE(deck.find("* runs " + std::to_string(n.settlePeriods) + " periods to settle"),
-              std::string::npos);
     EXPECT_TRUE(deck.ends_with(".end\n"));
+}
+
+// The run settles for three time constants of the load and the output capacitor, 50 periods at
+// the least and 5000 at the most: 1234 µF and 2.5 Ω at 54 kHz are 499.8 periods. A larger
+// capacitor never runs shorter, however large.
+TEST(Simulation, TheRunsLengthGrowsWithTheCapacitorUpToItsMost) {
+    const BuildSheet sheet = buildCharger("60", BuildSettings());
+    const auto settled = [&](double microfarads) {
+        BuildSettings s;
+        s.outputCapacitance = microfarads;
+        const NetlistOutcome o = writeNetlists(sheet, s, dot);
+        EXPECT_EQ(o.netlists.size(), 2U) << microfarads;
+        return o.netlists.empty() ? Netlist() : o.netlists[0];
+    };
+    const Netlist typical = settled(1234);
+    EXPECT_EQ(typical.settlePeriods, 500);
+    EXPECT_NE(typical.deck().find("* runs 500 periods to settle, three time constants"), std::string::npos);
+    EXPECT_NEAR(typical.stopTime, 510 / 54e3, 1e-12);
+    EXPECT_EQ(settled(1).settlePeriods, 50);
+    int before = 0;
+    for (const double microfarads : {1.0, 100.0, 1234.0, 1e4, 1e5, 1e6, 1e9, 1e12, 1e300}) {
+        const Netlist n = settled(microfarads);
+        EXPECT_GE(n.settlePeriods, before) << microfarads;
+        EXPECT_LE(n.settlePeriods, 5000) << microfarads;
+        before = n.settlePeriods;
+    }
+    const Netlist huge = settled(1e12);
+    EXPECT_EQ(huge.settlePeriods, 5000);
+    EXPECT_NE(huge.deck().find("* runs 5000 periods to settle"), std::string::npos);
+    EXPECT_NE(huge.deck().find("at most 5000"), std::string::npos);
 }
 
 // A time limit too short for the run halts it cleanly: a sentence and no figures; the next run
@@ -240,6 +324,59 @@ TEST(Simulation, ATimeLimitStopsTheRunCleanly) {
     EXPECT_NE(o.failure->find("time limit"), std::string::npos) << *o.failure;
     EXPECT_TRUE(o.points.empty());
     EXPECT_FALSE(simulateBuild(sheet, BuildSettings(), dot).failure);
+}
+
+// A run that reaches its end is complete, whatever the time limit; one the limit halts says
+// where it stopped, before its end. A halt the simulator takes late is still a halt.
+TEST(Simulation, ATimeLimitNeverStopsARunThatReachedItsEnd) {
+    const NetlistOutcome o = writeNetlists(buildCharger("60", interleaved()), interleaved(), dot);
+    ASSERT_FALSE(o.netlists.empty());
+    for (const double limit : {1e-300, 1e-6, 0.01, 5.0}) {
+        const SimulatorRun run = runNgspice(o.netlists[0], limit);
+        if (!run.failure) {
+            ASSERT_FALSE(run.waves.time.empty());
+            EXPECT_GE(run.waves.time.back(), o.netlists[0].stopTime * (1 - 1e-9)) << limit;
+            continue;
+        }
+        EXPECT_TRUE(run.waves.time.empty());
+        const std::string_view at = "(--simulation-time-limit), at ";
+        const auto where = run.failure->find(at);
+        ASSERT_NE(where, std::string::npos) << *run.failure;
+        const double reached = std::strtod(run.failure->c_str() + where + at.size(), nullptr);
+        EXPECT_LT(reached, o.netlists[0].stopTime * (1 - 1e-9)) << *run.failure;
+    }
+    EXPECT_FALSE(runNgspice(o.netlists[0], 5).failure);
+}
+
+// A control follows the run from another thread: the point under way and its share done; a
+// cancel halts the run with a sentence and runs no further point; the next run goes on as before.
+TEST(Simulation, ACancelFromAnotherThreadStopsTheRun) {
+    const BuildSheet sheet = buildCharger("60", interleaved());
+    BuildSettings slow = interleaved();
+    slow.outputCapacitance = 1e5; // 5000 periods: seconds, far longer than the cancel takes
+    SimulationControl control;
+    SimulationProgress seen;
+    std::thread canceller([&] {
+        while (control.progress().percent <= 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        seen = control.progress();
+        control.cancel();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const SimulationOutcome o = simulateBuild(sheet, slow, dot, &control);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    canceller.join();
+    EXPECT_EQ(seen.point, "low line");
+    EXPECT_EQ(seen.index, 0U);
+    EXPECT_EQ(seen.count, 2U);
+    EXPECT_LT(seen.percent, 100);
+    ASSERT_TRUE(o.failure);
+    EXPECT_TRUE(o.failure->starts_with("the simulation of low line was cancelled at ")) << *o.failure;
+    EXPECT_TRUE(o.points.empty());
+    EXPECT_LT(took, 10.0); // the whole run takes several times longer
+    // A control cancelled before the run runs nothing.
+    EXPECT_TRUE(simulateBuild(sheet, interleaved(), dot, &control).failure);
+    EXPECT_FALSE(simulateBuild(sheet, interleaved(), dot).failure);
 }
 
 // A circuit the simulator cannot run: the run fails with the simulator's own words, no waveforms,

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "transformer/buildsheet.h"
 #include "catalogue/buildparts.h"
 #include "design/designrun.h"
+#include "transformer/buildsheet.h"
 
 #include <functional>
 #include <optional>

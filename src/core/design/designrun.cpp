@@ -1,9 +1,9 @@
 #include "design/designrun.h"
 
-#include "transformer/inputrange.h"
 #include "model/choose.h"
 #include "number/numbertext.h"
 #include "number/significant.h"
+#include "transformer/inputrange.h"
 
 #include <algorithm>
 #include <array>

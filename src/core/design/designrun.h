@@ -1,9 +1,9 @@
 #pragma once
 
-#include "transformer/buildsheet.h"
 #include "catalogue/buildparts.h"
 #include "design/session.h"
 #include "model/checks.h"
+#include "transformer/buildsheet.h"
 
 #include <optional>
 #include <span>

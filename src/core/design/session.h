@@ -1,11 +1,11 @@
 #pragma once
 
-#include "transformer/buildsheet.h"
 #include "model/chain.h"
 #include "model/checks.h"
 #include "model/explain.h"
 #include "model/fieldarray.h"
 #include "model/page.h"
+#include "transformer/buildsheet.h"
 
 #include <memory>
 #include <optional>

@@ -201,8 +201,13 @@ NetlistOutcome writeNetlists(const BuildSheet& sheet, const BuildSettings& setti
         // The output settles with the load and the capacitor's time constant; three of them leave
         // 5 % of the start's error, and the capacitor starts at Vo.
         const double tau = Vo / Io * Co;
-        const int settle =
-            std::clamp(static_cast<int>(std::ceil(3 * tau / T)), fewestSettlePeriods, mostSettlePeriods);
+        // Clamped before it becomes a count: three time constants of a large capacitor are more
+        // periods than an int holds.
+        const double wanted = std::ceil(3 * tau / T);
+        const bool most = wanted > mostSettlePeriods;
+        const int settle = most                           ? mostSettlePeriods
+                           : wanted > fewestSettlePeriods ? static_cast<int>(wanted)
+                                                          : fewestSettlePeriods;
         n.settlePeriods = settle;
         n.measuredPeriods = measuredPeriods;
         n.period = T;
@@ -212,8 +217,9 @@ NetlistOutcome writeNetlists(const BuildSheet& sheet, const BuildSettings& setti
         n.settleReason = "runs " + std::to_string(settle) +
                          " periods to settle, three time constants Rload × Co = " + spice(tau) +
                          " s of the output (at least " + std::to_string(fewestSettlePeriods) +
-                         ", for the clamp's Rc × Cc of ten periods), then measures " +
-                         std::to_string(measuredPeriods);
+                         ", for the clamp's Rc × Cc of ten periods" +
+                         (most ? ", at most " + std::to_string(mostSettlePeriods) : std::string()) +
+                         "), then measures " + std::to_string(measuredPeriods);
         const auto v = [&](std::string_view name) { return spice(n.value(name)); };
         n.elements = {
             {"Vbus bus 0 dc " + v("Vbus"), "the bus: Vbus"},

@@ -3,6 +3,9 @@
 #include "model/checks.h"
 #include "simulation/netlist.h"
 
+#include <atomic>
+#include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,11 +36,43 @@ struct SimulatorRun {
     double seconds = 0; // wall time of the run
 };
 
+// Starts ngspice's shared library in a private empty folder with none of the variables it reads
+// for its folders, so that it sources no `.spiceinit` or `spinit` of the user's folders: ngspice
+// takes the `.spiceinit` of its working folder, else the one in the home folder of the password
+// database, whatever HOME says, so the private folder holds an empty one. It changes the
+// process's working folder and environment for a moment and puts them back: a program with
+// threads calls it before it starts them; else the first run calls it. Its output goes to the
+// log of the run under way, never to standard output.
+void initialiseSimulator();
+
+// How a caller on another thread follows a simulation and stops it: the point under way and how
+// far its run has come, and a cancel that halts the run within moments.
+struct SimulationProgress {
+    std::string point;     // "low line"; empty before the first run
+    std::size_t index = 0; // of the point under way, from 0
+    std::size_t count = 0; // points to run
+    double percent = 0;    // of the point's run, as the simulator tells it
+};
+class SimulationControl {
+  public:
+    void cancel() { cancelled_ = true; }
+    bool cancelled() const { return cancelled_; }
+    SimulationProgress progress() const;
+    void setProgress(const SimulationProgress& progress);
+    void setPercent(double percent);
+
+  private:
+    std::atomic<bool> cancelled_ = false;
+    mutable std::mutex mutex_;
+    SimulationProgress progress_;
+};
+
 // Runs the deck in ngspice's shared library, in this process. ngspice keeps one circuit for the
 // whole process, so runs wait for one another. A run longer than `timeLimit` seconds is halted
 // and a run that ends before the deck's stop time (it did not converge) fails, each with the
-// simulator's reason in the sentence.
-SimulatorRun runNgspice(const Netlist& netlist, double timeLimit);
+// simulator's reason in the sentence; a run that reached its stop time is complete, however late.
+// With `control`, the run tells its progress and a cancel halts it: it fails with a sentence.
+SimulatorRun runNgspice(const Netlist& netlist, double timeLimit, SimulationControl* control = nullptr);
 
 // The figures the simulation and the calculation give for an operating point.
 struct StageFigures {
@@ -93,7 +128,9 @@ struct SimulationOutcome {
     std::string log;
     std::vector<FiredCheck> checks; // a mode the simulator finds otherwise, a drain above the rating
 };
-SimulationOutcome simulateBuild(const BuildSheet& sheet, const BuildSettings& settings, DecimalSymbol symbol);
+// With `control`, as runNgspice takes it: a cancel stops the point under way and runs no other.
+SimulationOutcome simulateBuild(const BuildSheet& sheet, const BuildSettings& settings, DecimalSymbol symbol,
+                                SimulationControl* control = nullptr);
 
 // The calculated figures of the netlist's point.
 StageFigures calculatedFigures(const BuildSheet& sheet, const OperatingPoint& point, const Netlist& netlist,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "transformer/buildsheet.h"
 #include "catalogue/buildcatalogue.h"
+#include "transformer/buildsheet.h"
 
 #include <nlohmann/json.hpp>
 
