@@ -518,6 +518,8 @@ TEST(BuildSearch, WhatEveryCoreSharesIsReportedOnceAndDoesNotDisqualify) {
 // same check at the build's points is one condition.
 TEST(BuildSearch, TheReasonsAreWordedForAPerson) {
     BuildSheet sheet;
+    for (const WindingSpec& w : windingSpecs())
+        sheet.windings.push_back({.role = w.role, .name = w.name, .turnsField = w.turns});
     sheet.windings[0].turnsPerLayer = -6;
     sheet.windings[1].turnsPerLayer = 0;
     sheet.windings[2].turnsPerLayer = 3;

@@ -31,13 +31,13 @@ namespace varnesk {
 struct BuildSheet {
     const CoreShape* core = nullptr;
     Insulation insulation = Insulation::margin;
-    double busVoltage = 0;                // V at the lowest input
-    double frequency = 0;                 // kHz
-    double skinDepth = 0;                 // mm, copper at 100 °C
-    double onTime = 0;                    // D, fraction of the period
-    double secondaryTime = 0;             // Ds
-    double capacitorRipple = 0;           // A RMS in the output capacitor
-    std::array<WindingBuild, 3> windings; // primary, secondary, auxiliary
+    double busVoltage = 0;              // V at the lowest input
+    double frequency = 0;               // kHz
+    double skinDepth = 0;               // mm, copper at 100 °C
+    double onTime = 0;                  // D, fraction of the period
+    double secondaryTime = 0;           // Ds
+    double capacitorRipple = 0;         // A RMS in the output capacitor
+    std::vector<WindingBuild> windings; // in the order of windingSpecs(): primary, secondary, auxiliary
     BuildFit fit;
     std::optional<BuildLosses> losses;         // once the windings are known
     bool complete = false;                     // every step ran

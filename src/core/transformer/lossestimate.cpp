@@ -34,19 +34,19 @@ std::vector<Step> lossSteps(const BuildRecipe& recipe, Arrangement arrangement) 
     // mm³ to m³.
     s.push_back(step("Pcore", {"Pv", "Ve"}, []<class X>(X Pv, X Ve) { return Pv * (Ve * 0.000000001); }));
     s.push_back(step("rhoT", {"Tl"}, loss::copperResistivity));
-    for (const WindingNames& w : windingNames) {
+    for (const WindingSpec& w : windingSpecs()) {
         s.push_back(step(w.resistance, {"rhoT", w.turns, "MLT", w.strands, w.bare}, loss::dcResistance));
         s.push_back(step(w.porosity, {w.perLayer, w.strands, w.bare, "Bu"}, loss::porosity));
         s.push_back(
             step(w.penetration, {w.bare, "rhoT", "fHz", w.porosity}, []<class X>(X d, X rho, X f, X eta) {
                 return loss::penetrationRatio(d, loss::skinDepth(rho, f), eta);
             }));
-        if (split && &w == &windingNames[0]) {
+        if (split && w.role == WindingRole::primary) {
             s.push_back(step("Fr1P1", {w.penetration, "layP1"}, loss::dowellFactor));
             s.push_back(step("Fr1P2", {w.penetration, "layP2"}, loss::dowellFactor));
             s.push_back(step(w.dowell, {"zNp1", "Fr1P1", "zNp2", "Fr1P2", "zNp"},
                              []<class X>(X N1, X F1, X N2, X F2, X N) { return (N1 * F1 + N2 * F2) / N; }));
-        } else if (split && &w == &windingNames[1]) {
+        } else if (split && w.role == WindingRole::secondary) {
             s.push_back(step("mS", {"layS"}, []<class X>(X layers) { return layers / 2; }));
             s.push_back(step(w.dowell, {w.penetration, "mS"}, loss::dowellFactor));
         } else {
@@ -56,7 +56,7 @@ std::vector<Step> lossSteps(const BuildRecipe& recipe, Arrangement arrangement) 
                          []<class X>(X Rdc, X Im, X sum) { return Rdc * (Im * Im + sum); }));
     }
     s.push_back(step("Rth", {"Ve"}, loss::thermalResistance));
-    s.push_back(step("Ploss", {"Pcore", "PwP", "PwS", "PwA"},
+    s.push_back(step("Ploss", {"Pcore", primaryWinding.loss, secondaryWinding.loss, auxiliaryWinding.loss},
                      []<class X>(X core, X P, X S, X A) { return core + P + S + A; }));
     s.push_back(step("Ths", {"Ta", "Ploss", "Rth"}, loss::hotSpot));
     s.push_back(step("dT", {"Ths", "Ta"}, []<class X>(X Ths, X Ta) { return Ths - Ta; }));
@@ -95,7 +95,10 @@ void addLossChecks(std::vector<CheckSpec>& c) {
         "a Steinmetz fit holds over the frequency range of the data it was fitted to"));
     c.push_back(check(
         "winding-proximity", CheckLevel::warning,
-        {"PwP", "RdcP", "Iprms", "PwS", "RdcS", "Isrms", "PwA", "RdcA", "Iarms"}, {},
+        {primaryWinding.loss, primaryWinding.resistance, primaryWinding.rms, secondaryWinding.loss,
+         secondaryWinding.resistance, secondaryWinding.rms, auxiliaryWinding.loss,
+         auxiliaryWinding.resistance, auxiliaryWinding.rms},
+        {},
         []<class X>(X PwP, X RdcP, X IP, X PwS, X RdcS, X IS, X PwA, X RdcA, X IA) {
             return PwP > 2 * RdcP * IP * IP || PwS > 2 * RdcS * IS * IS || PwA > 2 * RdcA * IA * IA;
         },
@@ -121,47 +124,63 @@ const losses::Material* buildMaterial(const BuildSettings& settings, const CoreS
                         materialName(settings, core));
 }
 
-std::array<losses::WindingGeometry, 3> windingGeometry(const CoreShape& core, const SheetRun& r,
-                                                       Arrangement arrangement) {
-    std::array<losses::WindingGeometry, 3> geometry;
-    for (std::size_t k = 0; k < 3; ++k) {
-        const WindingNames& n = windingNames[k];
-        geometry[k] = {r.read(n.turns),    core.meanTurn,    r.read(n.strands), r.read(n.bare),
-                       r.read(n.perLayer), r.read(n.layers), r.read("Bu"),      {}};
-    }
-    if (arrangement == Arrangement::psp) {
-        for (const SectionNames& p : primarySections)
-            geometry[0].sections.push_back({r.read(p.turns), r.read(p.layers)});
-        geometry[1].layers = r.read("layS") / 2;
+WindingGeometries windingGeometry(const CoreShape& core, const SheetRun& r, Arrangement arrangement) {
+    WindingGeometries geometry;
+    geometry.reserve(windingSpecs().size());
+    for (const WindingSpec& n : windingSpecs()) {
+        losses::WindingGeometry& g = geometry.emplace_back();
+        g = {r.read(n.turns),    core.meanTurn,    r.read(n.strands), r.read(n.bare),
+             r.read(n.perLayer), r.read(n.layers), r.read("Bu"),      {}};
+        if (arrangement != Arrangement::psp)
+            continue;
+        if (n.role == WindingRole::primary)
+            for (const SectionNames& p : primarySections)
+                g.sections.push_back({r.read(p.turns), r.read(p.layers)});
+        else if (n.role == WindingRole::secondary)
+            g.layers = r.read(n.layers) / 2;
     }
     return geometry;
 }
 
+losses::PiecewiseLinearWave windingCurrent(WindingRole role, const LossPoint& p) {
+    switch (role) {
+    case WindingRole::primary:
+    case WindingRole::primarySection:
+        return losses::primaryCurrent(p.D, p.Ipk, p.Iv);
+    case WindingRole::secondary:
+        return losses::secondaryCurrent(p.D, p.Ds, p.Isp, p.Isv);
+    case WindingRole::auxiliary:
+        break;
+    }
+    return losses::steadyCurrent(p.Ia);
+}
+
 BuildLosses settleAt(const losses::Material& m, const CoreShape& core, const BuildSettings& settings,
-                     const LossPoint& p, const std::array<losses::WindingGeometry, 3>& geometry,
-                     double outputPower, std::array<losses::Harmonics, 3>& currents, double& lossCelsius) {
+                     const LossPoint& p, const WindingGeometries& geometry, double outputPower,
+                     WindingCurrents& currents, double& lossCelsius) {
     BuildLosses l;
     l.ambient = settings.ambient;
     l.material = &m;
     l.peakFlux = p.peakFlux;
     l.deltaB = p.deltaB;
     const double veM3 = core.Ve * 1e-9;
-    currents = {
-        losses::fourierSeries(losses::primaryCurrent(p.D, p.Ipk, p.Iv), losses::harmonicCount),
-        losses::fourierSeries(losses::secondaryCurrent(p.D, p.Ds, p.Isp, p.Isv), losses::harmonicCount),
-        losses::fourierSeries(losses::steadyCurrent(p.Ia), losses::harmonicCount),
-    };
+    const std::span<const WindingSpec> specs = windingSpecs();
+    currents.clear();
+    currents.reserve(specs.size());
+    for (const WindingSpec& w : specs)
+        currents.push_back(losses::fourierSeries(windingCurrent(w.role, p), losses::harmonicCount));
     l.rth = losses::thermalResistance(core.Ve);
     const losses::ThermalResult t = losses::settleTemperature(settings.ambient, l.rth, [&](double celsius) {
         losses::LossAt at;
         at.core = losses::coreLossDensity(m, l.deltaB, p.fHz, p.D, p.Ds, celsius) * veM3;
-        for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t k = 0; k < specs.size(); ++k)
             at.windings.push_back(
                 geometry[k].turns > 0 ? losses::windingLoss(geometry[k], currents[k], p.fHz, celsius) : 0.0);
         return at;
     });
     l.core = t.coreLoss;
-    for (std::size_t k = 0; k < 3 && k < t.windingLoss.size(); ++k)
+    l.windings.assign(specs.size(), 0.0);
+    for (std::size_t k = 0; k < specs.size() && k < t.windingLoss.size(); ++k)
         l.windings[k] = t.windingLoss[k];
     l.total = t.totalLoss;
     l.rise = t.rise;
@@ -181,6 +200,7 @@ BuildLosses settleLosses(const BuildRecipe& recipe, bool valleys, const CoreShap
     if (!material) {
         BuildLosses none;
         none.ambient = settings.ambient;
+        none.windings.assign(windingSpecs().size(), 0.0);
         return none;
     }
     const losses::Material& m = *material;
@@ -197,10 +217,10 @@ BuildLosses settleLosses(const BuildRecipe& recipe, bool valleys, const CoreShap
     // to its peak.
     p.peakFlux = r.read(recipe.fluxDensity) / 10000;
     p.deltaB = !valleys || !(p.Ipk > 0) ? p.peakFlux : p.peakFlux * (p.Ipk - p.Iv) / p.Ipk;
-    const std::array<losses::WindingGeometry, 3> geometry = windingGeometry(core, r, settings.arrangement);
-    std::array<losses::Harmonics, 3> currents;
+    const WindingGeometries geometry = windingGeometry(core, r, settings.arrangement);
+    WindingCurrents currents;
     double T = 0;
-    const BuildLosses l =
+    BuildLosses l =
         settleAt(m, core, settings, p, geometry, r.read("Vo") * r.read(recipe.outputCurrent), currents, T);
     const double fHz = p.fHz;
     const double D = p.D;
@@ -218,9 +238,13 @@ BuildLosses settleLosses(const BuildRecipe& recipe, bool valleys, const CoreShap
              {"kT", losses::temperatureFactor(m, T)},
              {"Pv", losses::coreLossDensity(m, l.deltaB, fHz, D, Ds, T)},
              {"rhoT", losses::copperResistivity(T)}};
-    for (std::size_t k = 0; k < 3; ++k) {
-        const WindingNames& n = windingNames[k];
+    const std::span<const WindingSpec> specs = windingSpecs();
+    const losses::WindingGeometry* secondary = nullptr;
+    for (std::size_t k = 0; k < specs.size(); ++k) {
+        const WindingSpec& n = specs[k];
         const losses::WindingGeometry& g = geometry[k];
+        if (n.role == WindingRole::secondary)
+            secondary = &g;
         const double penetration = losses::penetrationRatio(g, fHz, T);
         shown.insert(shown.end(), {{n.mean, currents[k].mean},
                                    {n.harmonics, losses::harmonicSum(g, currents[k], fHz, T)},
@@ -228,12 +252,12 @@ BuildLosses settleLosses(const BuildRecipe& recipe, bool valleys, const CoreShap
                                    {n.porosity, losses::porosity(g)},
                                    {n.penetration, penetration},
                                    {n.dowell, losses::resistanceFactor(g, penetration)}});
-        if (k == 0 && !g.sections.empty())
+        if (n.role == WindingRole::primary && !g.sections.empty())
             shown.insert(shown.end(), {{"Fr1P1", losses::dowellFactor(penetration, g.sections[0].layers)},
                                        {"Fr1P2", losses::dowellFactor(penetration, g.sections[1].layers)}});
     }
-    if (settings.arrangement == Arrangement::psp)
-        shown.emplace_back("mS", geometry[1].layers);
+    if (settings.arrangement == Arrangement::psp && secondary)
+        shown.emplace_back("mS", secondary->layers);
     return l;
 }
 
@@ -253,9 +277,6 @@ void estimateLosses(const SheetRun& r, const BuildRecipe& recipe, bool valleys, 
             {"dB", l.deltaB},
             {"Bpk", l.peakFlux},
             {"Pcore", l.core},
-            {"PwP", l.windings[0]},
-            {"PwS", l.windings[1]},
-            {"PwA", l.windings[2]},
             {"Ploss", l.total},
             {"Rth", l.rth},
             {"dT", l.rise},
@@ -266,6 +287,8 @@ void estimateLosses(const SheetRun& r, const BuildRecipe& recipe, bool valleys, 
         };
         for (const auto& [name, value] : values)
             r.show(name, value);
+        for (std::size_t k = 0; k < l.windings.size(); ++k)
+            r.show(windingSpecs()[k].loss, l.windings[k]);
         for (const auto& [name, value] : shown)
             r.show(name, value);
         // The estimate's formulas with the texts they read and the texts of its own numbers.

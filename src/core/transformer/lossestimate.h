@@ -9,6 +9,7 @@
 #include "model/checks.h"
 #include "physics/losses.h"
 #include "transformer/buildsettings.h"
+#include "transformer/windings.h"
 
 #include <array>
 #include <string_view>
@@ -25,12 +26,12 @@ struct BuildLosses {
     double deltaB = 0;                          // T, peak-to-peak swing of the flux
     double peakFlux = 0;                        // T, the highest flux density
     double core = 0;                            // W
-    std::array<double, 3> windings{};           // W: primary, secondary, auxiliary
-    double total = 0;                           // W
-    double rth = 0;                             // K/W, estimated thermal resistance
-    double ambient = 0;                         // °C
-    double rise = 0;                            // K
-    double hotSpot = 0;                         // °C
+    std::vector<double> windings; // W, in the order of the windings: primary, secondary, auxiliary
+    double total = 0;             // W
+    double rth = 0;               // K/W, estimated thermal resistance
+    double ambient = 0;           // °C
+    double rise = 0;              // K
+    double hotSpot = 0;           // °C
     int rounds = 0;
     bool runaway = false;
     double outputPower = 0; // W
@@ -89,12 +90,15 @@ void addLossChecks(std::vector<CheckSpec>& c);
 
 const losses::Material* buildMaterial(const BuildSettings& settings, const CoreShape& core);
 // The windings as the loss estimate reads them, from the sheet's quantities.
-std::array<losses::WindingGeometry, 3> windingGeometry(const CoreShape& core, const SheetRun& r,
-                                                       Arrangement arrangement);
+using WindingGeometries = std::vector<losses::WindingGeometry>;
+using WindingCurrents = std::vector<losses::Harmonics>;
+WindingGeometries windingGeometry(const CoreShape& core, const SheetRun& r, Arrangement arrangement);
+// A winding's current over one period at a point, by its role.
+losses::PiecewiseLinearWave windingCurrent(WindingRole role, const LossPoint& p);
 // The losses of one operating point and the hot spot they settle at.
 BuildLosses settleAt(const losses::Material& m, const CoreShape& core, const BuildSettings& settings,
-                     const LossPoint& p, const std::array<losses::WindingGeometry, 3>& geometry,
-                     double outputPower, std::array<losses::Harmonics, 3>& currents, double& lossCelsius);
+                     const LossPoint& p, const WindingGeometries& geometry, double outputPower,
+                     WindingCurrents& currents, double& lossCelsius);
 // The losses and the settled hot spot of a built transformer, from the sheet's quantities.
 // `shown` gets the numbers the explanation of the last round shows beside the sheet's own.
 BuildLosses settleLosses(const BuildRecipe& recipe, bool valleys, const CoreShape& core,

@@ -156,7 +156,7 @@ std::vector<double> sampleWave(const losses::PiecewiseLinearWave& wave, int coun
 ordered_json masDocument(const BuildSheet& sheet, const BuildSettings& settings, DecimalSymbol symbol) {
     if (!sheet.complete || sheet.stop || sheet.operatingPoints.empty() || !sheet.core)
         throw std::invalid_argument("the build did not run to its end");
-    const std::array<WindingBuild, 3>& w = sheet.windings;
+    const auto& w = sheet.windings;
     ordered_json ratios = ordered_json::array();
     for (std::size_t k = 1; k < 3; ++k)
         ratios.push_back({{"nominal", w[k].turns > 0 ? w[0].turns / w[k].turns : 0.0}});

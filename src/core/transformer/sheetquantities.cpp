@@ -25,7 +25,7 @@ void addInputQuantities(PageSpec& s) {
     s.fields.push_back(quantity("breadth", "mm", "winding breadth of the bobbin", in));
     s.fields.push_back(quantity("height", "mm", "winding height of the bobbin", in));
     s.fields.push_back(quantity("MLT", "mm", "mean length of turn of the bobbin", in));
-    for (const WindingNames& w : windingNames) {
+    for (const WindingSpec& w : windingSpecs()) {
         s.fields.push_back(quantity(w.bare, "mm", "bare diameter of the wire chosen", in));
         s.fields.push_back(quantity(w.overall, "mm", "overall diameter of the wire chosen", in));
         s.fields.push_back(quantity(w.strands, "", "strands in parallel", in));

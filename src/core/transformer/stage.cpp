@@ -266,7 +266,7 @@ void buildOperatingPoints(const SheetRun& r, const BuildRecipe& recipe, const Re
     out.gap = solveGap(r, recipe, core, fringing);
 
     const losses::Material* material = layered ? buildMaterial(settings, core) : nullptr;
-    const std::array<losses::WindingGeometry, 3> geometry = windingGeometry(core, r, settings.arrangement);
+    const WindingGeometries geometry = windingGeometry(core, r, settings.arrangement);
     for (std::size_t k = 0; k < 2; ++k) {
         const std::string suffix(pointSuffixes[k]);
         const auto at = [&](std::string_view base) { return r.read(std::string(base) + suffix); };
@@ -290,7 +290,7 @@ void buildOperatingPoints(const SheetRun& r, const BuildRecipe& recipe, const Re
         if (material) {
             const LossPoint lp{p.frequency,     p.D,   p.Ds, p.Ipk, p.Iv, p.Isp, p.Isv,
                                r.read("Iarms"), p.Bpk, p.dB};
-            std::array<losses::Harmonics, 3> currents;
+            WindingCurrents currents;
             double celsius = 0;
             p.losses = settleAt(*material, core, settings, lp, geometry, outputPower, currents, celsius);
             const BuildLosses& l = *p.losses;

@@ -12,20 +12,36 @@ void readWindings(const SheetRun& r, bool valleys, const CoreShape& core) {
     const double Isp = r.read("Isp");
     const double Isv = valleys ? r.read("Isv") : 0.0;
     const double Ia = r.read("Iarms");
-    const CurrentRamp shapes[3] = {
-        {0, out.onTime, Iv, Ipk}, {out.onTime, out.secondaryTime, Isp, Isv}, {0, 1, Ia, Ia}};
-    const double peaks[3] = {Ipk, Isp, Ia};
-    const double valleyOf[3] = {Iv, Isv, Ia};
-    for (std::size_t k = 0; k < 3; ++k) {
-        const WindingNames& n = windingNames[k];
+    const std::span<const WindingSpec> specs = windingSpecs();
+    out.windings.resize(specs.size());
+    for (std::size_t k = 0; k < specs.size(); ++k) {
+        const WindingSpec& n = specs[k];
         WindingBuild& w = out.windings[k];
+        // The primary ramps up during D, the secondary down during Ds; the auxiliary winding carries
+        // its RMS current throughout.
+        switch (n.role) {
+        case WindingRole::primary:
+        case WindingRole::primarySection:
+            w.ramp = {0, out.onTime, Iv, Ipk};
+            w.peak = Ipk;
+            w.valley = Iv;
+            break;
+        case WindingRole::secondary:
+            w.ramp = {out.onTime, out.secondaryTime, Isp, Isv};
+            w.peak = Isp;
+            w.valley = Isv;
+            break;
+        case WindingRole::auxiliary:
+            w.ramp = {0, 1, Ia, Ia};
+            w.peak = Ia;
+            w.valley = Ia;
+            break;
+        }
+        w.role = n.role;
         w.name = n.name;
         w.turnsField = n.turns;
         w.turns = r.read(n.turns);
-        w.peak = peaks[k];
-        w.valley = valleyOf[k];
         w.rms = r.read(n.rms);
-        w.ramp = shapes[k];
         w.needed = r.read(n.needed);
         w.bare = r.read(n.bare);
         w.overall = r.read(n.overall);

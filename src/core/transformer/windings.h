@@ -4,6 +4,8 @@
 
 #include "catalogue/buildparts.h"
 
+#include <iterator>
+#include <span>
 #include <string_view>
 
 namespace varnesk {
@@ -17,8 +19,60 @@ struct CurrentRamp {
     double last = 0;
 };
 
+// What a winding is for: the primary (wound whole, or in sections around the secondary), the
+// secondary that carries the output, or the auxiliary winding that supplies the controller.
+enum class WindingRole { primary, primarySection, secondary, auxiliary };
+
+// One winding of the build: its role and the names of its quantities in the build sheet.
+struct WindingSpec {
+    WindingRole role;
+    std::string_view name;   // "primary"
+    std::string_view called; // what the sheet's meanings call it: "the primary", "the auxiliary winding"
+    std::string_view turns, rms, needed, bare, overall, strands, density, perLayer, layers, height, width,
+        resistance, porosity, penetration, dowell, mean, harmonics, loss;
+};
+
+// clang-format off
+inline constexpr WindingSpec windingList[] = {
+    {WindingRole::primary, "primary", "the primary", "zNp", "Iprms", "dnP", "dP", "odP", "kP", "JP", "tplP",
+     "layP", "hP", "wP", "RdcP", "etaP", "dl1P", "Fr1P", "ImP", "SacP", "PwP"},
+    {WindingRole::secondary, "secondary", "the secondary", "zNs", "Isrms", "dnS", "dS", "odS", "kS", "JS",
+     "tplS", "layS", "hS", "wS", "RdcS", "etaS", "dl1S", "Fr1S", "ImS", "SacS", "PwS"},
+    {WindingRole::auxiliary, "auxiliary", "the auxiliary winding", "zNf", "Iarms", "dnA", "dA", "odA", "kA",
+     "JA", "tplA", "layA", "hA", "wA", "RdcA", "etaA", "dl1A", "Fr1A", "ImA", "SacA", "PwA"},
+};
+// clang-format on
+// The sums and the checks over every winding (the build height H, the breadth used, the fill, the
+// total loss and the per-winding checks) are written for these three.
+static_assert(std::size(windingList) == 3,
+              "the build's aggregates take a primary, a secondary and an auxiliary");
+
+// The windings the build winds, in the order of the sheet's quantities: primary, secondary,
+// auxiliary.
+constexpr std::span<const WindingSpec> windingSpecs() {
+    return windingList;
+}
+
+// The winding of a role among windingSpecs(); every role but primarySection has one.
+constexpr const WindingSpec& windingOf(WindingRole role) {
+    for (const WindingSpec& w : windingList)
+        if (w.role == role)
+            return w;
+    return windingList[0];
+}
+
+namespace sheet {
+
+// The three windings by role, for the sums and checks written for three.
+inline constexpr const WindingSpec& primaryWinding = windingOf(WindingRole::primary);
+inline constexpr const WindingSpec& secondaryWinding = windingOf(WindingRole::secondary);
+inline constexpr const WindingSpec& auxiliaryWinding = windingOf(WindingRole::auxiliary);
+
+} // namespace sheet
+
 // One winding as the build sheet winds it.
 struct WindingBuild {
+    WindingRole role = WindingRole::primary;
     std::string_view name;       // "primary", "secondary", "auxiliary"
     std::string_view turnsField; // the page's field of its chosen turns: "zNp"
     double turns = 0;
@@ -57,22 +111,6 @@ inline bool layersCounted(const WindingBuild& w) {
 namespace sheet {
 
 class SheetRun;
-
-// The sheet's quantities of one winding.
-struct WindingNames {
-    std::string_view name, turns, rms, needed, bare, overall, strands, density, perLayer, layers, height,
-        width, resistance, porosity, penetration, dowell, mean, harmonics, loss;
-};
-// clang-format off
-inline constexpr WindingNames windingNames[3] = {
-    {"primary", "zNp", "Iprms", "dnP", "dP", "odP", "kP", "JP", "tplP", "layP", "hP", "wP",
-     "RdcP", "etaP", "dl1P", "Fr1P", "ImP", "SacP", "PwP"},
-    {"secondary", "zNs", "Isrms", "dnS", "dS", "odS", "kS", "JS", "tplS", "layS", "hS", "wS",
-     "RdcS", "etaS", "dl1S", "Fr1S", "ImS", "SacS", "PwS"},
-    {"auxiliary", "zNf", "Iarms", "dnA", "dA", "odA", "kA", "JA", "tplA", "layA", "hA", "wA",
-     "RdcA", "etaA", "dl1A", "Fr1A", "ImA", "SacA", "PwA"},
-};
-// clang-format on
 
 // The primary's two sections in the psp arrangement, inner first.
 struct SectionNames {
