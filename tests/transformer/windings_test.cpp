@@ -37,6 +37,10 @@ TEST(Windings, EachWindingsQuantitiesAreFieldsOfTheSheetAndItsOwn) {
                 EXPECT_TRUE(sheet.find(name)) << w.name << ": " << name;
                 EXPECT_TRUE(seen.insert(name).second) << w.name << ": " << name << " again";
             }
+            // The meanings made for each winding name it.
+            for (std::string_view name : {w.needed, w.density, w.perLayer, w.width, w.loss, w.dowell})
+                EXPECT_NE(sheet.field(sheet.id(name)).quantity.find(w.called), std::string_view::npos)
+                    << name;
         }
     }
 }

@@ -36,9 +36,9 @@ BuildPlan makeBuildPlan(const PageSpec& page) {
     }
     plan.pageFields_ = s.fields.size();
     addInputQuantities(s);
-    addLossQuantities(s);
+    addLossQuantities(s, *plan.names_);
     addCurrentQuantities(s, recipe);
-    addResultQuantities(s);
+    addResultQuantities(s, *plan.names_);
     PlanChains& a = plan.chains_;
     std::vector<Step> firstSteps = recipe.currents;
     addWireSteps(firstSteps, recipe.frequency);

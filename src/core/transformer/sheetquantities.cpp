@@ -4,6 +4,9 @@
 #include "transformer/windings.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <string>
 
 namespace varnesk::sheet {
 
@@ -16,6 +19,39 @@ FieldSpec quantity(std::string_view name, std::string_view unit, std::string_vie
     f.quantity = meaning;
     return f;
 }
+
+namespace {
+
+// A quantity every winding has: the member of its spec that names it, and its meaning around what
+// the sheet calls the winding ("current density of " "the primary" "").
+struct PerWinding {
+    std::string_view WindingSpec::*name;
+    std::string_view unit, before, after;
+    FieldKind kind = FieldKind::result;
+};
+
+enum class Order { windingByWinding, quantityByQuantity };
+
+// The quantities of `each` for every winding; their meanings live in `names`.
+void addPerWinding(PageSpec& s, std::deque<std::string>& names, Order order,
+                   std::initializer_list<PerWinding> each) {
+    const auto add = [&](const WindingSpec& w, const PerWinding& q) {
+        const std::string_view meaning =
+            names.emplace_back(std::string(q.before) + std::string(w.called) + std::string(q.after));
+        s.fields.push_back(quantity(w.*q.name, q.unit, meaning, q.kind));
+    };
+    if (order == Order::windingByWinding) {
+        for (const WindingSpec& w : windingSpecs())
+            for (const PerWinding& q : each)
+                add(w, q);
+    } else {
+        for (const PerWinding& q : each)
+            for (const WindingSpec& w : windingSpecs())
+                add(w, q);
+    }
+}
+
+} // namespace
 
 void addInputQuantities(PageSpec& s) {
     const auto in = FieldKind::input;
@@ -36,7 +72,7 @@ void addInputQuantities(PageSpec& s) {
     s.fields.push_back(quantity("Bsat", "T", "saturation flux density of the material at 100 °C", in));
 }
 
-void addLossQuantities(PageSpec& s) {
+void addLossQuantities(PageSpec& s, std::deque<std::string>& names) {
     const auto in = FieldKind::input;
     // clang-format off
     // What the loss estimate's explanation shows beside: the material's fit, the temperature of the
@@ -54,28 +90,18 @@ void addLossQuantities(PageSpec& s) {
         quantity("kT", "", "temperature factor of the material's loss at Tl"),
         quantity("Pv", "W/m³", "core loss density at Tl"),
         quantity("rhoT", "Ω·m", "resistivity of copper at Tl"),
-        quantity("ImP", "A", "mean current of the primary", in),
-        quantity("SacP", "A²", "sum over harmonics 1 to 100 of the primary's Ih² × Fr(h)", in),
-        quantity("RdcP", "Ω", "DC resistance of the primary at Tl"),
-        quantity("etaP", "", "layer porosity of the primary"),
-        quantity("dl1P", "", "penetration ratio Δ of the primary at the switching frequency (harmonic 1)"),
-        quantity("Fr1P", "", "Dowell's AC-to-DC resistance factor of the primary at harmonic 1"),
-        quantity("ImS", "A", "mean current of the secondary", in),
-        quantity("SacS", "A²", "sum over harmonics 1 to 100 of the secondary's Ih² × Fr(h)", in),
-        quantity("RdcS", "Ω", "DC resistance of the secondary at Tl"),
-        quantity("etaS", "", "layer porosity of the secondary"),
-        quantity("dl1S", "", "penetration ratio Δ of the secondary at the switching frequency (harmonic 1)"),
-        quantity("Fr1S", "", "Dowell's AC-to-DC resistance factor of the secondary at harmonic 1"),
-        quantity("ImA", "A", "mean current of the auxiliary winding", in),
-        quantity("SacA", "A²", "sum over harmonics 1 to 100 of the auxiliary winding's Ih² × Fr(h)", in),
-        quantity("RdcA", "Ω", "DC resistance of the auxiliary winding at Tl"),
-        quantity("etaA", "", "layer porosity of the auxiliary winding"),
-        quantity("dl1A", "", "penetration ratio Δ of the auxiliary winding at the switching frequency (harmonic 1)"),
-        quantity("Fr1A", "", "Dowell's AC-to-DC resistance factor of the auxiliary winding at harmonic 1"),
     };
     for (const FieldSpec& f : lossQuantities)
         s.fields.push_back(f);
     // clang-format on
+    addPerWinding(s, names, Order::windingByWinding,
+                  {{&WindingSpec::mean, "A", "mean current of ", "", in},
+                   {&WindingSpec::harmonics, "A²", "sum over harmonics 1 to 100 of ", "'s Ih² × Fr(h)", in},
+                   {&WindingSpec::resistance, "Ω", "DC resistance of ", " at Tl"},
+                   {&WindingSpec::porosity, "", "layer porosity of ", ""},
+                   {&WindingSpec::penetration, "", "penetration ratio Δ of ",
+                    " at the switching frequency (harmonic 1)"},
+                   {&WindingSpec::dowell, "", "Dowell's AC-to-DC resistance factor of ", " at harmonic 1"}});
 }
 
 void addCurrentQuantities(PageSpec& s, const BuildRecipe& recipe) {
@@ -103,30 +129,13 @@ void addCurrentQuantities(PageSpec& s, const BuildRecipe& recipe) {
             s.fields.push_back(f);
 }
 
-void addResultQuantities(PageSpec& s) {
+void addResultQuantities(PageSpec& s, std::deque<std::string>& names) {
     // clang-format off
-    const FieldSpec results[] = {
+    const FieldSpec first[] = {
         quantity("rho", "Ω·m", "resistivity of copper at Tw"),
         quantity("delta", "mm", "skin depth of copper at Tw and the switching frequency"),
-        quantity("dnP", "mm", "bare diameter the primary needs at the current-density limit"),
-        quantity("dnS", "mm", "bare diameter the secondary needs at the current-density limit"),
-        quantity("dnA", "mm", "bare diameter the auxiliary winding needs at the current-density limit"),
-        quantity("JP", "A/mm²", "current density of the primary"),
-        quantity("JS", "A/mm²", "current density of the secondary"),
-        quantity("JA", "A/mm²", "current density of the auxiliary winding"),
-        quantity("Bu", "mm", "usable breadth between the margins"),
-        quantity("tplP", "", "turns per layer of the primary"),
-        quantity("layP", "", "layers of the primary"),
-        quantity("hP", "mm", "build height of the primary"),
-        quantity("wP", "mm", "breadth of the primary's widest layer"),
-        quantity("tplS", "", "turns per layer of the secondary"),
-        quantity("layS", "", "layers of the secondary"),
-        quantity("hS", "mm", "build height of the secondary"),
-        quantity("wS", "mm", "breadth of the secondary's widest layer"),
-        quantity("tplA", "", "turns per layer of the auxiliary winding"),
-        quantity("layA", "", "layers of the auxiliary winding"),
-        quantity("hA", "mm", "build height of the auxiliary winding"),
-        quantity("wA", "mm", "breadth of the auxiliary winding's widest layer"),
+    };
+    const FieldSpec fit[] = {
         quantity("tape", "mm", "thickness of one tape"),
         quantity("H", "mm", "build height of windings and tape"),
         quantity("Wused", "mm", "breadth used: widest layer and both margins"),
@@ -135,9 +144,8 @@ void addResultQuantities(PageSpec& s) {
         quantity("dB", "T", "peak-to-peak swing of the flux density"),
         quantity("Bpk", "T", "peak flux density"),
         quantity("Pcore", "W", "core loss at the hot spot"),
-        quantity("PwP", "W", "winding loss of the primary at the hot spot"),
-        quantity("PwS", "W", "winding loss of the secondary at the hot spot"),
-        quantity("PwA", "W", "winding loss of the auxiliary winding at the hot spot"),
+    };
+    const FieldSpec last[] = {
         quantity("Ploss", "W", "total loss of the transformer"),
         quantity("Rth", "K/W", "estimated thermal resistance of the wound core in still air"),
         quantity("dT", "K", "temperature rise of the hot spot above the ambient"),
@@ -147,8 +155,20 @@ void addResultQuantities(PageSpec& s) {
         quantity("Pshare", "%", "transformer loss as a share of the output power"),
     };
     // clang-format on
-    for (const FieldSpec& f : results)
-        s.fields.push_back(f);
+    s.fields.insert(s.fields.end(), std::begin(first), std::end(first));
+    addPerWinding(s, names, Order::quantityByQuantity,
+                  {{&WindingSpec::needed, "mm", "bare diameter ", " needs at the current-density limit"},
+                   {&WindingSpec::density, "A/mm²", "current density of ", ""}});
+    s.fields.push_back(quantity("Bu", "mm", "usable breadth between the margins"));
+    addPerWinding(s, names, Order::windingByWinding,
+                  {{&WindingSpec::perLayer, "", "turns per layer of ", ""},
+                   {&WindingSpec::layers, "", "layers of ", ""},
+                   {&WindingSpec::height, "mm", "build height of ", ""},
+                   {&WindingSpec::width, "mm", "breadth of ", "'s widest layer"}});
+    s.fields.insert(s.fields.end(), std::begin(fit), std::end(fit));
+    addPerWinding(s, names, Order::quantityByQuantity,
+                  {{&WindingSpec::loss, "W", "winding loss of ", " at the hot spot"}});
+    s.fields.insert(s.fields.end(), std::begin(last), std::end(last));
 }
 
 } // namespace varnesk::sheet

@@ -5,6 +5,7 @@
 #include "model/buildrecipe.h"
 #include "model/page.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +39,11 @@ class SheetTexts final : public FieldTexts {
 // bobbin, the wires chosen and the core's and material's numbers.
 void addInputQuantities(PageSpec& s);
 // What the loss estimate's explanation shows beside the sheet's own numbers.
-void addLossQuantities(PageSpec& s);
+void addLossQuantities(PageSpec& s, std::deque<std::string>& names);
 // The currents a page's recipe works out, then the results of the wires, the fit and the losses.
+// The meanings of the quantities every winding has live in `names`, as long as the plan.
 void addCurrentQuantities(PageSpec& s, const BuildRecipe& recipe);
-void addResultQuantities(PageSpec& s);
+void addResultQuantities(PageSpec& s, std::deque<std::string>& names);
 
 } // namespace sheet
 
