@@ -5,6 +5,7 @@
 #include "transformer/sheetrun.h"
 #include "transformer/windings.h"
 
+#include <functional>
 #include <string>
 
 namespace varnesk {
@@ -65,27 +66,36 @@ std::vector<Step> lossSteps(const BuildRecipe& recipe, Arrangement arrangement) 
     return s;
 }
 
-void addLossChecks(std::vector<CheckSpec>& c) {
+void addTemperatureChecks(std::vector<CheckSpec>& c, const QuantityNamer& id, const QuantityNamer& at,
+                          const std::string& place) {
+    const auto name = [&](std::string_view base) { return "{" + std::string(at(base)) + "}"; };
     c.push_back(check(
-        "loss-rise", CheckLevel::warning, {"dT", "dTmax"}, {},
+        id("loss-rise"), CheckLevel::warning, {at("dT"), "dTmax"}, {},
         []<class X>(X dT, X limit) { return dT > limit; },
-        "the losses of {Ploss} W raise the hot spot {dT} K above the ambient, more than {dTmax} K",
+        place + "the losses of " + name("Ploss") + " W raise the hot spot " + name("dT") +
+            " K above the ambient, more than {dTmax} K",
         "a larger core, a material with lower losses (--material), or fewer turns by a higher flux limit",
         "design practice: a rise of 40 K keeps a transformer of an off-line adapter within its insulation "
         "class at the usual ambient temperatures"));
     c.push_back(check(
-        "hot-spot", CheckLevel::error, {"Ths", "Thsmax"}, {},
+        id("hot-spot"), CheckLevel::error, {at("Ths"), "Thsmax"}, {},
         []<class X>(X Ths, X limit) { return Ths > limit; },
-        "the hot spot reaches {Ths} °C, above the {Thsmax} °C of class B insulation",
+        place + "the hot spot reaches " + name("Ths") + " °C, above the {Thsmax} °C of class B insulation",
         "a larger core, a material with lower losses (--material), or a lower flux swing",
         "IEC 60085: class B insulation (130 °C), the class of common bobbins, tapes and enamels"));
     c.push_back(check(
-        "thermal-runaway", CheckLevel::error, {"runaway"}, {}, []<class X>(X runaway) { return runaway > 0; },
-        "thermal runaway: the hot spot keeps rising ({Ths} °C after {rounds} rounds) as the losses grow with "
-        "the temperature",
+        id("thermal-runaway"), CheckLevel::error, {at("runaway")}, {},
+        []<class X>(X runaway) { return runaway > 0; },
+        place + "thermal runaway: the hot spot keeps rising (" + name("Ths") + " °C after " + name("rounds") +
+            " rounds) as the losses grow with the temperature",
         "a larger core, a lower flux swing, or a material whose losses fall as it warms",
         "the losses are recomputed at the hot spot until it moves by less than 0.01 K in 100 rounds; " +
             std::string(runawayBasis)));
+}
+
+void addLossChecks(std::vector<CheckSpec>& c) {
+    const auto itself = [](std::string_view name) { return name; };
+    addTemperatureChecks(c, itself, itself, "");
     c.push_back(check(
         "material-frequency", CheckLevel::note, {"fHz", "fmin", "fmax"}, {},
         []<class X>(X fHz, X fmin, X fmax) { return fHz < fmin || fHz > fmax; },

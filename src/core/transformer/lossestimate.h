@@ -12,6 +12,8 @@
 #include "transformer/windings.h"
 
 #include <array>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -87,6 +89,13 @@ struct LossPoint {
 std::vector<Step> lossSteps(const BuildRecipe& recipe, Arrangement arrangement);
 // The checks of the losses, the temperature and the flux, after those of the fit.
 void addLossChecks(std::vector<CheckSpec>& c);
+// Names a check or a quantity by its base name: itself for the build, "Ths_lo" at an operating point.
+using QuantityNamer = std::function<std::string_view(std::string_view)>;
+// The checks of the hot spot the losses settle at (loss-rise, hot-spot, thermal-runaway), of the
+// build or of one operating point: `id` names the checks, `at` the quantities they read, and
+// `place` opens their messages ("at low line, ").
+void addTemperatureChecks(std::vector<CheckSpec>& c, const QuantityNamer& id, const QuantityNamer& at,
+                          const std::string& place);
 
 const losses::Material* buildMaterial(const BuildSettings& settings, const CoreShape& core);
 // The windings as the loss estimate reads them, from the sheet's quantities.

@@ -101,33 +101,10 @@ void addPointChecks(std::vector<CheckSpec>& c, const BuildRecipe& recipe, const 
     // The temperature checks of the build, at this point.
     const std::string point(pointNames[k]);
     const std::string place = "at " + point + ", ";
-    const auto name = [&](std::string_view base) { return "{" + std::string(at(base)) + "}"; };
     const auto id = [&](std::string_view check) -> std::string_view {
         return names.emplace_back((k == 0 ? "low-line-" : "high-line-") + std::string(check));
     };
-    c.push_back(check(
-        id("loss-rise"), CheckLevel::warning, {at("dT"), "dTmax"}, {},
-        []<class X>(X dT, X limit) { return dT > limit; },
-        place + "the losses of " + name("Ploss") + " W raise the hot spot " + name("dT") +
-            " K above the ambient, more than {dTmax} K",
-        "a larger core, a material with lower losses (--material), or fewer turns by a higher flux limit",
-        "design practice: a rise of 40 K keeps a transformer of an off-line adapter within its "
-        "insulation "
-        "class at the usual ambient temperatures"));
-    c.push_back(check(
-        id("hot-spot"), CheckLevel::error, {at("Ths"), "Thsmax"}, {},
-        []<class X>(X Ths, X limit) { return Ths > limit; },
-        place + "the hot spot reaches " + name("Ths") + " °C, above the {Thsmax} °C of class B insulation",
-        "a larger core, a material with lower losses (--material), or a lower flux swing",
-        "IEC 60085: class B insulation (130 °C), the class of common bobbins, tapes and enamels"));
-    c.push_back(check(
-        id("thermal-runaway"), CheckLevel::error, {at("runaway")}, {},
-        []<class X>(X runaway) { return runaway > 0; },
-        place + "thermal runaway: the hot spot keeps rising (" + name("Ths") + " °C after " + name("rounds") +
-            " rounds) as the losses grow with the temperature",
-        "a larger core, a lower flux swing, or a material whose losses fall as it warms",
-        "the losses are recomputed at the hot spot until it moves by less than 0.01 K in 100 rounds; " +
-            std::string(runawayBasis)));
+    addTemperatureChecks(c, id, at, place);
     if (recipe.needsDiscontinuous) {
         const std::string point(pointNames[k]);
         c.push_back(check(
