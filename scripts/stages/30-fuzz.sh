@@ -47,3 +47,4 @@ fuzz_target fuzz_extended extended 600000 -max_len=28
 fuzz_target fuzz_designfile designfile 20000 -max_len=4096
 fuzz_target fuzz_table table 40000 -max_len=1024
 fuzz_target fuzz_maswires maswires 30000 -max_len=1024
+fuzz_target fuzz_masdocument masdocument 20000 -max_len=2048

@@ -1,12 +1,17 @@
 #include "help.h"
 
 #include "buildoptions.h"
+#include "catalogue/filereading.h"
 #include "number/numbertext.h"
 #include "simulationoutput.h"
 
 #include <string_view>
 
 namespace varnesk::cli {
+
+// The help states the readers' limits in words.
+static_assert(catalogueMaxBytes == std::size_t{64} << 20 && masDocumentMaxBytes == std::size_t{32} << 20 &&
+              jsonDepthLimit == 64);
 
 namespace {
 
@@ -348,7 +353,11 @@ Catalogues:
   repeated column, a wrong unit, an unreadable number, a repeated key, text
   that is not UTF-8 or no rows is refused whole, naming the file, line and
   column, and the run ends with status 2. The E96 series takes no rows of
-  one's own.
+  one's own. A catalogue is a regular file of at most 64 MiB (a hundred
+  thousand rows of 300 bytes take about 30 MB); a MAS document read by
+  --open-mas one of at most 32 MiB (a hundred operating points with their
+  waveforms take about 12 MB). Objects and lists nested more than 64 levels
+  deep are refused in every JSON file read.
 
 Decimal symbol:
   Numbers are read and written with one separator character: by default the

@@ -9,8 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace varnesk::cli {
 
@@ -33,14 +31,18 @@ void writeMasFile(const std::string& path, const BuildSheet& sheet, const BuildS
 
 std::vector<std::string> openMasFile(const std::string& path, BuildRequest& request,
                                      const BuildCatalogues& catalogues, DecimalSymbol symbol) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw UsageError("cannot read --open-mas " + validUtf8(path));
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    try {
+        RegularFile in(path, masDocumentMaxBytes, "a MAS document");
+        text = in.readAll();
+    } catch (const FileReadError& e) {
+        if (e.error() != 0)
+            throw UsageError("cannot read --open-mas " + validUtf8(path));
+        throw UsageError("--open-mas " + validUtf8(printable(path)) + ": " + e.what());
+    }
     MasDesign design;
     try {
-        design = readMasDocument(text.str(), path, catalogues);
+        design = readMasDocument(text, path, catalogues);
     } catch (const MasDocumentError& e) {
         throw UsageError(validUtf8(e.what()));
     }

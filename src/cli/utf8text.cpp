@@ -2,8 +2,6 @@
 
 #include <utf8proc.h>
 
-#include <cstdio>
-
 namespace varnesk::cli {
 
 namespace {
@@ -62,28 +60,6 @@ std::size_t displayWidth(std::string_view text) {
         i += static_cast<std::size_t>(n);
     }
     return width;
-}
-
-std::string printable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && b != 0x7F) {
-            out.push_back(c);
-        } else if (c == '\n') {
-            out.append("\\n");
-        } else if (c == '\r') {
-            out.append("\\r");
-        } else if (c == '\t') {
-            out.append("\\t");
-        } else {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02x", b);
-            out.append(escape);
-        }
-    }
-    return out;
 }
 
 } // namespace varnesk::cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/filereading.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,7 +17,7 @@ std::string validUtf8(std::string_view text);
 // marks none. The text must be valid UTF-8.
 std::size_t displayWidth(std::string_view text);
 
-// The text for a table cell: control characters as visible escapes ("\n", "\t", "\x1b").
-std::string printable(std::string_view text);
+// The text for a table cell, as the readers' messages show a file's text too.
+using varnesk::printable;
 
 } // namespace varnesk::cli

@@ -424,6 +424,14 @@ bool BuildDialog::exportMasTo(const QString& path) {
                                       "绕制计算未完成：没有可导出的变压器。"));
         return false;
     }
+    // A transformer whose windings do not fit its bobbin cannot be built, so no document describes it.
+    if (!sheet_->fit.fits) {
+        designDesktop().showError(
+            this, tr2("Export MAS", "导出 MAS"),
+            tr2("The windings do not fit the bobbin of ", "绕组绕不下磁芯 ") + qs(sheet_->core->name) +
+                tr2(": there is no transformer to export.", " 的骨架：没有可导出的变压器。"));
+        return false;
+    }
     try {
         report::writeFileAtomically(QFile::encodeName(path).toStdString(),
                                     masDocument(*sheet_, settings(), form_.decimalSymbol()).dump(2) + '\n');

@@ -199,6 +199,29 @@ TEST(DesignFile, RefusesEveryFaultWithItsReason) {
          "\"buildRequest\": \"settings\" names 'JJ', which is no build setting"},
         {"setting not taken", psrSessionFileWith("\"J\": 5.0", "\"J\": 0"),
          "the build setting J is 0; it takes a number above 0 below 1000000 in A/mm²"},
+        {"fractional tape layers", psrSessionFileWith("\"tapeLayers\": 3.0", "\"tapeLayers\": 2.5"),
+         "the build setting tapeLayers is 2.5; it takes a whole number from 0 below 1000000"},
+        {"lowest limit above the highest", psrSessionFileWith("\"vorLowest\": 60.0", "\"vorLowest\": 120"),
+         "the check parameter vorLowest is 120, above vorHighest 100: a range's lowest limit may not lie "
+         "above "
+         "its highest"},
+        {"build text too long",
+         psrSessionFileWith("\"material\": \"\"", "\"material\": \"" + std::string(1001, 'N') + "\""),
+         "\"buildRequest\": \"material\" is 1001 bytes long, more than the 1000 a design file keeps"},
+        // Keys and values are quoted short, with their control characters escaped.
+        {"control characters", psrFileWith("\"Vo\":", "\"V\\u001b[2J\\u0007o\":"),
+         "page psr has no field 'V\\x1b[2J\\x07o'"},
+        {"long key", psrFileWith("\"Vo\":", "\"" + std::string(5000, 'V') + "\":"),
+         "page psr has no field '" + std::string(40, 'V') + "…'"},
+        // Nesting: 64 levels are read (and refused for what they hold), 65 are not parsed.
+        {"nested 64 levels",
+         psrFileWith("\"computed\": []", "\"computed\": [" + std::string(62, '[') + std::string(63, ']')),
+         "\"computed\" names " + std::string(40, '[') + "…, which is no result field of page psr"},
+        {"nested 65 levels",
+         psrFileWith("\"computed\": []", "\"computed\": [" + std::string(63, '[') + std::string(64, ']')),
+         "at line 54, column 78: objects and lists nested more than 64 levels deep, far more than a design "
+         "file "
+         "holds"},
     };
     for (const BadContent& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,16 +299,40 @@ TEST(DesignFile, OpeningNamesTheFileAndRefusesWhatIsNoDesignFile) {
     EXPECT_EQ(design.texts[psrPage().id("Vo")], "12,5");
     EXPECT_EQ(design.symbol, DecimalSymbol(U','));
 
+    const std::string link = (dir / "link.varnesk").string();
+    std::filesystem::create_symlink(good, link);
+    EXPECT_EQ(openDesignFile(link, DecimalSymbol()).texts[psrPage().id("Vo")], "12.5");
+
     const std::string fifo = (dir / "fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto withBuild = [](std::string_view from, std::string_view to) {
+        DesignSession session(psrPage(), DecimalSymbol());
+        session.buildChoice().core = "EPC 25";
+        std::string content = designFileText(session);
+        return content.replace(content.find(from), from.size(), to);
+    };
     const std::pair<std::string, std::string> cases[] = {
         {(dir / "missing.varnesk").string(), "No such file or directory"},
         {dir.string(), "a folder, not a design file"},
         {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        // A part the catalogues lack is refused as the command line's options refuse it.
+        {write("material.varnesk", withBuild("\"material\": \"\"", "\"material\": \"N88\"")),
+         "\"buildRequest\": no material 'N88' in the material catalogue"},
+        {write("core.varnesk", withBuild("\"EPC 25\"", "\"EPC 26\"")),
+         "\"buildRequest\": no core 'EPC 26' in the core catalogue"},
+        {write("enamel.varnesk", withBuild("\"grade2\"", "\"grade7\"")),
+         "\"buildRequest\": no wire class 'grade7' in the wire catalogue"},
+        {write("tiw.varnesk", withBuild("\"grade2\"", "\"tiw\"")),
+         "\"buildRequest\": no wire class 'tiw' in the wire catalogue"},
         {write("large.varnesk", std::string(designFileMaxBytes + 1, ' ')),
          "larger than 1 MiB, too large for a design file"},
         {write("bad.varnesk", "{"), "truncated: the JSON ends before it is complete"},
     };
+    EXPECT_EQ(openDesignFile(write("n87.varnesk", withBuild("\"material\": \"\"", "\"material\": \"n87\"")),
+                             DecimalSymbol())
+                  .build.settings.material,
+              "n87");
     for (const auto& [path, fault] : cases) {
         try {
             openDesignFile(path, DecimalSymbol());

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -61,6 +62,16 @@ TEST_F(CatalogueOption, ABadFileIsAUsageErrorNamingTheLineAndColumn) {
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err,
               "varnesk-cli: /nonexistent/cores.csv: cannot be read: No such file or directory\n");
+
+    // Only a regular file is read: a pipe or a device would hang the program or fill its memory.
+    const std::string fifo = write("fifo.csv", "");
+    fs::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        const CliRun run = runCli({"ssr", "--catalogue", path, "design"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "varnesk-cli: " + path + ": not a regular file\n");
+    }
 }
 
 // A catalogue is listed the same with a page or without one; everything else needs the page.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -76,6 +79,18 @@ TEST(CliMas, RefusedDocumentsAndOptions) {
                      "--mas and --open-mas go with a single build, not with --fields, --batch or --sweep");
     expectUsageError({"ssr", "--open-mas", ::testing::TempDir() + "none.json", "verify"},
                      "cannot read --open-mas");
+
+    // Only a regular file is read: a pipe or a device would hang the program or fill its memory.
+    const std::string fifo = ::testing::TempDir() + "mas-fifo-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> notFiles[] = {
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {"/", "a folder, not a MAS document"},
+    };
+    for (const auto& [path, fault] : notFiles)
+        expectUsageError({"ssr", "--open-mas", path, "verify", "build"}, "--open-mas " + path + ": " + fault);
+    ::unlink(fifo.c_str());
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 # every file of the core sits in one of the folders.
 set -euo pipefail
 core=$1
-order=(number physics catalogue model form transformer simulation flyback design)
+order=(number physics catalogue model insulation form transformer simulation flyback design)
 declare -A rank
 for i in "${!order[@]}"; do rank[${order[$i]}]=$i; done
 status=0

@@ -1,6 +1,7 @@
 // Data tables: a file is read whole against its kind's schema, or refused with the line and
 // column at fault and nothing of it kept; a user's file goes on top of the installed tables.
 
+#include "catalogue/filereading.h"
 #include "catalogue/table.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace varnesk {
@@ -107,6 +109,10 @@ TEST_P(BadFiles, AreRefusedNamingTheLineAndColumn) {
 }
 
 const std::string row = "0.5 mm,grade1,0.5,0.544,IEC\n";
+const std::string coreHeader = "core,Ae [mm^2],le [mm],Ve [mm^3],Amin [mm^2],AL [nH],material,breadth [mm],"
+                               "height [mm],MLT [mm],basis\n";
+const std::string materialHeader = "material,maker,k [W/m^3],alpha,beta,ct2 [1/degC^2],ct1 [1/degC],ct0,"
+                                   "fmin [Hz],fmax [Hz],Bsat100 [T],basis\n";
 
 // One bad file a row: its name, the file, its content and the message.
 // clang-format off
@@ -167,7 +173,54 @@ INSTANTIATE_TEST_SUITE_P(
                 "{\"wire\": \"a\", \"insulation\": \"g\", \"d [mm]\": 0.5, \"od [mm]\": 0.6, \"basis\": \"b\"}\n"
                 "{\"wire\": \"b\", \"insulation\": \"g\", \"od [mm]\": 0.6, \"basis\": \"b\"}\n",
                 ": line 2: no column \"d [mm]\", which a wire table needs"},
-        BadFile{"json_not_an_object", "w.jsonl", "[1, 2]\n", ": line 1: not a JSON object with the row's cells"}),
+        BadFile{"json_not_an_object", "w.jsonl", "[1, 2]\n", ": line 1: not a JSON object with the row's cells"},
+        BadFile{"json_key_twice", "w.jsonl",
+                "{\"wire\": \"a\", \"d [mm]\": 0.5, \"d [mm]\": 0.6}\n",
+                ": line 1, column \"d [mm]\": the column again (first in column 2)"},
+        // Nesting: 64 levels are read (and refused for what they hold), 65 are not parsed.
+        BadFile{"json_nested_64", "w.jsonl", "{\"wire\": " + std::string(63, '[') + std::string(63, ']') + "}\n",
+                ": line 1, column \"wire\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[… is not a text: give it in "
+                "quotes"},
+        BadFile{"json_nested_65", "w.jsonl", "{\"wire\": " + std::string(64, '[') + std::string(64, ']') + "}\n",
+                ": line 1, column 73: objects and lists nested more than 64 levels deep, far more than a table's "
+                "line holds"},
+        // A file's text is quoted short, with its control characters escaped.
+        BadFile{"control_characters", "w.csv", wireHeader + "0.6 mm,grade1,\"\x1b[2J\a\",0.65,IEC\n",
+                ": line 2, column 3 \"d [mm]\": '\\x1b[2J\\x07' is not a number"},
+        BadFile{"long_cell", "w.csv", wireHeader + "0.6 mm,grade1," + std::string(100000, '7') + "x,0.65,IEC\n",
+                ": line 2, column 3 \"d [mm]\": '7777777777777777777777777777777777777777…' is not a number"},
+        BadFile{"long_json_token", "w.jsonl", "{\"wire\": \"" + std::string(100000, 'a') + "\x01\"}\n",
+                ": line 1, column 100011: not JSON: syntax error while parsing value - invalid string: control "
+                "character U+0001 (SOH) must be escaped to \\u0001; last read: "
+                "'\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…'"},
+        // Values no part can have, each at its column.
+        BadFile{"diameter_zero", "w.csv", wireHeader + "0.6 mm,grade1,0,0.65,IEC\n",
+                ": line 2, column 3 \"d [mm]\": '0' is not above 0, as the d of a wire must be"},
+        BadFile{"overall_below_bare", "w.csv", wireHeader + "0.6 mm,grade1,0.6,0.55,IEC\n",
+                ": line 2, column 4 \"od [mm]\": 0.55 mm is below the bare diameter d of 0.6 mm: the overall "
+                "diameter is over the insulation"},
+        BadFile{"json_negative_diameter", "w.jsonl",
+                "{\"wire\": \"a\", \"insulation\": \"g\", \"d [mm]\": 0.5, \"od [mm]\": -0.6, \"basis\": \"b\"}\n",
+                ": line 1, column \"od [mm]\": '-0.6' is not above 0, as the od of a wire must be"},
+        BadFile{"inductance_factor_negative", "c.csv", coreHeader + "A,1,1,1,1,-1,N87,1,1,1,b\n",
+                ": line 2, column 6 \"AL [nH]\": '-1' is not above 0, as the AL of a core must be"},
+        BadFile{"volume_zero", "c.csv", coreHeader + "A,1,1,0,1,1,N87,1,1,1,b\n",
+                ": line 2, column 4 \"Ve [mm^3]\": '0' is not above 0, as the Ve of a core must be"},
+        BadFile{"frequency_exponent_below_1", "m.csv", materialHeader + "M,X,2,0.9,2.2,0,0,1,25000,1e5,0.4,b\n",
+                ": line 2, column 4 \"alpha\": 0.9 is outside 1 to 3, the range of a Steinmetz exponent of a "
+                "power ferrite"},
+        BadFile{"flux_exponent_above_4", "m.csv", materialHeader + "M,X,2,1.3,4.5,0,0,1,25000,1e5,0.4,b\n",
+                ": line 2, column 5 \"beta\": 4.5 is outside 1 to 4, the range of a Steinmetz exponent of a "
+                "power ferrite"},
+        // N87's parabola moved down: its minimum at 100 degC is -0.1.
+        BadFile{"temperature_factor_negative", "m.csv",
+                materialHeader + "M,X,2,1.3,2.2,0.0001244,0.02489,1.144,25000,1e5,0.4,b\n",
+                ": line 2, column 8 \"ct0\": the temperature factor ct2*T^2 - ct1*T + ct0 is -0.101 at 100 degC: it "
+                "must stay above 0 from -40 to 200 degC, as a loss does"},
+        BadFile{"temperature_factor_falling_below_0", "m.csv",
+                materialHeader + "M,X,2,1.3,2.2,0,0.01,1,25000,1e5,0.4,b\n",
+                ": line 2, column 8 \"ct0\": the temperature factor ct2*T^2 - ct1*T + ct0 is -1 at 200 degC: it "
+                "must stay above 0 from -40 to 200 degC, as a loss does"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -180,6 +233,33 @@ TEST_F(TableFiles, AFileThatCannotBeOpenedIsNamed) {
         EXPECT_EQ(std::string(e.what()), file.string() + ": cannot be read: No such file or directory");
         EXPECT_EQ(e.line(), 0);
     }
+}
+
+// Only a regular file is read, and none past the size a catalogue may have: a pipe or a device
+// would hang the program or fill its memory.
+TEST_F(TableFiles, OnlyARegularFileOfACatalogueSizeIsRead) {
+    const fs::path good = write("w.csv", wireHeader + row);
+    const fs::path link = folder() / "link.csv";
+    fs::create_symlink(good, link);
+    EXPECT_EQ(readTable(link).rows().size(), 1u);
+
+    const fs::path fifo = folder() / "fifo.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path large = write("large.csv", wireHeader + row);
+    fs::resize_file(large, catalogueMaxBytes + 1); // sparse: nothing is written
+    const std::pair<fs::path, std::string> cases[] = {
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {folder(), "a folder, not a catalogue"},
+        {large, "larger than 64 MiB, too large for a catalogue"},
+    };
+    for (const auto& [file, fault] : cases)
+        try {
+            (void)readTable(file);
+            ADD_FAILURE() << file << " read";
+        } catch (const TableError& e) {
+            EXPECT_EQ(std::string(e.what()), file.string() + ": " + fault);
+        }
 }
 
 TEST_F(TableFiles, AUserFileGoesOnTopOfTheInstalledTableOrNotAtAll) {

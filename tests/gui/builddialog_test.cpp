@@ -157,6 +157,16 @@ TEST_F(BuildWindow, ExportMasWritesTheBuildShown) {
     const auto doc = nlohmann::json::parse(written.str());
     EXPECT_EQ(doc["magnetic"]["core"]["functionalDescription"]["shape"], dialog->core()->masName);
     EXPECT_TRUE(errors.empty());
+
+    // A build whose windings do not fit its bobbin describes no transformer: refused, nothing written.
+    dialog->pickCore("EPC 10");
+    ASSERT_NE(dialog->sheet(), nullptr);
+    ASSERT_FALSE(dialog->sheet()->fit.fits);
+    chosen = dir.filePath(QStringLiteral("small.json"));
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("EPC 10"))) << errors[0].toStdString();
     setDesignDesktop(DesignDesktop::system());
     dialog->close();
 }

@@ -266,6 +266,13 @@ TEST_F(DesignTools, EveryBadFileIsNamedWithItsFaultAndLeavesTheWindowAsItWas) {
         {"huge.varnesk", QByteArray(designFileMaxBytes + 10, ' '), "larger than 1 MiB"},
         {"comma.varnesk", with("\"decimalSymbol\": \".\"", "\"decimalSymbol\": \",\""),
          "the text '0.15' of Vf is no number with the file's decimal symbol ','"},
+        // 50,000 levels, far under the size limit: refused before the parser builds anything.
+        {"deep.varnesk",
+         with("\"fields\"",
+              "\"deep\": " + QByteArray(50'000, '[') + QByteArray(50'000, ']') + ", \"fields\""),
+         "at line 4, column 74: objects and lists nested more than 64 levels deep"},
+        {"material.varnesk", with("\"computed\"", "\"buildRequest\": {\"material\": \"N88\"}, \"computed\""),
+         "\"buildRequest\": no material 'N88' in the material catalogue"},
         {"folder.varnesk", {}, "a folder, not a design file", true},
         {"absent.varnesk", {}, "No such file or directory"},
     };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,45 @@ TEST(HostileCli, TenMegabyteCellInBatch) {
     longJson["fields"].erase("Vo");
     shortJson["fields"].erase("Vo");
     EXPECT_EQ(longJson, shortJson);
+}
+
+// Files nested 50,000 levels deep, far under their size limits: each reader refuses them at
+// their line before building anything (a parser, a destructor or a message recursing over them
+// would overflow the stack).
+TEST(HostileCli, DeeplyNestedFilesAreRefusedAtTheirLine) {
+    const std::string dir = ::testing::TempDir();
+    const std::string deep = std::string(50'000, '[') + std::string(50'000, ']');
+    const auto write = [&dir](const std::string& name, const std::string& content) {
+        std::ofstream(dir + name, std::ios::binary) << content;
+        return dir + name;
+    };
+    const std::string wire = R"({"name": "a", "conductingDiameter": 0.0002, "outerDiameter": 0.00024})";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"psr", "--open", write("deep.varnesk", "{\"page\": \"psr\",\n\"fields\": " + deep + "}"), "design"},
+         "deep.varnesk: at line 2, column 74: objects and lists nested more than 64 levels deep, far more "
+         "than a "
+         "design file holds"},
+        {{"psr", "--catalogue", write("deep.jsonl", "{\"wire\": " + deep + "}\n"), "--wires"},
+         "deep.jsonl: line 1, column 73: objects and lists nested more than 64 levels deep, far more than a "
+         "table's line holds"},
+        {{"psr", "--catalogue",
+          write("deep.ndjson", wire + "\n" + R"({"name": "b", "coating": )" + deep + "}\n"), "--wires"},
+         "deep.ndjson:2: objects and lists nested more than 64 levels deep, far more than a wire's line "
+         "holds"},
+        {{"ssr", "--open-mas", write("deep.json", "{\"inputs\": " + deep + "}"), "verify", "build"},
+         "deep.json: line 1: objects and lists nested more than 64 levels deep, far more than a MAS document "
+         "holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[2]);
+        const auto run = runCli(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "varnesk-cli: " + dir + c.message + "\n");
+    }
 }
 
 } // namespace

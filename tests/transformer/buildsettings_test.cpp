@@ -40,6 +40,8 @@ TEST(BuildParameters, ReadTheirRangeToTheEdges) {
         {"Ta", "200", 200},
         {"Ta", "5000", std::nullopt},
         {"tapeLayers", "3 layers", std::nullopt},
+        {"tapeLayers", "2.5", std::nullopt}, // layers of tape are counted whole
+        {"tapeLayers", "2", 2},
         {"Icc", "", std::nullopt},
     };
     for (const Case& c : cases)
@@ -50,7 +52,7 @@ TEST(BuildParameters, ReadTheirRangeToTheEdges) {
 
 TEST(BuildParameters, SayInWordsWhatTheyTake) {
     EXPECT_EQ(buildParameterValues(parameter("J")), "a number above 0 below 1000000 in A/mm²");
-    EXPECT_EQ(buildParameterValues(parameter("tapeLayers")), "a number from 0 below 1000000");
+    EXPECT_EQ(buildParameterValues(parameter("tapeLayers")), "a whole number from 0 below 1000000");
     EXPECT_EQ(buildParameterValues(parameter("Ta")), "a temperature from -60 to 200 in °C");
     for (const BuildParameter& p : buildParameters()) {
         EXPECT_FALSE(p.meaning.empty()) << p.name;

@@ -149,6 +149,14 @@ TEST(MasDocument, ReadsBackTurnsInductanceCoreAndWires) {
         EXPECT_EQ(w, &catalogues.wires[0]);
 }
 
+// Lists in lists, `levels` deep.
+ordered_json nested(int levels) {
+    ordered_json value = ordered_json::array();
+    for (int i = 1; i < levels; ++i)
+        value = ordered_json::array({value});
+    return value;
+}
+
 TEST(MasDocument, RefusesNamingTheFirstPartMissing) {
     const ordered_json doc = masDocument(chargerSheet(), {}, dot);
     const struct {
@@ -168,6 +176,25 @@ TEST(MasDocument, RefusesNamingTheFirstPartMissing) {
          "t.json: inputs.designRequirements.magnetizingInductance.nominal: missing"},
         {"/magnetic/coil/functionalDescription/0/numberTurns", "forty",
          "t.json: magnetic.coil.functionalDescription[0].numberTurns: not a number"},
+        {"/magnetic/coil/functionalDescription/1/numberTurns", 82.5,
+         "t.json: magnetic.coil.functionalDescription[1].numberTurns: 82.5 is no whole number of turns"},
+        {"/inputs/designRequirements/magnetizingInductance/nominal", 1e306,
+         "t.json: inputs.designRequirements.magnetizingInductance: 1e+306 H is not an inductance above 0 and "
+         "at "
+         "most 10 H, the range of a flyback transformer's"},
+        {"/inputs/designRequirements/magnetizingInductance/nominal", 10.5,
+         "t.json: inputs.designRequirements.magnetizingInductance: 10.5 H is not an inductance above 0 and "
+         "at "
+         "most 10 H, the range of a flyback transformer's"},
+        {"/magnetic/core/functionalDescription/material", "N\x1b[2J" + std::string(50, '7'),
+         "t.json: magnetic.core.functionalDescription.material: no material "
+         "'N\\x1b[2J77777777777777777777777777777777777…' in the material catalogue"},
+        // Nesting: 64 levels are read (and refused for what they hold), 65 are not parsed.
+        {"/magnetic/core/functionalDescription/shape", nested(60),
+         "t.json: magnetic.core.functionalDescription.shape: not a text"},
+        {"/magnetic/core/functionalDescription/shape", nested(61),
+         "t.json: line 1: objects and lists nested more than 64 levels deep, far more than a MAS document "
+         "holds"},
     };
     for (const auto& c : cases) {
         ordered_json changed = doc;

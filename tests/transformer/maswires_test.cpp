@@ -65,6 +65,20 @@ TEST(MasWires, BadLineNamesFileLineAndKey) {
          "w.ndjson:2: coating.type: not a text"},
         {R"({"name": "b", "conductingDiameter": 0.0002, "outerDiameter": 0.00024, "coating": {"type": ""}})",
          "w.ndjson:2: coating.type: not a text"},
+        // Above 0, but no diameter at the nanometre the catalogue keeps.
+        {R"({"name": "b", "conductingDiameter": 2e-40, "outerDiameter": 0.00024})",
+         "w.ndjson:2: conductingDiameter: 2e-40 m is below half a nanometre, the step a diameter is kept in"},
+        {R"({"name": "b", "conductingDiameter": 0.0002, "outerDiameter": 0.00024, "coating": )" +
+             std::string(64, '[') + std::string(64, ']') + "}",
+         "w.ndjson:2: objects and lists nested more than 64 levels deep, far more than a wire's line holds"},
+        // A name is quoted short, its control characters shown.
+        {R"({"name": "a\u001b[2J)" + std::string(60, 'x') +
+             R"(", "conductingDiameter": 0.0002, "outerDiameter": 0.00024})" + "\n" +
+             R"({"name": "a\u001b[2J)" + std::string(60, 'x') +
+             R"(", "conductingDiameter": 0.0002, "outerDiameter": 0.00024})",
+         "w.ndjson:3: name: 'a\\x1b[2Jxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…' twice from the same maker, on "
+         "lines 2 "
+         "and 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -92,9 +106,25 @@ TEST(MasWires, KeepsANameOfTwoMakersAndCountsSkippedKinds) {
     EXPECT_EQ(read.wires[3].insulation, "tiw");
     EXPECT_EQ(read.skipped, 4u);
     EXPECT_EQ(skippedText(read.skippedKinds), "2 litz, 1 rectangular, 1 foil");
+    EXPECT_EQ(skippedText({{"li\x1btz", 1}}), "1 li\\x1btz"); // a type from the file, shown escaped
     // A file that opens with litz, which has no conducting diameter, is a wire file all the same.
     EXPECT_TRUE(looksLikeMasWires(R"({"name": "Litz 30x0.1", "type": "litz", "numberConductors": 30})"));
     EXPECT_FALSE(looksLikeMasWires(R"({"core": "E 99", "type": "toroid"})"));
+}
+
+// Only three layers or more make a triple-insulated wire; two are an insulated one.
+TEST(MasWires, InsulatedWireIsTripleInsulatedFromThreeLayersOn) {
+    const auto classOf = [](const char* layers) {
+        return readMasWires(std::string(R"({"name": "w", "conductingDiameter": 0.0002, "outerDiameter": )"
+                                        R"(0.0004, "coating": {"type": "insulated", "numberLayers": )") +
+                                layers + "}}\n",
+                            "w.ndjson")
+            .wires.at(0)
+            .insulation;
+    };
+    EXPECT_EQ(classOf("2"), "insulated");
+    EXPECT_EQ(classOf("3"), "tiw");
+    EXPECT_EQ(classOf("4"), "tiw");
 }
 
 TEST(MasWires, ANameTwiceFromOneMakerNamesBothLines) {

@@ -143,7 +143,8 @@ TEST(Simulation, TheRowsGiveTheDifferenceInPercent) {
         StageFigures simulated, calculated;
         simulated.Ipk = c.simulated;
         calculated.Ipk = c.calculated;
-        const SimulationRow& r = row(simulationRows(simulated, calculated), "Ipk");
+        const std::vector<SimulationRow> rows = simulationRows(simulated, calculated);
+        const SimulationRow& r = row(rows, "Ipk");
         EXPECT_EQ(r.simulated, c.simulated);
         EXPECT_EQ(r.calculated, c.calculated);
         ASSERT_EQ(r.difference.has_value(), c.difference.has_value()) << c.simulated;

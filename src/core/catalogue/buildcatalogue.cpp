@@ -1,8 +1,9 @@
 #include "catalogue/buildcatalogue.h"
 
+#include "catalogue/filereading.h"
+
 #include <cctype>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 namespace varnesk {
 
@@ -83,14 +84,38 @@ BuildCatalogues currentBuildCatalogues() {
 }
 
 bool addMasWireFile(const std::filesystem::path& file, std::vector<SkippedKind>* skipped) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    const std::string name = file.string();
+    std::optional<RegularFile> in;
+    std::vector<std::string> leading; // the lines up to the first that is not blank
+    try {
+        in.emplace(name, catalogueMaxBytes, "a catalogue");
+        std::string line;
+        while (in->nextLine(line)) {
+            leading.push_back(line);
+            if (line.find_first_not_of(" \t\r\n") != std::string::npos)
+                break;
+        }
+    } catch (const FileReadError&) {
         return false; // the table reader says why it cannot be read
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!looksLikeMasWires(text.str()))
+    }
+    if (leading.empty() || !looksLikeMasWires(leading.back()))
         return false;
-    MasWires read = readMasWires(text.str(), file.string());
+    const NextLine rest = linesOf(*in);
+    std::size_t given = 0;
+    MasWires read;
+    try {
+        read = readMasWires(
+            [&](std::string_view& line) {
+                if (given < leading.size()) {
+                    line = leading[given++];
+                    return true;
+                }
+                return rest(line);
+            },
+            name);
+    } catch (const FileReadError& e) {
+        throw WireFileError(name + ": " + e.what());
+    }
     std::vector<WireSize>& wires = programMasWires();
     wires.insert(wires.end(), read.wires.begin(), read.wires.end());
     if (skipped)

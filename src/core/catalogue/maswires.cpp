@@ -1,5 +1,7 @@
 #include "catalogue/maswires.h"
 
+#include "catalogue/filereading.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -52,7 +54,11 @@ struct LineReader {
         if (!(metres > 0) || !std::isfinite(metres) || metres > 0.1)
             fail(key, "not a diameter of a winding wire in metres (above 0, at most 0.1)");
         // Rounded to the nanometre: 0.000018 m prints as 0.018 mm, not 0.017999999999999999.
-        return std::round(metres * 1e9) / 1e6;
+        const double millimetres = std::round(metres * 1e9) / 1e6;
+        if (millimetres == 0)
+            fail(key,
+                 excerpt(value->dump()) + " m is below half a nanometre, the step a diameter is kept in");
+        return millimetres;
     }
 };
 
@@ -104,18 +110,24 @@ std::string makerName(const json& wire) {
 } // namespace
 
 MasWires readMasWires(std::string_view text, std::string_view fileName) {
+    return readMasWires(linesOf(text), fileName);
+}
+
+MasWires readMasWires(const NextLine& nextLine, std::string_view fileName) {
     MasWires out;
     // The line of each name and maker given, and each name kept.
     std::map<std::pair<std::string, std::string>, std::size_t> lines;
     std::set<std::string> kept;
     LineReader reader{fileName};
-    while (!text.empty()) {
+    std::string_view line;
+    while (nextLine(line)) {
         ++reader.line;
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.ends_with('\n'))
+            line.remove_suffix(1);
         if (line.find_first_not_of(" \t\r") == std::string_view::npos)
             continue;
+        if (tooDeepAt(line))
+            reader.fail({}, tooDeepText("a wire's line"));
         json wire;
         try {
             wire = json::parse(line);
@@ -148,13 +160,13 @@ MasWires readMasWires(std::string_view text, std::string_view fileName) {
         w.basis = std::string(fileName) + " (MAS wire file)";
         const std::string maker = makerName(wire);
         if (const auto [first, added] = lines.try_emplace({w.name, maker}, reader.line); !added)
-            reader.fail("name", "'" + w.name + "' twice from the same maker, on lines " +
+            reader.fail("name", quotedExcerpt(w.name) + " twice from the same maker, on lines " +
                                     std::to_string(first->second) + " and " + std::to_string(reader.line));
         // The same name from two makers (their diameters differ slightly): both are kept.
         if (kept.contains(w.name))
             w.name += " (" + (maker.empty() ? std::string("no maker") : maker) + ")";
         if (!kept.insert(w.name).second)
-            reader.fail("name", "'" + w.name + "' twice");
+            reader.fail("name", quotedExcerpt(w.name) + " twice");
         out.wires.push_back(std::move(w));
     }
     if (out.wires.empty())
@@ -165,7 +177,7 @@ MasWires readMasWires(std::string_view text, std::string_view fileName) {
 std::string skippedText(const std::vector<SkippedKind>& kinds) {
     std::string out;
     for (const SkippedKind& k : kinds)
-        out += (out.empty() ? "" : ", ") + std::to_string(k.count) + " " + k.kind;
+        out += (out.empty() ? "" : ", ") + std::to_string(k.count) + " " + excerpt(k.kind);
     return out;
 }
 
@@ -176,6 +188,8 @@ bool looksLikeMasWires(std::string_view text) {
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.find_first_not_of(" \t\r") == std::string_view::npos)
             continue;
+        if (tooDeepAt(line))
+            return false;
         try {
             const json first = json::parse(line);
             // A file may open with a kind of wire that has no conducting diameter (litz, foil).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/buildparts.h"
+#include "catalogue/filereading.h"
 
 #include <cstddef>
 #include <stdexcept>
@@ -11,9 +12,10 @@
 namespace varnesk {
 
 // A wire file that cannot be read: the message names the file, the line and the key.
+// Control characters of the file's text are shown escaped.
 class WireFileError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit WireFileError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
 
 // Wires of one type that a MAS file gave and the build cannot wind.
@@ -43,6 +45,8 @@ std::string skippedText(const std::vector<SkippedKind>& kinds);
 // by one maker (naming both lines), or a file without a round wire; then nothing of the file is
 // kept.
 MasWires readMasWires(std::string_view text, std::string_view fileName);
+// The same of lines as they come (of a file read a line at a time).
+MasWires readMasWires(const NextLine& nextLine, std::string_view fileName);
 
 // Whether a JSON-lines text looks like a MAS wire file: its first object has a
 // "conductingDiameter" or a "type" of MAS's wires (round, litz, foil, rectangular, planar).

@@ -1,5 +1,7 @@
 #include "catalogue/table.h"
 
+#include "catalogue/filereading.h"
+
 #include <csv.h>
 #include <nlohmann/json.hpp>
 #include <utf8proc.h>
@@ -10,11 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <new>
-#include <sstream>
 
 #ifndef VARNESK_INSTALLED_DATA_DIR
 #define VARNESK_INSTALLED_DATA_DIR "/usr/share/varnesk"
@@ -68,8 +68,8 @@ std::string position(const std::string& file, long line, std::size_t column, con
 
 TableError::TableError(std::string file, long line, std::size_t column, std::string header,
                        const std::string& what)
-    : std::runtime_error(position(file, line, column, header) + ": " + what), file_(std::move(file)),
-      line_(line), column_(column), header_(std::move(header)) {}
+    : std::runtime_error(printable(position(file, line, column, header) + ": " + what)),
+      file_(std::move(file)), line_(line), column_(column), header_(std::move(header)) {}
 
 namespace {
 
@@ -101,17 +101,24 @@ const TableRow* Table::find(std::string_view key) const {
 }
 
 void Table::add(const Table& more) {
+    add(Table(more));
+}
+
+void Table::add(Table&& more) {
     std::vector<std::size_t> added;
-    for (const TableRow& row : more.rows_) {
+    for (TableRow& row : more.rows_) {
         if (const auto k = keys_.find(row.key_); k != keys_.end()) {
-            rows_[k->second] = row;
+            rows_[k->second] = std::move(row);
             added.push_back(k->second);
         } else {
             keys_.emplace(row.key_, rows_.size());
             added.push_back(rows_.size());
-            rows_.push_back(row);
+            rows_.push_back(std::move(row));
         }
     }
+    more.rows_.clear();
+    more.keys_.clear();
+    more.aliases_.clear();
     indexAliases(added);
 }
 
@@ -144,8 +151,8 @@ class TableReader {
             std::string keys;
             for (const TableSchema& s : tableSchemas())
                 keys.append(keys.empty() ? "" : ", ").append(s.key().name);
-            fail(line, column, cell,
-                 "'" + cell + "' names no kind of table: the first column is one of " + keys);
+            fail(line, column, excerpt(cell),
+                 quotedExcerpt(cell) + " names no kind of table: the first column is one of " + keys);
         }
         table_.emplace(*schema);
         table_->headerLine_ = line;
@@ -160,10 +167,10 @@ class TableReader {
         const auto [name, unit] = splitHeader(cell);
         const auto i = schema().find(name);
         if (!i)
-            fail(line, column, cell,
-                 "no column \"" + std::string(name) + "\" in a " + std::string(schema().kind) + " table");
+            fail(line, column, excerpt(cell),
+                 "no column \"" + excerpt(name) + "\" in a " + std::string(schema().kind) + " table");
         if (unit != schema().columns[*i].unit)
-            fail(line, column, cell, "wrong unit: expected \"" + schema().headerCell(*i) + "\"");
+            fail(line, column, excerpt(cell), "wrong unit: expected \"" + schema().headerCell(*i) + "\"");
         if (seen[*i] != 0)
             fail(line, column, cell, "the column again (first in column " + std::to_string(seen[*i]) + ")");
         seen[*i] = column;
@@ -200,9 +207,9 @@ class TableReader {
             return;
         const auto value = readDecimal(text);
         if (!value)
-            fail(line, column, header, "'" + std::string(text) + "' is not a number");
+            fail(line, column, header, quotedExcerpt(text) + " is not a number");
         if (!std::isfinite(*value))
-            fail(line, column, header, "'" + std::string(text) + "' is beyond the range of a double");
+            fail(line, column, header, quotedExcerpt(text) + " is beyond the range of a double");
         row_.numbers_[i] = *value;
     }
     void number(std::size_t i, double value, std::string written) {
@@ -218,11 +225,24 @@ class TableReader {
                 const auto [column, header] = where(i);
                 fail(row_.line_, column, header, "no value");
             }
+        for (std::size_t i = 0; i < schema().columns.size(); ++i)
+            if (schema().columns[i].positive && row_.numbers_[i] && !(*row_.numbers_[i] > 0)) {
+                const auto [column, header] = where(i);
+                fail(row_.line_, column, header,
+                     quotedExcerpt(row_.texts_[i]) + " is not above 0, as the " +
+                         std::string(schema().columns[i].name) + " of a " + std::string(schema().kind) +
+                         " must be");
+            }
+        if (schema().check)
+            if (const auto fault = schema().check(row_)) {
+                const auto [column, header] = where(*schema().find(fault->column));
+                fail(row_.line_, column, header, fault->what);
+            }
         row_.key_ = row_.texts_[0];
         const auto [keyColumn, keyHeader] = where(0);
         if (const auto first = lines_.find(row_.key_); first != lines_.end())
             fail(row_.line_, keyColumn, keyHeader,
-                 "'" + row_.key_ + "' again (first on line " + std::to_string(first->second) + ")");
+                 quotedExcerpt(row_.key_) + " again (first on line " + std::to_string(first->second) + ")");
         lines_.emplace(row_.key_, row_.line_);
         if (const auto a = schema().find("aliases"); a && schema().columns[*a].type == CellType::text) {
             const auto [column, header] = where(*a);
@@ -231,7 +251,8 @@ class TableReader {
                     continue;
                 if (const auto first = lines_.find(alias); first != lines_.end())
                     fail(row_.line_, column, header,
-                         "'" + alias + "' already names the row on line " + std::to_string(first->second));
+                         quotedExcerpt(alias) + " already names the row on line " +
+                             std::to_string(first->second));
                 lines_.emplace(alias, row_.line_);
                 row_.aliases_.push_back(std::move(alias));
             }
@@ -345,30 +366,18 @@ std::size_t characterColumn(std::string_view line, std::size_t at) {
     return column;
 }
 
-std::string readFile(const std::filesystem::path& path, const std::string& name) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw TableError(name, 0, 0, {}, std::string("cannot be read: ") + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        throw TableError(name, 0, 0, {}, std::string("cannot be read: ") + std::strerror(errno));
-    std::string s = std::move(text).str();
-    if (s.starts_with("\xEF\xBB\xBF"))
-        s.erase(0, 3);
-    return s;
-}
-
-// Splits the text into physical lines, with or without their line break.
-std::vector<std::string_view> physicalLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        const std::size_t size = end == std::string_view::npos ? text.size() : end + 1;
-        lines.push_back(text.substr(0, size));
-        text.remove_prefix(size);
-    }
-    return lines;
+// A parser's message cut where it quotes the text it read last ("last read: '…'"), which can be
+// the rest of a long line.
+std::string shortParseError(const std::string& what) {
+    const std::string_view mark = "last read: '";
+    const std::size_t at = what.find(mark);
+    if (at == std::string::npos)
+        return what;
+    const std::size_t from = at + mark.size();
+    const std::size_t end = what.find('\'', from);
+    const std::string token = what.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    return what.substr(0, at) + "last read: " + quotedExcerpt(token) +
+           (end == std::string::npos ? std::string() : what.substr(end + 1));
 }
 
 bool blank(std::string_view line) {
@@ -427,12 +436,51 @@ class CsvRecords {
     std::vector<CsvCell> current_;
 };
 
-Table readCsv(std::string_view text, const std::string& name) {
+// Reads the records as their lines come: the rows kept, not the file's text, take the memory.
+Table readCsv(const NextLine& nextLine, const std::string& name) {
     TableReader reader(name);
     CsvRecords csv;
     long number = 0;
     long headerLine = 0;
-    for (std::string_view line : physicalLines(text)) {
+    std::vector<CsvCell> header;
+    std::vector<std::size_t> seen;
+    std::vector<std::size_t> columnOf; // schema column of each header cell
+    const auto where = [&](std::size_t i) {
+        const std::size_t c = seen[i];
+        return std::pair{c, c > 0 ? header[c - 1].text : reader.schema().headerCell(i)};
+    };
+    const auto readRecord = [&](const std::vector<CsvCell>& record) {
+        // Cells are checked for UTF-8 before anything reads them.
+        for (std::size_t c = 0; c < record.size(); ++c)
+            if (invalidUtf8(record[c].text) != std::string_view::npos)
+                reader.fail(record[c].line, c + 1,
+                            header.empty() || c >= header.size() ? std::string() : header[c].text,
+                            "not UTF-8");
+        if (header.empty()) {
+            header = record;
+            reader.startTable(header[0].line, 1, header[0].text);
+            seen.assign(reader.schema().columns.size(), 0);
+            for (std::size_t c = 0; c < header.size(); ++c)
+                columnOf.push_back(reader.column(header[c].line, c + 1, header[c].text, seen));
+            reader.checkRequired(header[0].line, seen);
+            return;
+        }
+        const long line = record.front().line;
+        if (record.size() != header.size())
+            reader.fail(line, std::to_string(record.size()) + (record.size() == 1 ? " cell" : " cells") +
+                                  " where the header has " + std::to_string(header.size()));
+        reader.startRow(line);
+        for (std::size_t c = 0; c < record.size(); ++c)
+            reader.cell(columnOf[c], record[c].text, record[c].line, c + 1, header[c].text);
+        reader.endRow(where);
+    };
+    const auto readRecords = [&] {
+        for (const std::vector<CsvCell>& record : csv.records)
+            readRecord(record);
+        csv.records.clear();
+    };
+    std::string_view line;
+    while (nextLine(line)) {
         ++number;
         if (headerLine == 0 && skipBeforeHeader(reader, line, number))
             continue;
@@ -442,81 +490,69 @@ Table readCsv(std::string_view text, const std::string& name) {
             reader.fail(number,
                         "misplaced quote: a quoted cell must end right before a comma or line break, and "
                         "an unquoted cell may hold no quote");
+        readRecords();
     }
     if (!csv.finish())
         reader.fail(number, "a quoted cell is still open at the end of the file");
-    if (csv.records.empty())
+    readRecords();
+    if (header.empty())
         reader.fail(number + 1, "no header line: the table is empty");
-
-    // Cells are checked for UTF-8 before anything reads them.
-    const std::vector<CsvCell>& header = csv.records.front();
-    for (const auto& record : csv.records)
-        for (std::size_t c = 0; c < record.size(); ++c)
-            if (invalidUtf8(record[c].text) != std::string_view::npos)
-                reader.fail(record[c].line, c + 1,
-                            &record == &header || c >= header.size() ? std::string() : header[c].text,
-                            "not UTF-8");
-
-    reader.startTable(header[0].line, 1, header[0].text);
-    std::vector<std::size_t> seen(reader.schema().columns.size(), 0);
-    std::vector<std::size_t> columnOf; // schema column of each header cell
-    for (std::size_t c = 0; c < header.size(); ++c)
-        columnOf.push_back(reader.column(header[c].line, c + 1, header[c].text, seen));
-    reader.checkRequired(header[0].line, seen);
-    const auto where = [&](std::size_t i) {
-        const std::size_t c = seen[i];
-        return std::pair{c, c > 0 ? header[c - 1].text : reader.schema().headerCell(i)};
-    };
-
-    for (std::size_t r = 1; r < csv.records.size(); ++r) {
-        const std::vector<CsvCell>& record = csv.records[r];
-        const long line = record.front().line;
-        if (record.size() != header.size())
-            reader.fail(line, std::to_string(record.size()) + (record.size() == 1 ? " cell" : " cells") +
-                                  " where the header has " + std::to_string(header.size()));
-        reader.startRow(line);
-        for (std::size_t c = 0; c < record.size(); ++c)
-            reader.cell(columnOf[c], record[c].text, record[c].line, c + 1, header[c].text);
-        reader.endRow(where);
-    }
     return reader.finish(number + 1);
 }
 
-Table readJsonLines(std::string_view text, const std::string& name) {
+// The keys of a line's object in the order written: the object itself keeps them sorted, which
+// keeps its building logarithmic in a line of many keys.
+nlohmann::json parseLine(std::string_view line, std::vector<std::string>& keys) {
+    keys.clear();
+    return nlohmann::json::parse(
+        line.begin(), line.end(),
+        [&keys](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+            if (event == nlohmann::json::parse_event_t::key && depth == 1)
+                keys.push_back(parsed.get<std::string>());
+            return true;
+        });
+}
+
+Table readJsonLines(const NextLine& nextLine, const std::string& name) {
     TableReader reader(name);
     long number = 0;
-    for (std::string_view line : physicalLines(text)) {
+    std::string_view line;
+    std::vector<std::string> keys;
+    while (nextLine(line)) {
         ++number;
         if (skipBeforeHeader(reader, line, number) || blank(line))
             continue;
         if (const std::size_t bad = invalidUtf8(line); bad != std::string_view::npos)
             reader.fail(number, characterColumn(line, bad), {}, "not UTF-8");
-        nlohmann::ordered_json object;
+        if (const auto deep = tooDeepAt(line))
+            reader.fail(number, characterColumn(line, *deep), {}, tooDeepText("a table's line"));
+        nlohmann::json object;
         try {
-            object = nlohmann::ordered_json::parse(line);
+            object = parseLine(line, keys);
         } catch (const nlohmann::json::parse_error& e) {
             // Its message ends in what went wrong, after the position it counts itself.
             std::string what = e.what();
             if (const std::size_t colon = what.find(": ", what.find("column")); colon != std::string::npos)
                 what.erase(0, colon + 2);
             reader.fail(number, characterColumn(line, std::min<std::size_t>(e.byte, line.size() + 1) - 1), {},
-                        "not JSON: " + what);
+                        "not JSON: " + shortParseError(what));
         } catch (const nlohmann::json::exception& e) {
             // A number past the double range, for one: refused like any other line that is no JSON.
             std::string what = e.what();
             if (const std::size_t bracket = what.find("] "); bracket != std::string::npos)
                 what.erase(0, bracket + 2);
-            reader.fail(number, "not JSON: " + what);
+            reader.fail(number, "not JSON: " + shortParseError(what));
         }
         if (!object.is_object() || object.empty())
             reader.fail(number, "not a JSON object with the row's cells");
         if (!reader.started())
-            reader.startTable(number, 0, object.begin().key());
+            reader.startTable(number, 0, keys.front());
         std::vector<std::size_t> seen(reader.schema().columns.size(), 0);
         std::vector<std::string> headers(seen.size());
         reader.startRow(number);
         std::size_t position = 0;
-        for (const auto& [key, value] : object.items()) {
+        for (const std::string& key : keys) {
+            const nlohmann::json& value = object[key];
             const std::size_t i = reader.column(number, 0, key, seen);
             seen[i] = ++position; // column() wants it non-zero; messages name the key alone
             headers[i] = key;
@@ -529,7 +565,7 @@ Table readJsonLines(std::string_view text, const std::string& name) {
                 reader.cell(i, value.get<std::string>(), number, 0, key);
             else
                 reader.fail(number, 0, key,
-                            value.dump() +
+                            excerpt(value.dump()) +
                                 (numeric ? " is not a number" : " is not a text: give it in quotes"));
         }
         reader.checkRequired(number, seen);
@@ -541,17 +577,38 @@ Table readJsonLines(std::string_view text, const std::string& name) {
     return reader.finish(number + 1);
 }
 
+Table readLines(const NextLine& nextLine, const std::string& name) {
+    if (std::filesystem::path(name).extension() == ".jsonl")
+        return readJsonLines(nextLine, name);
+    return readCsv(nextLine, name);
+}
+
 } // namespace
 
 Table readTable(const std::filesystem::path& file) {
     const std::string name = file.string();
-    return readTableText(readFile(file, name), name);
+    try {
+        RegularFile in(name, catalogueMaxBytes, "a catalogue");
+        const NextLine lines = linesOf(in);
+        bool first = true;
+        return readLines(
+            [&](std::string_view& line) {
+                if (!lines(line))
+                    return false;
+                if (first && line.starts_with("\xEF\xBB\xBF"))
+                    line.remove_prefix(3);
+                first = false;
+                return true;
+            },
+            name);
+    } catch (const FileReadError& e) {
+        throw TableError(name, 0, 0, {},
+                         e.error() != 0 ? std::string("cannot be read: ") + e.what() : e.what());
+    }
 }
 
 Table readTableText(std::string_view text, const std::string& name) {
-    if (std::filesystem::path(name).extension() == ".jsonl")
-        return readJsonLines(text, name);
-    return readCsv(text, name);
+    return readLines(linesOf(text), name);
 }
 
 std::filesystem::path dataDirectory() {
@@ -596,7 +653,7 @@ void Catalogue::addFile(const std::filesystem::path& file) {
 void Catalogue::add(Table table) {
     for (Table& t : tables_)
         if (&t.schema() == &table.schema()) {
-            t.add(table);
+            t.add(std::move(table));
             return;
         }
     tables_.push_back(std::move(table));

@@ -24,8 +24,18 @@ struct TableColumn {
     std::string_view name;
     std::string_view unit; // ASCII, "" for none
     CellType type = CellType::number;
-    bool required = true; // a file without the column is refused
+    bool required = true;  // a file without the column is refused
+    bool positive = false; // a number at or below 0 cannot exist (a dimension, an area)
 };
+
+class TableRow;
+
+// Why a row's numbers cannot exist together, at one of its columns.
+struct RowFault {
+    std::string_view column;
+    std::string what;
+};
+using RowCheck = std::optional<RowFault> (*)(const TableRow& row);
 
 // A kind of table. Its first column holds the row's key and names the kind in a file's header;
 // a text column "aliases" holds further keys, separated by ';'.
@@ -35,6 +45,7 @@ struct TableSchema {
     bool userRows = true;     // whether a user's file may add rows
     std::string_view meaning; // what a row is, for messages and help
     std::vector<TableColumn> columns;
+    RowCheck check = nullptr; // what a row's cells must hold together, beyond each column's own
 
     const TableColumn& key() const { return columns.front(); }
     std::optional<std::size_t> find(std::string_view column) const;
@@ -49,6 +60,7 @@ const TableSchema* schemaOfKeyColumn(std::string_view name);
 
 // A file that cannot be used, with where: the file as named, its line (from 1, 0 for the whole
 // file) and, where it lies in one, the column by its number (from 1, 0 for none) and header cell.
+// what() shows control characters escaped.
 class TableError : public std::runtime_error {
   public:
     TableError(std::string file, long line, std::size_t column, std::string header, const std::string& what);
@@ -101,6 +113,7 @@ class Table {
     // Adds the rows of another table of the same kind: a row whose key is here already
     // replaces that row in its place, the others come after; their aliases find them first.
     void add(const Table& more);
+    void add(Table&& more); // the same, taking the rows over
 
   private:
     friend class TableReader;
@@ -115,7 +128,8 @@ class Table {
 };
 
 // Reads a table file of any kind: CSV (lines starting with '#' before the header are
-// comments), or JSON lines where the name ends in ".jsonl". Throws TableError.
+// comments), or JSON lines where the name ends in ".jsonl": a regular file of at most
+// catalogueMaxBytes, read a line at a time. Throws TableError.
 Table readTable(const std::filesystem::path& file);
 // Reads a table's text as readTable reads a file's, `name` standing for the file: JSON lines
 // where it ends in ".jsonl", else CSV. Throws TableError.

@@ -1,5 +1,7 @@
 #include "design/designfile.h"
 
+#include "catalogue/buildcatalogue.h"
+#include "catalogue/filereading.h"
 #include "model/page.h"
 #include "number/numbertext.h"
 
@@ -12,18 +14,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <set>
 #include <string>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace varnesk {
 
 namespace {
 
+// Written in the order of the page; read into std::map objects, whose insertion stays
+// logarithmic in a file of many keys (an ordered object's is linear).
 using Json = nlohmann::ordered_json;
+using ReadJson = nlohmann::json;
 
 // Keys of varnesk-cli --json that a design does not need; its output opens as it is.
 constexpr std::string_view outputKeys[] = {"units", "stops", "checks", "explain"};
@@ -33,10 +35,7 @@ constexpr std::string_view outputKeys[] = {"units", "stops", "checks", "explain"
 }
 
 std::string inQuotes(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out.append("'").append(text).append("'");
-    return out;
+    return quotedExcerpt(text);
 }
 
 std::string pageList() {
@@ -76,40 +75,92 @@ std::string lineAndColumn(std::string_view text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// Parses JSON and refuses a key given twice in one object, which would leave one of two texts
-// unread without a word.
-Json parseStrictly(std::string_view content) {
-    std::vector<std::set<std::string>> keys;
-    const auto onEvent = [&keys](int /*depth*/, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-        case Json::parse_event_t::object_start:
-            keys.emplace_back();
-            break;
-        case Json::parse_event_t::object_end:
-            keys.pop_back();
-            break;
-        case Json::parse_event_t::key:
-            if (!keys.back().insert(parsed.get<std::string>()).second)
-                fault("the key " + inQuotes(parsed.get<std::string>()) + " is given twice in one object");
-            break;
-        default:
-            break;
-        }
+// Builds the JSON value as the library's own parser does and refuses a key given twice in one
+// object, which would leave one of two texts unread without a word, in the one look-up that
+// inserts it.
+class StrictBuilder {
+  public:
+    explicit StrictBuilder(ReadJson& root) : root_(root) {}
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool value) { return put(value); }
+    bool number_integer(ReadJson::number_integer_t value) { return put(value); }
+    bool number_unsigned(ReadJson::number_unsigned_t value) { return put(value); }
+    bool number_float(ReadJson::number_float_t value, const ReadJson::string_t& /*text*/) {
+        return put(value);
+    }
+    bool string(ReadJson::string_t& value) { return put(std::move(value)); }
+    bool binary(ReadJson::binary_t& value) { return put(std::move(value)); }
+    bool start_object(std::size_t /*size*/) { return open(ReadJson::object()); }
+    bool start_array(std::size_t /*size*/) { return open(ReadJson::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(ReadJson::string_t& key) {
+        auto& object = open_.back()->get_ref<ReadJson::object_t&>();
+        const auto [at, added] = object.emplace(std::move(key), nullptr);
+        if (!added)
+            fault("the key " + inQuotes(at->first) + " is given twice in one object");
+        slot_ = &at->second;
         return true;
-    };
+    }
+    template <class Exception>
+    bool parse_error(std::size_t /*byte*/, const std::string& /*token*/, const Exception& e) {
+        throw e;
+    }
+
+  private:
+    // Where the next value goes: the root, the end of the open list, or the key just read.
+    template <class Value> ReadJson* place(Value&& value) {
+        if (open_.empty()) {
+            root_ = ReadJson(std::forward<Value>(value));
+            return &root_;
+        }
+        if (ReadJson& list = *open_.back(); list.is_array()) {
+            auto& items = list.get_ref<ReadJson::array_t&>();
+            items.emplace_back(std::forward<Value>(value));
+            return &items.back();
+        }
+        *slot_ = ReadJson(std::forward<Value>(value));
+        return slot_;
+    }
+    template <class Value> bool put(Value&& value) {
+        place(std::forward<Value>(value));
+        return true;
+    }
+    bool open(ReadJson&& value) {
+        open_.push_back(place(std::move(value)));
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    ReadJson& root_;
+    std::vector<ReadJson*> open_; // the objects and lists not yet closed, outermost first
+    ReadJson* slot_ = nullptr;
+};
+
+// Parses a design file's JSON, refusing a key given twice and JSON nested deeper than any design.
+ReadJson parseStrictly(std::string_view content) {
+    if (const auto deep = tooDeepAt(content))
+        fault("at " + lineAndColumn(content, *deep) + ": " + tooDeepText("a design file"));
+    ReadJson root;
+    StrictBuilder builder(root);
     try {
-        return Json::parse(content.begin(), content.end(), onEvent);
-    } catch (const Json::parse_error& e) {
+        ReadJson::sax_parse(content.begin(), content.end(), &builder);
+        return root;
+    } catch (const ReadJson::parse_error& e) {
         // The parser counts bytes from 1 and stands one past the end when the input ran out.
         if (e.byte > content.size())
             fault("truncated: the JSON ends before it is complete");
         fault("not JSON: a syntax error at " + lineAndColumn(content, e.byte == 0 ? 0 : e.byte - 1));
-    } catch (const Json::out_of_range&) {
+    } catch (const ReadJson::out_of_range&) {
         fault("not JSON that a design can hold: a number past the range of a double");
     }
 }
 
-const PageSpec& pageOf(const Json& root) {
+const PageSpec& pageOf(const ReadJson& root) {
     const auto it = root.find("page");
     if (it == root.end())
         fault("no \"page\": not a design");
@@ -121,7 +172,7 @@ const PageSpec& pageOf(const Json& root) {
     fault("unknown page " + inQuotes(key) + " (pages: " + pageList() + ")");
 }
 
-DecimalSymbol symbolOf(const Json& root) {
+DecimalSymbol symbolOf(const ReadJson& root) {
     const auto it = root.find("decimalSymbol");
     if (it == root.end())
         fault("no \"decimalSymbol\": the texts cannot be read without it");
@@ -197,14 +248,14 @@ std::string fileText(const Json& root) {
 }
 
 // A number of the check parameters or the build settings: what `name` takes.
-double numberOf(const Json& value, const std::string& name) {
+double numberOf(const ReadJson& value, const std::string& name) {
     if (!value.is_number())
         fault("the value of " + name + " is not a JSON number");
     return value.get<double>();
 }
 
 // Reads the file's check parameters over their defaults.
-CheckOptions checkOptionsOf(const Json& object) {
+CheckOptions checkOptionsOf(const ReadJson& object) {
     if (!object.is_object())
         fault("\"checkParameters\" is not an object of check parameters and their values");
     CheckOptions options;
@@ -219,10 +270,22 @@ CheckOptions checkOptionsOf(const Json& object) {
                   valuesTaken(p));
         options.set(*index, value);
     }
+    // A range's lowest limit above its highest would make every value fail its check.
+    for (std::size_t low = 0; low < checkParameters().size(); ++low) {
+        const std::string_view name = checkParameters()[low].name;
+        if (!name.ends_with("Lowest"))
+            continue;
+        const std::string highName = std::string(name.substr(0, name.size() - 6)) + "Highest";
+        const auto high = findCheckParameter(highName);
+        if (high && options.value(low) > options.value(*high))
+            fault("the check parameter " + std::string(name) + " is " + writeNumber(options.value(low), {}) +
+                  ", above " + highName + " " + writeNumber(options.value(*high), {}) +
+                  ": a range's lowest limit may not lie above its highest");
+    }
     return options;
 }
 
-std::string textOf(const Json& object, const char* key, std::string fallback) {
+std::string textOf(const ReadJson& object, const char* key, std::string fallback) {
     const auto it = object.find(key);
     if (it == object.end())
         return fallback;
@@ -236,7 +299,7 @@ std::string textOf(const Json& object, const char* key, std::string fallback) {
 }
 
 // Reads the file's build request over the defaults.
-BuildChoice buildChoiceOf(const Json& object) {
+BuildChoice buildChoiceOf(const ReadJson& object) {
     if (!object.is_object())
         fault("\"buildRequest\" is not an object with the core and the build's settings");
     constexpr std::string_view keys[] = {"core",        "material", "insulation",
@@ -304,7 +367,7 @@ SavedDesign parseDesign(std::string_view content) {
         fault("empty: a design file holds a JSON object");
     if (const std::size_t bad = firstInvalidUtf8(content); bad != std::string_view::npos)
         fault("not UTF-8 text (at " + lineAndColumn(content, bad) + ")");
-    const Json root = parseStrictly(content);
+    const ReadJson root = parseStrictly(content);
     if (!root.is_object())
         fault("not a design: the JSON is no object");
 
@@ -351,11 +414,11 @@ SavedDesign parseDesign(std::string_view content) {
     if (const auto computed = root.find("computed"); computed != root.end()) {
         if (!computed->is_array())
             fault("\"computed\" is not a list of field names");
-        for (const Json& name : *computed) {
+        for (const ReadJson& name : *computed) {
             const auto id = name.is_string() ? page.find(name.get<std::string>()) : std::nullopt;
             if (!id || page.field(*id).kind == FieldKind::input)
                 fault("\"computed\" names " +
-                      (name.is_string() ? inQuotes(name.get<std::string>()) : name.dump()) +
+                      (name.is_string() ? inQuotes(name.get<std::string>()) : excerpt(name.dump())) +
                       ", which is no result field of page " + std::string(page.key));
             design.computed[*id] = true;
         }
@@ -399,48 +462,36 @@ void convertDecimalSymbol(SavedDesign& design, DecimalSymbol to) {
     design.symbol = to;
 }
 
+void checkBuildParts(const BuildChoice& choice, const BuildCatalogues& catalogues) {
+    const auto missing = [](std::string_view part, const std::string& name, std::string_view catalogue) {
+        fault("\"buildRequest\": no " + std::string(part) + " " + inQuotes(name) + " in the " +
+              std::string(catalogue) + " catalogue");
+    };
+    if (!choice.core.empty() && !findCore(catalogues.cores, choice.core))
+        missing("core", choice.core, "core");
+    const std::string& material = choice.settings.material;
+    if (!material.empty() && !findMaterial(catalogues.materials, material))
+        missing("material", material, "material");
+    const std::string& enamel = choice.settings.enamel;
+    if (std::ranges::none_of(catalogues.wires, [&enamel](const WireSize& w) {
+            return w.insulation == enamel && w.insulation != tripleInsulated;
+        }))
+        missing("wire class", enamel, "wire");
+}
+
 SavedDesign openDesignFile(const std::string& path, DecimalSymbol symbol) {
     const auto failed = [&path](const std::string& why) { return DesignFileError(path + ": " + why); };
-    // Not blocking: a named pipe in place of a file must not hang the window.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        throw failed(std::strerror(errno));
     std::string content;
-    int readError = 0;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        readError = errno;
-    } else if (S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        throw failed("a folder, not a design file");
-    } else if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        throw failed("not a regular file");
-    } else {
-        // One byte more than the limit tells a file that is too long, whatever its size said.
-        char buffer[65536];
-        while (content.size() <= designFileMaxBytes) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                readError = errno;
-                break;
-            }
-            if (n == 0)
-                break;
-            content.append(buffer, static_cast<std::size_t>(n));
-        }
+    try {
+        RegularFile file(path, designFileMaxBytes, "a design file");
+        content = file.readAll();
+    } catch (const FileReadError& e) {
+        throw failed(e.what());
     }
-    ::close(fd);
-    if (readError != 0)
-        throw failed(std::strerror(readError));
-    if (content.size() > designFileMaxBytes)
-        throw failed("larger than " + std::to_string(designFileMaxBytes >> 20) +
-                     " MiB, too large for a design file");
     try {
         SavedDesign design = parseDesign(content);
         convertDecimalSymbol(design, symbol);
+        checkBuildParts(design.build, currentBuildCatalogues());
         return design;
     } catch (const DesignFileError& e) {
         throw failed(e.what());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/buildcatalogue.h"
+#include "catalogue/filereading.h"
 #include "design/session.h"
 #include "model/chain.h"
 #include "number/decimalsymbol.h"
@@ -37,9 +39,10 @@ struct SavedDesign {
 };
 
 // A design file that cannot be read or written; what() says why, naming the file where there is one.
+// Control characters of the file's text are shown escaped.
 class DesignFileError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit DesignFileError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
 
 // The limits of a design file: nothing a design needs comes near them.
@@ -65,7 +68,12 @@ SavedDesign parseDesign(std::string_view content);
 // with "," is no number there, but would be one with ".").
 void convertDecimalSymbol(SavedDesign& design, DecimalSymbol to);
 
-// Reads, checks and converts a design file: a regular file of at most designFileMaxBytes.
+// Refuses a build request naming a core, material or wire class (enamel) that the catalogues lack,
+// as the command line's options do. Throws DesignFileError.
+void checkBuildParts(const BuildChoice& choice, const BuildCatalogues& catalogues);
+
+// Reads, checks and converts a design file: a regular file of at most designFileMaxBytes whose
+// build request names parts of the program's catalogues (currentBuildCatalogues()).
 // Throws DesignFileError "PATH: fault".
 SavedDesign openDesignFile(const std::string& path, DecimalSymbol symbol);
 

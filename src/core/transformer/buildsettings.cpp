@@ -2,6 +2,8 @@
 
 #include "number/numbertext.h"
 
+#include <cmath>
+
 namespace varnesk {
 
 std::string_view insulationName(Insulation insulation) {
@@ -66,7 +68,12 @@ std::span<const BuildParameter> buildParameters() {
          "layers of insulating tape between windings and over the last",
          "IEC 62368-1: reinforced insulation of thin sheets takes three layers, any two of which pass "
          "the electric-strength test",
-         "a number"},
+         "a whole number",
+         0,
+         true,
+         1e6,
+         false,
+         true},
         {"tapeThickness",
          {"胶带厚度", "Tape thickness"},
          "--tape-thickness",
@@ -232,7 +239,7 @@ std::optional<double> readBuildParameter(const BuildParameter& parameter, std::s
 bool takesBuildParameter(const BuildParameter& parameter, double value) {
     const bool low = parameter.lowestIncluded ? value >= parameter.lowest : value > parameter.lowest;
     const bool high = parameter.highestIncluded ? value <= parameter.highest : value < parameter.highest;
-    return low && high;
+    return low && high && (!parameter.whole || value == std::floor(value));
 }
 
 std::string buildParameterValues(const BuildParameter& parameter) {

@@ -79,6 +79,7 @@ struct BuildParameter {
     bool lowestIncluded = true;
     double highest = 1e6;
     bool highestIncluded = false;
+    bool whole = false; // only whole numbers: a count (of tape layers)
 };
 std::span<const BuildParameter> buildParameters();
 // The settings of the circuit simulation, declared the same way; apart from buildParameters so

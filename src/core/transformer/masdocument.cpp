@@ -1,5 +1,6 @@
 #include "transformer/masdocument.h"
 
+#include "catalogue/filereading.h"
 #include "number/numbertext.h"
 
 #include <algorithm>
@@ -84,6 +85,12 @@ ordered_json pointOutputs(const OperatingPoint& p) {
           {"origin", "simulation"},
           {"temperature", l.hotSpot}}},
         {"windingLosses", {{"windingLosses", winding}, {"methodUsed", "Dowell"}, {"origin", "simulation"}}}};
+}
+
+std::string shortNumber(double value) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.6g", value);
+    return digits;
 }
 
 struct DocumentReader {
@@ -203,6 +210,12 @@ ordered_json masDocument(const BuildSheet& sheet, const BuildSettings& settings,
 MasDesign readMasDocument(std::string_view text, std::string_view fileName,
                           const BuildCatalogues& catalogues) {
     const DocumentReader reader{fileName};
+    if (const auto deep = tooDeepAt(text)) {
+        const std::string_view before = text.substr(0, *deep);
+        const auto line = std::count(before.begin(), before.end(), '\n') + 1;
+        throw MasDocumentError(std::string(fileName) + ": line " + std::to_string(line) + ": " +
+                               tooDeepText("a MAS document"));
+    }
     json doc;
     try {
         doc = json::parse(text);
@@ -215,8 +228,13 @@ MasDesign readMasDocument(std::string_view text, std::string_view fileName,
     const json& inputs = reader.at(doc, "inputs", "");
     const json& requirements = reader.at(inputs, "designRequirements", "inputs.");
     out.inductance = reader.number(requirements, "magnetizingInductance", "inputs.designRequirements.");
-    if (!(out.inductance > 0))
-        reader.fail("inputs.designRequirements.magnetizingInductance", "not above 0");
+    // A flyback's magnetizing inductance is microhenries to tens of millihenries.
+    constexpr double mostHenries = 10;
+    if (!(out.inductance > 0) || !(out.inductance <= mostHenries))
+        reader.fail(
+            "inputs.designRequirements.magnetizingInductance",
+            shortNumber(out.inductance) +
+                " H is not an inductance above 0 and at most 10 H, the range of a flyback transformer's");
 
     const json& magnetic = reader.at(doc, "magnetic", "");
     const std::string corePath = "magnetic.core.functionalDescription.";
@@ -229,11 +247,12 @@ MasDesign readMasDocument(std::string_view text, std::string_view fileName,
     if (!out.core)
         out.core = findCore(catalogues.cores, shape);
     if (!out.core)
-        reader.fail(corePath + "shape", "no core '" + shape + "' in the core catalogue");
+        reader.fail(corePath + "shape", "no core " + quotedExcerpt(shape) + " in the core catalogue");
     const std::string material = reader.text(core, "material", corePath);
     out.material = findMaterial(catalogues.materials, material);
     if (!out.material)
-        reader.fail(corePath + "material", "no material '" + material + "' in the material catalogue");
+        reader.fail(corePath + "material",
+                    "no material " + quotedExcerpt(material) + " in the material catalogue");
 
     const std::string coilPath = "magnetic.coil.functionalDescription";
     const json& windings =
@@ -245,6 +264,8 @@ MasDesign readMasDocument(std::string_view text, std::string_view fileName,
         out.turns[k] = reader.number(windings[k], "numberTurns", path);
         if (!(out.turns[k] > 0))
             reader.fail(path + "numberTurns", "not above 0");
+        if (out.turns[k] != std::floor(out.turns[k]))
+            reader.fail(path + "numberTurns", shortNumber(out.turns[k]) + " is no whole number of turns");
         if (!windings[k].contains("wire"))
             continue;
         const std::string wire = reader.text(windings[k], "wire", path);
@@ -252,7 +273,7 @@ MasDesign readMasDocument(std::string_view text, std::string_view fileName,
             if (!out.wires[k] && (masWireName(size) == wire || size.name == wire))
                 out.wires[k] = &size;
         if (!out.wires[k])
-            reader.fail(path + "wire", "no wire '" + wire + "' in the wire catalogue");
+            reader.fail(path + "wire", "no wire " + quotedExcerpt(wire) + " in the wire catalogue");
     }
     return out;
 }

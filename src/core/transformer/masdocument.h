@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/buildcatalogue.h"
+#include "catalogue/filereading.h"
 #include "transformer/buildsheet.h"
 
 #include <nlohmann/json.hpp>
@@ -15,10 +16,11 @@ namespace varnesk {
 // The exchange with OpenMagnetics' tools through MAS (Magnetic Agnostic Structure), the open,
 // schema-validated format in which they describe a magnetic, its operating points and its results.
 
-// A MAS document that cannot be read back: the message names the file and the first part missing.
+// A MAS document that cannot be read back: the message names the file and the first part missing,
+// with control characters of the file's text escaped.
 class MasDocumentError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit MasDocumentError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
 
 // The samples of each waveform over one period, at equidistant times from 0 on.
