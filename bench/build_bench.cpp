@@ -108,11 +108,11 @@ BENCHMARK(BM_BuildWithLosses)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // core loss and each winding's Dowell sum over 100 harmonics in every round.
 void BM_LossEstimate(benchmark::State& state) {
     const losses::Material& m = *findMaterial(programBuildCatalogues().materials, "N87");
-    const losses::WindingGeometry geometry[3] = {
+    const std::vector<losses::WindingGeometry> geometry = {
         {83, 44.9, 1, 0.224, 38, 3, 10.2}, {5, 44.9, 3, 0.56, 5, 1, 10.2}, {13, 44.9, 1, 0.1, 81, 1, 10.2}};
     int rounds = 0;
     for (auto _ : state) {
-        const losses::Harmonics currents[3] = {
+        const std::vector<losses::Harmonics> currents = {
             losses::fourierSeries(losses::primaryCurrent(0.456, 0.433, 0.107), losses::harmonicCount),
             losses::fourierSeries(losses::secondaryCurrent(0.456, 0.544, 7.19, 1.77), losses::harmonicCount),
             losses::fourierSeries(losses::steadyCurrent(0.003), losses::harmonicCount),
@@ -121,7 +121,7 @@ void BM_LossEstimate(benchmark::State& state) {
             losses::settleTemperature(40, losses::thermalResistance(2750), [&](double celsius) {
                 losses::LossAt at;
                 at.core = losses::coreLossDensity(m, 0.197, 65000, 0.456, 0.544, celsius) * 2750e-9;
-                for (std::size_t k = 0; k < 3; ++k)
+                for (std::size_t k = 0; k < geometry.size(); ++k)
                     at.windings.push_back(losses::windingLoss(geometry[k], currents[k], 65000, celsius));
                 return at;
             });

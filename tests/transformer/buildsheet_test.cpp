@@ -518,9 +518,8 @@ TEST(BuildSearch, WhatEveryCoreSharesIsReportedOnceAndDoesNotDisqualify) {
 // same check at the build's points is one condition.
 TEST(BuildSearch, TheReasonsAreWordedForAPerson) {
     BuildSheet sheet;
-    sheet.windings[0].name = "primary";
-    sheet.windings[1].name = "secondary";
-    sheet.windings[2].name = "auxiliary";
+    for (const WindingSpec& w : windingSpecs())
+        sheet.windings.push_back({.role = w.role, .name = w.name, .turnsField = w.turns});
     sheet.windings[0].turnsPerLayer = -6;
     sheet.windings[1].turnsPerLayer = 0;
     sheet.windings[2].turnsPerLayer = 3;
@@ -597,6 +596,44 @@ TEST(BuildSearch, TheReasonsAreWordedForAPerson) {
               "fill-factor (warning): the message as the check words it");
 }
 
+// Each named chain is the one that works out its quantities: a place taken from the wrong push
+// would run the wrong steps.
+TEST(BuildPlanChains, EachNameIsTheChainOfItsQuantities) {
+    for (const PageSpec* page : {&ssrPage(), &psrPage()}) {
+        SCOPED_TRACE(std::string(page->key));
+        const BuildPlan& plan = BuildPlan::of(*page);
+        const PlanChains& c = plan.chainsByName();
+        ASSERT_TRUE(c.mains && c.points && c.fringing && c.clamp);
+        struct Named {
+            std::size_t place;
+            std::string_view writes, reads;
+        };
+        // In the order the plan pushes them, so that no two names share a place.
+        const Named named[] = {{c.currents, "dnP", "Iprms"}, {c.fit, "H", "hP"},
+                               {c.losses, "Fr1P", "layP"},   {*c.mains, "VMINsq", "Pin"},
+                               {*c.points, "Rg", "Rreq"},    {*c.fringing, "Rgap", "F"},
+                               {c.splitFit, "H", "hP1"},     {c.splitLosses, "Fr1P", "Fr1P1"},
+                               {c.leakage, "Llk", "hP"},     {c.splitLeakage, "Llk", "hP1"},
+                               {*c.clamp, "Vclamp", "kc"}};
+        std::size_t last = 0;
+        for (const Named& n : named) {
+            SCOPED_TRACE(std::string(n.writes) + " from " + std::string(n.reads));
+            ASSERT_LT(n.place, plan.chains().size());
+            if (n.place != c.currents) {
+                EXPECT_GT(n.place, last);
+            }
+            last = n.place;
+            const ResolvedChain& chain = plan.chains()[n.place];
+            const auto index = chain.stepWriting(plan.sheet().id(n.writes));
+            ASSERT_TRUE(index);
+            const bool reads = std::ranges::any_of(chain.chain().steps, [&](const Step& st) {
+                return std::ranges::find(st.operands, n.reads) != st.operands.end();
+            });
+            EXPECT_TRUE(reads);
+        }
+    }
+}
+
 TEST(BuildLosses, TheExplainedFormulasGiveTheEstimatesNumbers) {
     // Each loss formula evaluated from the texts the explanation shows gives the text it shows,
     // on both pages and in both arrangements, so what is printed is what was computed: once by the
@@ -630,6 +667,9 @@ TEST(BuildLosses, TheExplainedFormulasGiveTheEstimatesNumbers) {
                 return std::ranges::any_of(c.chain().steps, [&](const Step& st) { return &st == pv->step; });
             });
             ASSERT_NE(chain, plan.chains().end());
+            const PlanChains& named = plan.chainsByName();
+            EXPECT_EQ(&*chain,
+                      &plan.chains()[arrangement == Arrangement::psp ? named.splitLosses : named.losses]);
             const ResolvedChain& formulas = *chain;
             std::size_t explained = 0;
             for (const StepExplanation& e : sheet.explanations) {
