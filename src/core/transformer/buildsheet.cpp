@@ -6,6 +6,7 @@
 #include "number/numbertext.h"
 #include "physics/constants.h"
 #include "physics/lossformulas.h"
+#include "transformer/insulationsheet.h"
 #include "transformer/wirechoice.h"
 
 #include <algorithm>
@@ -1142,6 +1143,7 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
     if (layered && !out.stop)
         buildLeakageAndClamp(out, arrangementChains_, resolved_, run, read, set);
     out.checks = runChecks(s, texts, symbol, settings.checks, [&](FieldId id) { return written[id]; });
+    coordinateSheetInsulation(out, settings, symbol);
     for (std::size_t i = 0; i < s.fields.size(); ++i)
         out.texts.emplace_back(s.fields[i].name, texts.text(static_cast<FieldId>(i)));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/buildparts.h"
+#include "insulation/coordination.h"
 #include "model/chain.h"
 #include "model/checks.h"
 #include "model/explain.h"
@@ -210,6 +211,7 @@ struct BuildSheet {
     std::vector<SectionBuild> primarySections;
     std::optional<LeakageEstimate> leakage;
     std::optional<ClampDesign> clamp;
+    std::optional<InsulationCoordination> insulationCoordination; // once the sheet is complete
 };
 
 // Whether a winding's layers can be counted: at least one turn of its wire fits across the bobbin.
