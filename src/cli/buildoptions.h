@@ -24,7 +24,8 @@ struct BuildRequest {
     BuildSettings settings;
     std::string insulationText;
     std::string arrangementText;
-    std::vector<std::string> parameterTexts; // one a build parameter, as typed
+    std::vector<std::string> parameterTexts;  // one a build parameter, as typed
+    std::vector<std::string> insulationTexts; // one an insulation setting, as typed
     std::string enamel;
     std::string mas;     // --mas FILE: the built transformer as a MAS document
     std::string openMas; // --open-mas FILE: the turns, inductance, core and wires of a MAS document

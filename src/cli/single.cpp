@@ -4,6 +4,7 @@
 #include "checkoutput.h"
 #include "designoutput.h"
 #include "explainoutput.h"
+#include "insulationoutput.h"
 #include "masfile.h"
 #include "reportfile.h"
 #include "simulationoutput.h"
@@ -92,6 +93,7 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
             if (plan) {
                 std::string built = explainSection(plan->sheet(), sheet->explanations);
                 steps += steps.empty() ? built : built.substr(built.find('\n', 1) + 1);
+                steps += insulationExplainSection(*sheet, symbol);
             }
             out += steps;
             if (simulation)
