@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 namespace varnesk::test {
 namespace {
@@ -61,6 +63,17 @@ TEST(CliInsulation, TheChargersTableExplanationAndJson) {
     EXPECT_EQ(c["verdict"], "passes");
     EXPECT_EQ(c["settings"]["materialGroup"], "IIIb");
     EXPECT_FALSE(c["notes"].empty());
+
+    // The report's table, and the settings in the build's settings table.
+    const std::string report = ::testing::TempDir() + "insulation.html";
+    ASSERT_EQ(runCli(charger({"--core", "EPC 25", "--report", report})).status, 0);
+    std::ifstream file(report);
+    const std::string html((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto table = html.find("<h3>Insulation (IEC 62368-1)</h3>");
+    ASSERT_NE(table, std::string::npos);
+    EXPECT_NE(html.find("<tr><td>Verdict</td><td><strong>passes</strong>", table), std::string::npos);
+    EXPECT_NE(html.find("<li>the primary&#39;s leads", table), std::string::npos) << html.substr(table, 4000);
+    EXPECT_LT(html.find("materialGroup <span class=\"meaning\">"), table);
 }
 
 TEST(CliInsulation, SettingsAndConstructionReachTheCoordination) {
