@@ -9,9 +9,12 @@ namespace varnesk::cli {
 
 namespace {
 
+// "(reinforced|basic|functional; default reinforced)"; for a setting of a unit "(default 2000 m)".
 std::string optionHelp(const InsulationOption& row) {
-    return std::string(row.meaning) + " (" + std::string(row.values) + "; default " +
-           row.text(InsulationSettings{}) + ")";
+    const std::string value = row.text(InsulationSettings{});
+    const bool unit = row.values.find_first_of("|0123456789") == std::string_view::npos;
+    return std::string(row.meaning) + (unit ? " (default " + value + " " + std::string(row.values) + ")"
+                                            : " (" + std::string(row.values) + "; default " + value + ")");
 }
 
 // The words of a text in lines of at most `width` characters (a longer word on a line of its own).
