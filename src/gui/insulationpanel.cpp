@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -66,12 +68,33 @@ std::vector<std::string_view> listedValues(std::string_view values) {
     return out;
 }
 
+// A scroll area that asks for room to show its widget whole: it scrolls only where the dialog
+// cannot give that room.
+class WholeScroll : public QScrollArea {
+  public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        return widget() ? widget()->sizeHint() + QSize(verticalScrollBar()->sizeHint().width(), 0)
+                        : QScrollArea::sizeHint();
+    }
+};
+
 } // namespace
 
 InsulationPanel::InsulationPanel(Language language, DecimalSymbol symbol, QWidget* parent)
     : QWidget(parent), language_(language), symbol_(symbol) {
     setObjectName(QStringLiteral("insulationPanel"));
-    auto* layout = new QVBoxLayout(this);
+    // The boxes, the table and the notes scroll within the tab: the dialog keeps its size on a
+    // small screen.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new WholeScroll(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
     auto* form = new QFormLayout;
     for (const InsulationOption& row : insulationOptions()) {
         const Words words = wordsOf(settingLabels, row.name);
@@ -79,7 +102,7 @@ InsulationPanel::InsulationPanel(Language language, DecimalSymbol symbol, QWidge
         QWidget* box = nullptr;
         const std::vector<std::string_view> listed = listedValues(row.values);
         if (!listed.empty()) {
-            auto* combo = new QComboBox(this);
+            auto* combo = new QComboBox(content);
             for (std::string_view value : listed)
                 combo->addItem(qs(value), qs(value));
             connect(combo, &QComboBox::activated, this, &InsulationPanel::readBoxes);
@@ -87,7 +110,7 @@ InsulationPanel::InsulationPanel(Language language, DecimalSymbol symbol, QWidge
             edits_.push_back(nullptr);
             box = combo;
         } else {
-            auto* edit = new QLineEdit(this);
+            auto* edit = new QLineEdit(content);
             limitToDesignText(edit);
             connect(edit, &QLineEdit::editingFinished, this, &InsulationPanel::readBoxes);
             choices_.push_back(nullptr);
@@ -102,22 +125,24 @@ InsulationPanel::InsulationPanel(Language language, DecimalSymbol symbol, QWidge
         form->addRow(label, box);
     }
     layout->addLayout(form);
-    message_ = new QLabel(this);
+    message_ = new QLabel(content);
     message_->setObjectName(QStringLiteral("insulationMessage"));
     message_->setWordWrap(true);
     message_->setTextFormat(Qt::PlainText);
     message_->setStyleSheet(QStringLiteral("color: #b00020"));
     message_->hide();
     layout->addWidget(message_);
-    table_ = new QTableWidget(0, 2, this);
+    table_ = new QTableWidget(0, 2, content);
     table_->setObjectName(QStringLiteral("insulationTable"));
     table_->setHorizontalHeaderLabels({text("Required", "要求"), text("Provided", "实际")});
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setWordWrap(true);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents); // its rows, unscrolled
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(table_, 1);
-    notes_ = new QLabel(this);
+    notes_ = new QLabel(content);
     notes_->setObjectName(QStringLiteral("insulationNotes"));
     notes_->setWordWrap(true);
     notes_->setTextFormat(Qt::PlainText);
