@@ -24,13 +24,14 @@ struct BuildRequest {
     BuildSettings settings;
     std::string insulationText;
     std::string arrangementText;
-    std::vector<std::string> parameterTexts;  // one a build parameter, as typed
-    std::vector<std::string> insulationTexts; // one an insulation setting, as typed
+    std::vector<std::string> parameterTexts; // one a build parameter, as typed
     std::string enamel;
     std::string mas;     // --mas FILE: the built transformer as a MAS document
     std::string openMas; // --open-mas FILE: the turns, inductance, core and wires of a MAS document
     std::vector<std::string> simulationTexts; // one a simulation parameter, as typed
     std::string spice;                        // --spice FILE: each operating point's circuit as a SPICE deck
+
+    std::vector<std::string> insulationTexts; // one an insulation setting, as typed
 
     bool autoCore() const { return core == "auto"; }
 };
