@@ -216,7 +216,7 @@ void InsulationPanel::show(const BuildSheet* sheet) {
         return;
     }
     const InsulationCoordination& c = *sheet->insulationCoordination;
-    const std::vector<InsulationRow> rows = insulationTable(c, symbol_);
+    const std::vector<InsulationRow> rows = insulationTable(c, symbol_, 4);
     table_->setRowCount(static_cast<int>(rows.size()));
     QStringList quantities;
     for (std::size_t k = 0; k < rows.size(); ++k) {

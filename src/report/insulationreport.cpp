@@ -12,7 +12,7 @@ std::string insulationReport(const BuildSheet& sheet, DecimalSymbol symbol) {
     std::string out =
         "<h3>Insulation (IEC 62368-1)</h3>\n<table class=\"build insulation\" id=\"insulation\">\n"
         "<tr><th>Quantity</th><th>Required</th><th>Provided</th><th>Basis</th></tr>\n";
-    for (const InsulationRow& r : insulationTable(c, symbol)) {
+    for (const InsulationRow& r : insulationTable(c, symbol, 4)) {
         const bool verdict = r.quantity == "Verdict";
         const std::string required = verdict
                                          ? std::string(c.passes ? "<strong>" : "<strong class=\"stop\">") +

@@ -647,6 +647,11 @@ TEST_F(BuildWindow, InsulationTabShowsTheCoordinationAndTakesItsSettings) {
     EXPECT_EQ(table->verticalHeaderItem(6)->text(), QStringLiteral("结论"));
     EXPECT_EQ(table->item(6, 0)->text(), QStringLiteral("passes"));
     EXPECT_EQ(table->item(2, 0)->text(), QStringLiteral("3 mm"));
+    // Figures to four significant digits, as the dialog's others.
+    const double peak = dialog->sheet()->insulationCoordination->workingPeak.value;
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("peak ") +
+                                             qs(writeNumber(significant(peak, 4), ssr->decimalSymbol())) +
+                                             QStringLiteral(" V, RMS 240 V"));
     EXPECT_EQ(table->item(2, 1)->text(), QStringLiteral("6 mm"));
     EXPECT_TRUE(table->item(1, 0)->toolTip().contains(QStringLiteral("Table 12"))); // the basis
 
