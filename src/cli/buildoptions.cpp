@@ -1,6 +1,7 @@
 #include "buildoptions.h"
 
 #include "help.h"
+#include "insulationoutput.h"
 #include "model/checkparameters.h"
 #include "number/numbertext.h"
 #include "suggest.h"
@@ -66,6 +67,7 @@ void addBuildOptions(CLI::App& app, BuildRequest& request) {
     };
     addParameters(buildParameters(), request.parameterTexts);
     addParameters(simulationParameters(), request.simulationTexts);
+    addInsulationOptions(app, request.insulationTexts);
     app.add_flag("--cores", request.listCores, "List the core catalogue (with --json: as JSON)");
     app.add_flag("--wires", request.listWires, "List the wire catalogue (with --json: as JSON)");
     app.add_flag("--materials", request.listMaterials,
@@ -143,6 +145,7 @@ void finishBuildOptions(const CLI::App& app, BuildRequest& request, DecimalSymbo
     };
     readParameters(buildParameters(), request.parameterTexts);
     readParameters(simulationParameters(), request.simulationTexts);
+    finishInsulationOptions(app, request.insulationTexts, request.settings.insulationStandard, symbol);
 }
 
 std::string withDeclaredDefaults(std::string text) {
@@ -319,6 +322,7 @@ std::string buildHelp() {
     const BuildSettings defaults;
     for (const BuildParameter& p : buildParameters())
         out += parameterHelp(p, defaults.*p.value);
+    out += insulationHelp();
     out += R"(
   Output: the table gains a "Build:" section (core, insulation, bus voltage,
   skin depth, output-capacitor ripple current, a line per winding: turns, peak

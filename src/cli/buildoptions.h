@@ -31,6 +31,8 @@ struct BuildRequest {
     std::vector<std::string> simulationTexts; // one a simulation parameter, as typed
     std::string spice;                        // --spice FILE: each operating point's circuit as a SPICE deck
 
+    std::vector<std::string> insulationTexts; // one an insulation setting, as typed
+
     bool autoCore() const { return core == "auto"; }
 };
 

@@ -1,6 +1,7 @@
 #include "buildoutput.h"
 
 #include "designoutput.h"
+#include "insulationoutput.h"
 #include "number/numbertext.h"
 #include "number/significant.h"
 #include "transformer/inputrange.h"
@@ -177,6 +178,7 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
     }
     out += operatingPointsSection(sheet, symbol);
     out += leakageSection(sheet, symbol);
+    out += insulationSection(sheet, symbol);
     if (sheet.stop)
         out +=
             "  stopped at " + std::string(sheet.stop->field) + ": " + printable(sheet.stop->message) + "\n";
@@ -276,6 +278,7 @@ nlohmann::ordered_json buildJson(const BuildSheet& sheet, const BuildSettings& s
                         {"resistance", c->resistance}, {"capacitance", c->capacitance},
                         {"drainPeak", c->drainPeak},   {"point", c->point},
                         {"basis", clampBasis}};
+    addInsulationJson(out, sheet);
     if (sheet.stop)
         out["stop"] = {{"field", sheet.stop->field}, {"reason", sheet.stop->message}};
     return out;

@@ -4,6 +4,7 @@
 #include "checkoutput.h"
 #include "designoutput.h"
 #include "explainoutput.h"
+#include "insulationoutput.h"
 #include "masfile.h"
 #include "reportfile.h"
 #if VARNESK_WITH_SIMULATION
@@ -99,6 +100,7 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
             if (plan) {
                 std::string built = explainSection(plan->sheet(), sheet->explanations);
                 steps += steps.empty() ? built : built.substr(built.find('\n', 1) + 1);
+                steps += insulationExplainSection(*sheet, symbol);
             }
             out += steps;
 #if VARNESK_WITH_SIMULATION

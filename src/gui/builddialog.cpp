@@ -4,6 +4,7 @@
 #include "calculatorform.h"
 #include "design/designrun.h"
 #include "designfiles.h"
+#include "insulationpanel.h"
 #include "model/checkparameters.h"
 #include "model/choose.h"
 #include "number/numbertext.h"
@@ -329,6 +330,9 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
             form_.noteDesignChanged();
     });
 #endif
+    insulationPanel_ = new InsulationPanel(form.language(), form.decimalSymbol(), this);
+    tabs_->addTab(insulationPanel_, tr2("Insulation (IEC 62368-1)", "绝缘配合 (IEC 62368-1)"));
+    connect(insulationPanel_, &InsulationPanel::settingsChanged, this, &BuildDialog::rebuild);
     right->addWidget(tabs_);
     view_ = new BobbinView(this);
     right->addWidget(view_, 1);
@@ -372,6 +376,7 @@ void BuildDialog::showBuildChoice(bool choiceFirst) {
         pick(arrangement_, arrangementName(s.arrangement));
         pick(enamel_, s.enamel);
         pick(material_, s.material);
+        insulationPanel_->setSettings(s.insulationStandard);
         const auto parameters = buildParameters();
         for (std::size_t i = 0; i < parameters.size(); ++i) {
             parameters_[i]->setText(qs(writeNumber(s.*parameters[i].value, form_.decimalSymbol())));
@@ -401,7 +406,8 @@ void BuildDialog::keepBuildChoice() {
     const BuildSettings& a = now.settings;
     const BuildSettings& b = kept.settings;
     bool same = now.core == kept.core && a.insulation == b.insulation && a.arrangement == b.arrangement &&
-                a.enamel == b.enamel && a.material == b.material;
+                a.enamel == b.enamel && a.material == b.material &&
+                a.insulationStandard == b.insulationStandard;
     for (const auto list : {buildParameters(), simulationParameters()})
         for (const BuildParameter& p : list)
             same = same && a.*p.value == b.*p.value;
@@ -549,6 +555,8 @@ BuildSettings BuildDialog::settings() const {
     s.arrangement =
         arrangement_->currentData().toString() == QStringLiteral("psp") ? Arrangement::psp : Arrangement::ps;
     s.checks = form_.checkOptions();
+    if (insulationPanel_)
+        s.insulationStandard = insulationPanel_->settings();
     s.materials = catalogues_.materials; // the catalogue as it stood when the window opened
     s.enamel = enamel_->currentData().toString().toStdString();
     if (material_->count() > 0)
@@ -612,6 +620,7 @@ void BuildDialog::showSheet() {
 #if VARNESK_WITH_SIMULATION
     simulation_->setBuild(sheet(), settings(), form_.decimalSymbol());
 #endif
+    insulationPanel_->show(sheet());
     windings_->clearContents();
     showInputRange();
     showLeakage();

@@ -23,6 +23,7 @@ namespace varnesk {
 
 class CalculatorForm;
 class SimulationPanel;
+class InsulationPanel;
 
 // The bobbin window of a build, painted to scale.
 class BobbinView : public QWidget {
@@ -129,6 +130,7 @@ class BuildDialog : public QDialog {
     BobbinView* view_ = nullptr;
     bool keepingChoice_ = false; // whether a rebuild keeps the core and settings as the design's
     SimulationPanel* simulation_ = nullptr;
+    InsulationPanel* insulationPanel_ = nullptr;
 };
 
 // Opens the dialog of a form (one per form, raised when open already).

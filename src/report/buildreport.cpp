@@ -1,6 +1,7 @@
 #include "buildreport.h"
 
 #include "htmltext.h"
+#include "insulationreport.h"
 #include "model/choose.h"
 #include "number/numbertext.h"
 #include "number/significant.h"
@@ -220,6 +221,7 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
         out += row({escaped(p.name) + " <span class=\"meaning\">" + escaped(p.meaning) + "</span>",
                     "<span class=\"num\">" + text(settings.*p.value, symbol) + "</span> " + escaped(p.unit),
                     escaped(p.basis)});
+    out += insulationSettingRows(settings.insulationStandard);
     out += "</table>\n";
 
     out += "<h3>Windings</h3>\n<table class=\"build windings\">\n<tr><th>Winding</th><th>Turns</th><th>Peak "
@@ -290,6 +292,7 @@ std::string buildSection(const BuildSheet& sheet, const BuildSettings& settings,
     }
     out += inputRange(sheet, symbol);
     out += leakageAndClamp(sheet, symbol);
+    out += insulationReport(sheet, symbol);
     if (sheet.stop)
         out += "<p class=\"stop\">The build stopped at " + escaped(sheet.stop->field) + ": " +
                escaped(sheet.stop->message) + "</p>\n";

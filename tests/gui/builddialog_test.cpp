@@ -649,5 +649,47 @@ TEST_F(BuildWindow, ASimulationRunsAsideAndCancels) {
 }
 #endif
 
+// The insulation tab: the charger's coordination row by row, a setting typed reaching the build,
+// and a refused one giving way to the last accepted with the reason shown.
+TEST_F(BuildWindow, InsulationTabShowsTheCoordinationAndTakesItsSettings) {
+    CalculatorForm* ssr = designCharger();
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    dialog->pickCore("EPC 25");
+    auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("insulationTable"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 7);
+    EXPECT_EQ(table->verticalHeaderItem(6)->text(), QStringLiteral("结论"));
+    EXPECT_EQ(table->item(6, 0)->text(), QStringLiteral("passes"));
+    EXPECT_EQ(table->item(2, 0)->text(), QStringLiteral("3 mm"));
+    // Figures to four significant digits, as the dialog's others.
+    const double peak = dialog->sheet()->insulationCoordination->workingPeak.value;
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("peak ") +
+                                             qs(writeNumber(significant(peak, 4), ssr->decimalSymbol())) +
+                                             QStringLiteral(" V, RMS 240 V"));
+    EXPECT_EQ(table->item(2, 1)->text(), QStringLiteral("6 mm"));
+    EXPECT_TRUE(table->item(1, 0)->toolTip().contains(QStringLiteral("Table 12"))); // the basis
+
+    auto* altitude = dialog->findChild<QLineEdit*>(QStringLiteral("insulation_altitude"));
+    ASSERT_NE(altitude, nullptr);
+    typeInto(altitude, QStringLiteral("4000"));
+    QTest::keyClick(altitude, Qt::Key_Return);
+    ASSERT_TRUE(dialog->sheet() && dialog->sheet()->insulationCoordination);
+    EXPECT_NEAR(dialog->sheet()->insulationCoordination->clearanceRequired.value, 3 * 1.29, 1e-12);
+    EXPECT_EQ(ssr->session().buildChoice().settings.insulationStandard.altitude, 4000);
+
+    auto* message = dialog->findChild<QLabel*>(QStringLiteral("insulationMessage"));
+    auto* pollution = dialog->findChild<QLineEdit*>(QStringLiteral("insulation_pollutionDegree"));
+    ASSERT_NE(pollution, nullptr);
+    typeInto(pollution, QStringLiteral("3"));
+    QTest::keyClick(pollution, Qt::Key_Return);
+    EXPECT_EQ(pollution->text(), QStringLiteral("2"));
+    EXPECT_FALSE(message->isHidden());
+    EXPECT_TRUE(message->text().contains(QStringLiteral("pollution degree 3 is not held yet")))
+        << message->text().toStdString();
+    EXPECT_EQ(dialog->sheet()->insulationCoordination->settings.pollutionDegree, 2);
+    dialog->close();
+}
+
 } // namespace
 } // namespace varnesk::test

@@ -2,7 +2,7 @@
 # A report in a real browser: Debian's Chromium, headless, with networking off, opens the reports
 # of `ssr design choose verify` and `psr design choose verify`, draws each (a screenshot, kept for
 # a look) and prints it to PDF in at most two A4 pages; the charger of the README with its build
-# on EPC 25 prints in at most seven, its last page holding more than a few rows. One browser serves
+# on EPC 25 prints in at most eight, its last page holding more than a few rows. One browser serves
 # every report, a tab each (browser.py). Exit 77 (skipped) without chromium, pdfinfo or python3.
 # Usage: browser.sh VARNESK-CLI OUTPUT-DIR
 set -euo pipefail
@@ -73,6 +73,6 @@ done
 pages=$(pdfinfo "$out/charger.pdf" | awk '/^Pages:/ {print $2}')
 last=$(pdftotext -layout -f "$pages" -l "$pages" "$out/charger.pdf" - | grep -c '[^[:space:]]' || true)
 echo "charger: $pages PDF pages, $last lines on the last"
-[ "$pages" -le 7 ] || fail "charger: $pages pages in print, more than seven"
+[ "$pages" -le 8 ] || fail "charger: $pages pages in print, more than eight"
 [ "$last" -ge 12 ] || fail "charger: the last page holds $last lines only"
 echo "browser: reports drawn and printed"

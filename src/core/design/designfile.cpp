@@ -2,6 +2,7 @@
 
 #include "catalogue/buildcatalogue.h"
 #include "catalogue/filereading.h"
+#include "design/insulationrequest.h"
 #include "model/page.h"
 #include "number/numbertext.h"
 
@@ -258,6 +259,7 @@ Json buildRequestJson(const BuildChoice& choice) {
     out["arrangement"] = arrangementName(s.arrangement);
     out["enamel"] = keptText(s.enamel, "enamel's class");
     out["settings"] = std::move(settings);
+    out["insulationStandard"] = insulationStandardJson(s.insulationStandard);
     return out;
 }
 
@@ -320,8 +322,8 @@ std::string textOf(const ReadJson& object, const char* key, std::string fallback
 BuildChoice buildChoiceOf(const ReadJson& object) {
     if (!object.is_object())
         fault("\"buildRequest\" is not an object with the core and the build's settings");
-    constexpr std::string_view keys[] = {"core",        "material", "insulation",
-                                         "arrangement", "enamel",   "settings"};
+    constexpr std::string_view keys[] = {"core",   "material", "insulation",        "arrangement",
+                                         "enamel", "settings", "insulationStandard"};
     for (const auto& item : object.items())
         if (std::find(std::begin(keys), std::end(keys), item.key()) == std::end(keys))
             fault("\"buildRequest\" has an unknown key " + inQuotes(item.key()));
@@ -362,6 +364,8 @@ BuildChoice buildChoiceOf(const ReadJson& object) {
             s.*p->value = value;
         }
     }
+    if (const auto standard = object.find("insulationStandard"); standard != object.end())
+        s.insulationStandard = insulationStandardOf(*standard);
     return choice;
 }
 

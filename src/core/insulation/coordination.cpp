@@ -3,6 +3,7 @@
 #include "insulation/iec62368.h"
 #include "insulation/words.h"
 #include "number/numbertext.h"
+#include "number/significant.h"
 
 #include <algorithm>
 #include <cmath>
@@ -300,9 +301,10 @@ std::string insulationVerdict(const InsulationCoordination& c) {
            (warningCount == 1 ? " warning (" : " warnings (") + warnings + ")";
 }
 
-std::vector<InsulationRow> insulationTable(const InsulationCoordination& c, DecimalSymbol symbol) {
+std::vector<InsulationRow> insulationTable(const InsulationCoordination& c, DecimalSymbol symbol,
+                                           int digits) {
     const auto n = [&](double value, std::string_view unit) {
-        return number(value, symbol) + " " + std::string(unit);
+        return number(digits > 0 ? significant(value, digits) : value, symbol) + " " + std::string(unit);
     };
     const auto provided = [&](const std::optional<double>& mm) {
         return mm ? n(*mm, "mm") : std::string("by the triple-insulated wire");

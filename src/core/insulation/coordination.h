@@ -99,7 +99,9 @@ struct InsulationRow {
     std::string basis;
 };
 // The rows the table, --explain, the report and the build dialog render: working voltage, mains
-// transient, clearance, creepage, solid insulation, test voltage and verdict.
-std::vector<InsulationRow> insulationTable(const InsulationCoordination& c, DecimalSymbol symbol = {});
+// transient, clearance, creepage, solid insulation, test voltage and verdict. The required and
+// provided numbers to `digits` significant digits (0: in full, as the bases give them).
+std::vector<InsulationRow> insulationTable(const InsulationCoordination& c, DecimalSymbol symbol = {},
+                                           int digits = 0);
 
 } // namespace varnesk

@@ -32,6 +32,8 @@ struct InsulationSettings {
     MaterialGroup materialGroup = MaterialGroup::IIIb; // the common bobbin plastics
     double altitude = 2000;                            // m, the highest altitude of use
     double ratedMains = 240; // V RMS line to neutral: the nameplate's highest, not the tolerance's
+
+    friend bool operator==(const InsulationSettings&, const InsulationSettings&) = default;
 };
 
 // A setting read from a text: its value, or the sentence that says why the text was refused.

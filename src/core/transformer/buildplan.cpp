@@ -4,6 +4,7 @@
 #include "transformer/buildsheet.h"
 
 #include "number/numbertext.h"
+#include "transformer/insulationsheet.h"
 #include "transformer/sheetrun.h"
 
 #include <algorithm>
@@ -135,6 +136,7 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
         c.clamp)
         sheet::buildClamp(r, resolved_[*c.clamp]);
     out.checks = runChecks(s, texts, symbol, settings.checks, [&](FieldId id) { return written[id]; });
+    coordinateSheetInsulation(out, settings, symbol);
     for (std::size_t i = 0; i < s.fields.size(); ++i)
         out.texts.emplace_back(s.fields[i].name, texts.text(static_cast<FieldId>(i)));
 

@@ -56,8 +56,7 @@ std::span<const BuildParameter> buildParameters() {
           "mm",
           {"挡墙胶带宽度", "Margin tape"},
           "margin tape at each side of the winding breadth (insulation margin)",
-          "mains isolation: two 3 mm margins give the 6 mm creepage of reinforced insulation at 250 V "
-          "(IEC 62368-1)",
+          "the insulation coordination (IEC 62368-1) says what the margin gives",
           "a number",
           {0, true, 1e6, false},
           ParameterWording::setting},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "insulation/insulationsettings.h"
 #include "model/bilingual.h"
 #include "model/checkparameters.h"
 #include "number/decimalsymbol.h"
@@ -58,6 +59,7 @@ struct BuildSettings {
     double simulationTimeLimit = 5; // s, the longest a simulation of one operating point may run
     // The values the build's checks compare with (the switch's rating, the drain's share of it).
     CheckOptions checks;
+    InsulationSettings insulationStandard; // how the primary-to-secondary insulation is judged
     // The materials `material` is looked up in; empty: the installed material catalogue.
     std::span<const losses::Material> materials;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/buildparts.h"
+#include "insulation/coordination.h"
 #include "model/chain.h"
 #include "model/checks.h"
 #include "model/explain.h"
@@ -56,6 +57,7 @@ struct BuildSheet {
     std::vector<SectionBuild> primarySections;
     std::optional<LeakageEstimate> leakage;
     std::optional<ClampDesign> clamp;
+    std::optional<InsulationCoordination> insulationCoordination; // once the sheet is complete
 };
 
 // Whether every winding's layers, and so the build's breadth and height, can be counted.
