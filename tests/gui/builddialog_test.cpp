@@ -14,6 +14,7 @@
 #include "transformer/masdocument.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
@@ -295,6 +296,43 @@ TEST_F(BuildWindow, OpensOnThePagesOwnCoreOrElseOnTheSmallestThatFits) {
     ASSERT_NE(own, nullptr);
     ASSERT_NE(own->core(), nullptr);
     EXPECT_EQ(own->core()->name, "ETD 34");
+}
+
+// The window keeps nothing of its own: the build it shows, whether it designs on a copy and the
+// core search are the design session's, and the session's build choice built as the command line
+// builds it gives the same transformer. The window takes its build with it when it goes.
+TEST_F(BuildWindow, TheBuildShownIsTheSessionsAndTheCommandLineBuildsTheSame) {
+    CalculatorForm* ssr = designCharger();
+    ssr->session().press("choose");
+    ssr->session().press("verify");
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    const ShownBuild& shown = ssr->session().shownBuild();
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("smallestCore")), Qt::LeftButton);
+    EXPECT_EQ(shown.search.get(), dialog->search());
+    ASSERT_NE(dialog->search(), nullptr);
+    dialog->findChild<QCheckBox*>(QStringLiteral("designOnCopy"))->setChecked(false);
+    EXPECT_FALSE(shown.onCopy);
+    ASSERT_TRUE(shown.sheet);
+    EXPECT_EQ(dialog->sheet(), &*shown.sheet);
+
+    DesignSession cli(ssr->page(), ssr->decimalSymbol(), *ssr);
+    cli.buildChoice() = ssr->session().buildChoice();
+    cli.checkOptions() = ssr->checkOptions();
+    const CoreShape* core = findCore(programBuildCatalogues().cores, cli.buildChoice().core);
+    ASSERT_NE(core, nullptr);
+    EXPECT_EQ(core->name, dialog->core()->name);
+    EXPECT_EQ(cli.build(*core, programBuildCatalogues().wires), nullptr);
+    const BuildSettings settings = cli.buildSettings();
+    EXPECT_EQ(masDocument(*cli.sheet(), settings, ssr->decimalSymbol()).dump(2),
+              masDocument(*shown.sheet, settings, ssr->decimalSymbol()).dump(2));
+    ASSERT_EQ(cli.sheet()->checks.size(), shown.sheet->checks.size());
+    for (std::size_t k = 0; k < cli.sheet()->checks.size(); ++k)
+        EXPECT_EQ(cli.sheet()->checks[k].message, shown.sheet->checks[k].message);
+
+    delete dialog;
+    EXPECT_FALSE(shown.sheet);
+    EXPECT_EQ(shown.search, nullptr);
 }
 
 TEST_F(BuildWindow, ASettingIsReadByTheCommandLinesRuleAndARefusalSaysWhy) {
