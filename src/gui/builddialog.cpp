@@ -331,6 +331,20 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
         if (changed)
             form_.noteDesignChanged();
     });
+    // What a run of the build shown gave is the session's, in figures.
+    connect(simulation_, &SimulationPanel::finished, this, [this] {
+        const std::optional<SimulationOutcome>& outcome = simulation_->outcome();
+        if (!outcome)
+            return;
+        SimulationRecord record{.points = {}, .failure = outcome->failure, .checks = outcome->checks};
+        for (const PointSimulation& p : outcome->points) {
+            SimulatedPoint& point =
+                record.points.emplace_back(SimulatedPoint{std::string(p.netlist.point), {}});
+            for (const SimulationRow& row : simulationRows(p.simulated, p.calculated))
+                point.figures.push_back({std::string(row.key), row.simulated, row.calculated});
+        }
+        shown().simulated = std::move(record);
+    });
 #endif
     insulationPanel_ = new InsulationPanel(form.language(), form.decimalSymbol(), this);
     tabs_->addTab(insulationPanel_, tr2("Insulation (IEC 62368-1)", "绝缘配合 (IEC 62368-1)"));
@@ -636,6 +650,7 @@ QString BuildDialog::figure(double value) const {
 }
 
 void BuildDialog::showSheet() {
+    shown().simulated.reset(); // the simulation of an earlier build
     view_->show(sheet());
 #if VARNESK_WITH_SIMULATION
     simulation_->setBuild(sheet(), settings(), form_.decimalSymbol());

@@ -685,6 +685,36 @@ TEST_F(BuildWindow, ASimulationRunsAsideAndCancels) {
     ASSERT_TRUE(next->running());
     window.reset();
 }
+
+// What a simulation gave is the design session's, in figures: the same as the tab shows, and gone
+// with a new build.
+TEST_F(BuildWindow, ASimulationsFiguresAreTheSessions) {
+    CalculatorForm* ssr = designCharger();
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    dialog->pickCore("EPC 25");
+    auto* panel = dialog->findChild<SimulationPanel*>(QStringLiteral("simulationPanel"));
+    QSignalSpy finished(panel, &SimulationPanel::finished);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("simulate")), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(panel->outcome() && !panel->outcome()->failure);
+    const std::optional<SimulationRecord>& kept = ssr->session().shownBuild().simulated;
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->failure);
+    const std::vector<PointSimulation>& points = panel->outcome()->points;
+    ASSERT_EQ(kept->points.size(), points.size());
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const std::vector<SimulationRow> rows = simulationRows(points[k].simulated, points[k].calculated);
+        EXPECT_EQ(kept->points[k].point, points[k].netlist.point);
+        ASSERT_EQ(kept->points[k].figures.size(), rows.size());
+        const SimulatedFigure& ipk = kept->points[k].figures.front();
+        EXPECT_EQ(ipk.key, "Ipk");
+        EXPECT_EQ(ipk.simulated, points[k].simulated.Ipk);
+        EXPECT_EQ(ipk.calculated, points[k].calculated.Ipk);
+    }
+    dialog->pickCore("ETD 34");
+    EXPECT_FALSE(ssr->session().shownBuild().simulated);
+}
 #endif
 
 // The insulation tab: the charger's coordination row by row, a setting typed reaching the build,

@@ -47,14 +47,32 @@ struct BuildChoice {
     BuildSettings settings;
 };
 
+// What the circuit simulator made of a build, in figures the core keeps (the simulator is built
+// apart from it): each operating point's figures, simulated beside calculated, or why none were.
+struct SimulatedFigure {
+    std::string key; // as JSON names it: "Ipk"
+    double simulated = 0;
+    double calculated = 0;
+};
+struct SimulatedPoint {
+    std::string point; // "low line"
+    std::vector<SimulatedFigure> figures;
+};
+struct SimulationRecord {
+    std::vector<SimulatedPoint> points; // in the order run; none when it was not simulated
+    std::optional<std::string> failure; // why it was not simulated
+    std::vector<FiredCheck> checks;     // what the simulator finds otherwise
+};
+
 // The build looked at beside the page: on a copy of the page designed, chosen and verified with
 // its core's Ae, or on the page's texts as they stand. It is kept apart from the actions' build
 // (sheet()), so that the page's checks stay the page's own.
 struct ShownBuild {
-    std::optional<BuildSheet> sheet;          // none until a core is picked
-    bool onCopy = true;                       // built on a copy designed on the core
-    std::vector<std::string> reasons;         // why the design on the copy fails, worded for a person
-    std::shared_ptr<const CoreSearch> search; // the last search for the smallest core that fits, or null
+    std::optional<BuildSheet> sheet;           // none until a core is picked
+    bool onCopy = true;                        // built on a copy designed on the core
+    std::vector<std::string> reasons;          // why the design on the copy fails, worded for a person
+    std::shared_ptr<const CoreSearch> search;  // the last search for the smallest core that fits, or null
+    std::optional<SimulationRecord> simulated; // the last simulation that ended on the sheet, or none
 };
 
 // One calculation session on a page, the one record of what was done on it:
