@@ -27,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzFail("MAS document", "no core or material");
     if (!(design.inductance > 0) || !(design.inductance <= 10))
         fuzzFail("MAS document", "an inductance out of its range");
-    for (std::size_t k = 0; k < 2; ++k)
-        if (!(design.turns[k] > 0) || design.turns[k] != std::floor(design.turns[k]))
+    if (design.windings.size() < 2 || design.windings.size() > masWindingsMost)
+        fuzzFail("MAS document", "a coil of other than two or three windings");
+    for (const MasWinding& w : design.windings)
+        if (!(w.turns > 0) || w.turns != std::floor(w.turns))
             fuzzFail("MAS document", "turns that are not whole and above 0");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "designoutput.h"
 #include "number/numbertext.h"
 #include "transformer/masdocument.h"
+#include "transformer/windings.h"
 #include "usageerror.h"
 #include "utf8text.h"
 
@@ -54,12 +55,12 @@ std::vector<std::string> openMasFile(const std::string& path, BuildRequest& requ
     if (const WireSize* secondary = windings[1].wire)
         request.settings.insulation =
             secondary->insulation == tripleInsulated ? Insulation::tiw : Insulation::margin;
-    // The build's turns fields, primary, secondary and auxiliary in the coil's order, and its
-    // inductance in mH.
-    constexpr const char* turnsFields[masWindingsMost] = {"zNp", "zNs", "zNf"};
+    // The build's turns fields of the windings in the coil's order, and its inductance in mH.
+    static_assert(masWindingsMost <= windingSpecs().size(),
+                  "every winding a document lists has turns to set");
     std::vector<std::string> items;
     for (std::size_t k = 0; k < windings.size(); ++k)
-        items.push_back(std::string(turnsFields[k]) + "=" + pageText(windings[k].turns, symbol));
+        items.push_back(std::string(windingSpecs()[k].turns) + "=" + pageText(windings[k].turns, symbol));
     items.push_back("zLp=" + pageText(design.inductance * 1000, symbol));
     return items;
 }

@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace varnesk {
@@ -140,6 +141,7 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     : QDialog(&form, Qt::Window), form_(form), catalogues_(std::move(catalogues)), cores_(catalogues_.cores),
       wires_(catalogues_.wires) {
     setObjectName(QStringLiteral("buildDialog"));
+    shown() = ShownBuild{}; // a window opened starts from its defaults
     setWindowTitle(tr2("Transformer build", "变压器绕制") + QStringLiteral(" – ") + qs(form.page().title));
     auto* top = new QHBoxLayout(this);
 
@@ -329,6 +331,20 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
         if (changed)
             form_.noteDesignChanged();
     });
+    // What a run of the build shown gave is the session's, in figures.
+    connect(simulation_, &SimulationPanel::finished, this, [this] {
+        const std::optional<SimulationOutcome>& outcome = simulation_->outcome();
+        if (!outcome)
+            return;
+        SimulationRecord record{.points = {}, .failure = outcome->failure, .checks = outcome->checks};
+        for (const PointSimulation& p : outcome->points) {
+            SimulatedPoint& point =
+                record.points.emplace_back(SimulatedPoint{std::string(p.netlist.point), {}});
+            for (const SimulationRow& row : simulationRows(p.simulated, p.calculated))
+                point.figures.push_back({std::string(row.key), row.simulated, row.calculated});
+        }
+        shown().simulated = std::move(record);
+    });
 #endif
     insulationPanel_ = new InsulationPanel(form.language(), form.decimalSymbol(), this);
     tabs_->addTab(insulationPanel_, tr2("Insulation (IEC 62368-1)", "绝缘配合 (IEC 62368-1)"));
@@ -349,7 +365,10 @@ BuildDialog::BuildDialog(CalculatorForm& form, BuildCatalogues catalogues)
     connect(coreList_, &QListWidget::currentRowChanged, this, &BuildDialog::rebuild);
     connect(insulation_, &QComboBox::currentIndexChanged, this, &BuildDialog::rebuild);
     connect(arrangement_, &QComboBox::currentIndexChanged, this, &BuildDialog::rebuild);
-    connect(onCopy_, &QCheckBox::toggled, this, &BuildDialog::rebuild);
+    connect(onCopy_, &QCheckBox::toggled, this, [this](bool copy) {
+        shown().onCopy = copy;
+        rebuild();
+    });
     connect(enamel_, &QComboBox::currentIndexChanged, this, &BuildDialog::rebuild);
     connect(material_, &QComboBox::currentIndexChanged, this, &BuildDialog::rebuild);
     connect(refresh, &QPushButton::clicked, this, &BuildDialog::rebuild);
@@ -455,7 +474,8 @@ bool BuildDialog::exportMas() {
 }
 
 bool BuildDialog::exportMasTo(const QString& path) {
-    const bool built = sheet_ && sheet_->complete && !sheet_->stop && !sheet_->operatingPoints.empty();
+    const BuildSheet* sheet = this->sheet();
+    const bool built = sheet && sheet->complete && !sheet->stop && !sheet->operatingPoints.empty();
     if (!built) {
         designDesktop().showError(this, tr2("Export MAS", "导出 MAS"),
                                   tr2("The build has not run to its end: there is no transformer to export.",
@@ -463,16 +483,16 @@ bool BuildDialog::exportMasTo(const QString& path) {
         return false;
     }
     // A transformer whose windings do not fit its bobbin cannot be built, so no document describes it.
-    if (!sheet_->fit.fits) {
+    if (!sheet->fit.fits) {
         designDesktop().showError(
             this, tr2("Export MAS", "导出 MAS"),
-            tr2("The windings do not fit the bobbin of ", "绕组绕不下磁芯 ") + qs(sheet_->core->name) +
+            tr2("The windings do not fit the bobbin of ", "绕组绕不下磁芯 ") + qs(sheet->core->name) +
                 tr2(": there is no transformer to export.", " 的骨架：没有可导出的变压器。"));
         return false;
     }
     try {
         report::writeFileAtomically(QFile::encodeName(path).toStdString(),
-                                    masDocument(*sheet_, settings(), form_.decimalSymbol()).dump(2) + '\n');
+                                    masDocument(*sheet, settings(), form_.decimalSymbol()).dump(2) + '\n');
     } catch (const std::runtime_error& e) {
         designDesktop().showError(this, tr2("Export MAS", "导出 MAS"),
                                   path + QStringLiteral(": ") + QString::fromUtf8(e.what()));
@@ -586,29 +606,43 @@ BuildSheet BuildDialog::buildAsShown(const CoreShape& core) {
 
 void BuildDialog::rebuild() {
     const CoreShape* c = core();
-    reasons_.clear();
+    ShownBuild& shown = this->shown();
+    shown.reasons.clear();
     if (keepingChoice_)
         keepBuildChoice();
     if (!c || !summary_) {
-        sheet_.reset();
+        shown.sheet.reset();
         showSheet();
         return;
     }
-    if (onCopy_->isChecked()) {
+    if (shown.onCopy) {
         CoreTrial trial = designOnCore(form_.page(), form_, form_.decimalSymbol(), *c, wires_, settings(),
                                        form_.checkOptions());
         // Worded for a person, as the cores tried say them: no step names, no negative counts.
         for (FailureReason& r : trial.failures)
-            reasons_.push_back(std::move(r.text));
+            shown.reasons.push_back(std::move(r.text));
         // A design that fails before the build has no sheet; the page's parts are built instead.
         if (trial.sheet.core)
-            sheet_ = std::move(trial.sheet);
+            shown.sheet = std::move(trial.sheet);
         else
-            sheet_ = buildAsShown(*c);
+            shown.sheet = buildAsShown(*c);
     } else {
-        sheet_ = buildAsShown(*c);
+        shown.sheet = buildAsShown(*c);
     }
     showSheet();
+}
+
+ShownBuild& BuildDialog::shown() const {
+    return form_.session().shownBuild();
+}
+
+const BuildSheet* BuildDialog::sheet() const {
+    const std::optional<BuildSheet>& s = shown().sheet;
+    return s ? &*s : nullptr;
+}
+
+const CoreSearch* BuildDialog::search() const {
+    return shown().search.get();
 }
 
 QString BuildDialog::figure(double value) const {
@@ -616,6 +650,7 @@ QString BuildDialog::figure(double value) const {
 }
 
 void BuildDialog::showSheet() {
+    shown().simulated.reset(); // the simulation of an earlier build
     view_->show(sheet());
 #if VARNESK_WITH_SIMULATION
     simulation_->setBuild(sheet(), settings(), form_.decimalSymbol());
@@ -624,12 +659,12 @@ void BuildDialog::showSheet() {
     windings_->clearContents();
     showInputRange();
     showLeakage();
-    if (!sheet_) {
+    if (!sheet()) {
         summary_->setText(tr2("Pick a core.", "请选择磁芯。"));
         checks_->clear();
         return;
     }
-    const BuildSheet& s = *sheet_;
+    const BuildSheet& s = *sheet();
     const DecimalSymbol symbol = form_.decimalSymbol();
     // Four significant digits on screen; the full text in the tooltip.
     auto num = [this](double v) { return figure(v); };
@@ -637,10 +672,10 @@ void BuildDialog::showSheet() {
     QString text = qs(c.name) + QStringLiteral(": Ae ") + num(c.Ae) + QStringLiteral(" mm², ") +
                    tr2("bobbin ", "骨架 ") + num(c.breadth) + QStringLiteral(" × ") + num(c.height) +
                    QStringLiteral(" mm\n");
-    if (onCopy_->isChecked()) {
+    if (shown().onCopy) {
         text += tr2("Designed, chosen and verified on a copy of the page with this core's Ae.\n",
                     "已用此磁芯的Ae在页面副本上设计、选择并验证。\n");
-        for (const std::string& r : reasons_)
+        for (const std::string& r : shown().reasons)
             text += QStringLiteral("• ") + qs(r) + QStringLiteral("\n");
     } else {
         const std::string pageAe = form_.text(form_.page().id("Ae"));
@@ -740,9 +775,9 @@ void BuildDialog::showSheet() {
 
 void BuildDialog::showLeakage() {
     leakage_->clear();
-    if (!sheet_)
+    if (!sheet())
         return;
-    const BuildSheet& s = *sheet_;
+    const BuildSheet& s = *sheet();
     auto num = [this](double v) { return figure(v); };
     QString text =
         s.arrangement == Arrangement::psp
@@ -783,9 +818,9 @@ void BuildDialog::showInputRange() {
     inputRange_->setColumnCount(0);
     worst_->clear();
     gap_->clear();
-    if (!sheet_)
+    if (!sheet())
         return;
-    const BuildSheet& s = *sheet_;
+    const BuildSheet& s = *sheet();
     QStringList names;
     for (const OperatingPoint& p : s.operatingPoints)
         names << qs(p.name);
@@ -823,23 +858,25 @@ void BuildDialog::findSmallestCore() {
         return designOnCore(form_.page(), form_, form_.decimalSymbol(), c, wires_, s, form_.checkOptions())
             .failures;
     };
-    search_ = runCoreSearch(cores_, {.attempt = attempt, .word = {}, .run = {}}).search;
+    const auto search = std::make_shared<const CoreSearch>(
+        runCoreSearch(cores_, {.attempt = attempt, .word = {}, .run = {}}).search);
+    shown().search = search;
     QString text;
-    for (const CoreCandidate& t : search_->tried)
+    for (const CoreCandidate& t : search->tried)
         if (!t.passed())
             text += qs(t.core->name) + QStringLiteral(": ") + qs(t.reasons.front()) + QStringLiteral("\n");
-    if (!search_->unchanged.empty()) {
+    if (!search->unchanged.empty()) {
         text += tr2("No core changes these:", "换任何磁芯都不会改变：");
-        for (const std::string& reason : search_->unchanged)
+        for (const std::string& reason : search->unchanged)
             text += QStringLiteral("\n  ") + qs(reason);
         text += QStringLiteral("\n");
     }
-    if (search_->chosen) {
-        text += tr2("Smallest core that fits: ", "能绕下的最小磁芯：") + qs(search_->chosen->name) +
+    if (search->chosen) {
+        text += tr2("Smallest core that fits: ", "能绕下的最小磁芯：") + qs(search->chosen->name) +
                 tr2(" (designed on a copy of the page; type its Ae into the page and design there to use it)",
                     "（在页面副本上设计；将其Ae填入页面并在页面上设计后使用）");
         setDesignOnCopy(true);
-        pickCore(search_->chosen->name);
+        pickCore(search->chosen->name);
     } else {
         text += tr2("No core of the catalogue passes.", "目录中没有合适的磁芯。");
     }
@@ -857,6 +894,10 @@ BuildDialog::~BuildDialog() {
 #if VARNESK_WITH_SIMULATION
     delete simulation_;
 #endif
+    // The build shown points into this window's catalogue. A form that goes takes its session
+    // with it before its windows (it is no form by then).
+    if (qobject_cast<CalculatorForm*>(parent()))
+        shown() = ShownBuild{};
 }
 
 void BuildDialog::done(int result) {

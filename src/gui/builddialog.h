@@ -47,14 +47,17 @@ class BuildDialog : public QDialog {
 
   public:
     BuildDialog(CalculatorForm& form, BuildCatalogues catalogues);
-    // A simulation under way ends before the catalogue its build points into goes.
+    // A simulation under way ends before the catalogue its build points into goes, and the
+    // session's build shown goes with the window.
     ~BuildDialog() override;
 
     // The core picked, or null.
     const CoreShape* core() const;
     void pickCore(std::string_view name);
-    const BuildSheet* sheet() const { return sheet_ ? &*sheet_ : nullptr; }
-    const std::optional<CoreSearch>& search() const { return search_; }
+    // The build shown, the design session's.
+    const BuildSheet* sheet() const;
+    // The last search for the smallest core that fits, the design session's, or null.
+    const CoreSearch* search() const;
 
     // Shows the settings of the design's build choice and builds on its core: with
     // `choiceFirst` (a design opened) the choice's core, else the core whose Ae the page holds,
@@ -101,13 +104,13 @@ class BuildDialog : public QDialog {
     void showLeakage();
     // A figure as the dialog shows it: four significant digits.
     QString figure(double value) const;
+    // The build shown, kept in the design session.
+    ShownBuild& shown() const;
 
     CalculatorForm& form_;
     BuildCatalogues catalogues_;
     std::span<const CoreShape> cores_;
     std::span<const WireSize> wires_;
-    std::optional<BuildSheet> sheet_;
-    std::optional<CoreSearch> search_;
     QLineEdit* filter_ = nullptr;
     QListWidget* coreList_ = nullptr;
     QCheckBox* onCopy_ = nullptr;
@@ -126,7 +129,6 @@ class BuildDialog : public QDialog {
     QLabel* checks_ = nullptr;
     QLabel* settingsMessage_ = nullptr; // why a setting's text was refused
     QPlainTextEdit* searchResult_ = nullptr;
-    std::vector<std::string> reasons_; // why the build on a copy fails
     BobbinView* view_ = nullptr;
     bool keepingChoice_ = false; // whether a rebuild keeps the core and settings as the design's
     SimulationPanel* simulation_ = nullptr;

@@ -121,7 +121,8 @@ TEST(CoreSearchRuns, NoCoreRunsNothingAndACallerWithoutRunsIsOnlyAttempted) {
     FakeDesign design{{{"A", {"vor", "fit"}}, {"B", {"vor"}}, {"C", {"vor", "gap"}}}, {}, {}};
     CoreRuns attemptsOnly = design.runs(false);
     attemptsOnly.run = {};
-    const CoreSearchRun found = runCoreSearch(threeCores(), attemptsOnly);
+    const std::vector<CoreShape> cores = threeCores(); // the search's results point into them
+    const CoreSearchRun found = runCoreSearch(cores, attemptsOnly);
     EXPECT_EQ(found.kept->name, "B");
     EXPECT_EQ(design.calls, (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(found.search.unchanged, std::vector<std::string>{"vor"});

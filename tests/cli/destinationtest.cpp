@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace varnesk::test {
 namespace {
@@ -36,7 +37,8 @@ class CliDestination : public ::testing::Test {
     void SetUp() override {
         dir_ = fs::path(::testing::TempDir()) /
                ("varnesk-destination-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

@@ -14,6 +14,7 @@
 #include "transformer/masdocument.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
@@ -295,6 +296,43 @@ TEST_F(BuildWindow, OpensOnThePagesOwnCoreOrElseOnTheSmallestThatFits) {
     ASSERT_NE(own, nullptr);
     ASSERT_NE(own->core(), nullptr);
     EXPECT_EQ(own->core()->name, "ETD 34");
+}
+
+// The window keeps nothing of its own: the build it shows, whether it designs on a copy and the
+// core search are the design session's, and the session's build choice built as the command line
+// builds it gives the same transformer. The window takes its build with it when it goes.
+TEST_F(BuildWindow, TheBuildShownIsTheSessionsAndTheCommandLineBuildsTheSame) {
+    CalculatorForm* ssr = designCharger();
+    ssr->session().press("choose");
+    ssr->session().press("verify");
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    const ShownBuild& shown = ssr->session().shownBuild();
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("smallestCore")), Qt::LeftButton);
+    EXPECT_EQ(shown.search.get(), dialog->search());
+    ASSERT_NE(dialog->search(), nullptr);
+    dialog->findChild<QCheckBox*>(QStringLiteral("designOnCopy"))->setChecked(false);
+    EXPECT_FALSE(shown.onCopy);
+    ASSERT_TRUE(shown.sheet);
+    EXPECT_EQ(dialog->sheet(), &*shown.sheet);
+
+    DesignSession cli(ssr->page(), ssr->decimalSymbol(), *ssr);
+    cli.buildChoice() = ssr->session().buildChoice();
+    cli.checkOptions() = ssr->checkOptions();
+    const CoreShape* core = findCore(programBuildCatalogues().cores, cli.buildChoice().core);
+    ASSERT_NE(core, nullptr);
+    EXPECT_EQ(core->name, dialog->core()->name);
+    EXPECT_EQ(cli.build(*core, programBuildCatalogues().wires), nullptr);
+    const BuildSettings settings = cli.buildSettings();
+    EXPECT_EQ(masDocument(*cli.sheet(), settings, ssr->decimalSymbol()).dump(2),
+              masDocument(*shown.sheet, settings, ssr->decimalSymbol()).dump(2));
+    ASSERT_EQ(cli.sheet()->checks.size(), shown.sheet->checks.size());
+    for (std::size_t k = 0; k < cli.sheet()->checks.size(); ++k)
+        EXPECT_EQ(cli.sheet()->checks[k].message, shown.sheet->checks[k].message);
+
+    delete dialog;
+    EXPECT_FALSE(shown.sheet);
+    EXPECT_EQ(shown.search, nullptr);
 }
 
 TEST_F(BuildWindow, ASettingIsReadByTheCommandLinesRuleAndARefusalSaysWhy) {
@@ -646,6 +684,36 @@ TEST_F(BuildWindow, ASimulationRunsAsideAndCancels) {
     QTest::mouseClick(again->findChild<QPushButton*>(QStringLiteral("simulate")), Qt::LeftButton);
     ASSERT_TRUE(next->running());
     window.reset();
+}
+
+// What a simulation gave is the design session's, in figures: the same as the tab shows, and gone
+// with a new build.
+TEST_F(BuildWindow, ASimulationsFiguresAreTheSessions) {
+    CalculatorForm* ssr = designCharger();
+    BuildDialog* dialog = openDialog(ssr);
+    ASSERT_NE(dialog, nullptr);
+    dialog->pickCore("EPC 25");
+    auto* panel = dialog->findChild<SimulationPanel*>(QStringLiteral("simulationPanel"));
+    QSignalSpy finished(panel, &SimulationPanel::finished);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("simulate")), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(panel->outcome() && !panel->outcome()->failure);
+    const std::optional<SimulationRecord>& kept = ssr->session().shownBuild().simulated;
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->failure);
+    const std::vector<PointSimulation>& points = panel->outcome()->points;
+    ASSERT_EQ(kept->points.size(), points.size());
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const std::vector<SimulationRow> rows = simulationRows(points[k].simulated, points[k].calculated);
+        EXPECT_EQ(kept->points[k].point, points[k].netlist.point);
+        ASSERT_EQ(kept->points[k].figures.size(), rows.size());
+        const SimulatedFigure& ipk = kept->points[k].figures.front();
+        EXPECT_EQ(ipk.key, "Ipk");
+        EXPECT_EQ(ipk.simulated, points[k].simulated.Ipk);
+        EXPECT_EQ(ipk.calculated, points[k].calculated.Ipk);
+    }
+    dialog->pickCore("ETD 34");
+    EXPECT_FALSE(ssr->session().shownBuild().simulated);
 }
 #endif
 

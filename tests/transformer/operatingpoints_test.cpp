@@ -1,7 +1,9 @@
 // The input range's operating points against their formulas evaluated independently, at the mode
-// boundary, at the bus valley's limit, and the gap the core needs against a value worked by hand.
+// boundary, at the bus valley's limit, and the gap the core needs against a value worked by hand;
+// the stage that works them out, and the transformer built without one.
 
 #include "buildfixture.h"
+#include "flyback/stage.h"
 #include "transformer/buildsheet.h"
 #include "transformer/inputrange.h"
 
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 namespace varnesk {
@@ -390,6 +393,46 @@ TEST(OperatingPoints, AGapBelowTheToleranceOfGrindingIsAWarning) {
         ASSERT_TRUE(sheet.gap && sheet.gap->found);
         EXPECT_NEAR(sheet.gap->length, static_cast<double>(c.lg), 1e-6);
         EXPECT_EQ(fired(sheet, "gap-small"), c.warns);
+    }
+}
+
+TEST(OperatingPoints, ThePagesRunTheFlybackStageAndAPlanWithoutOneBuildsTheTransformerAlone) {
+    for (const PageSpec* page : {&ssrPage(), &psrPage()})
+        EXPECT_EQ(BuildPlan::of(*page).stage(), &flybackStage()) << page->key;
+
+    const BuildSheet full = buildCharger("40", {});
+    ASSERT_TRUE(full.complete && full.leakage && full.clamp);
+    ASSERT_FALSE(full.operatingPoints.empty());
+
+    const BuildPlan& bare = BuildPlan::of(ssrPage(), nullptr);
+    EXPECT_EQ(bare.stage(), nullptr);
+    const PlanChains& c = bare.chainsByName();
+    EXPECT_FALSE(c.mains || c.points || c.fringing || c.clamp);
+    for (std::string_view name : {"Vr", "VMIN", "Ipk_lo", "Rg", "lg"})
+        EXPECT_FALSE(bare.sheet().find(name)) << name;
+    for (const CheckSpec& check : bare.sheet().checks)
+        EXPECT_NE(check.id, "drain-peak");
+
+    // The charger's page, read back from the fields the flyback sheet copied from it.
+    const std::map<std::string_view, std::string> withStage(full.texts.begin(), full.texts.end());
+    PageTexts page(ssrPage());
+    for (const FieldSpec& f : bare.pageFields())
+        page.setText(ssrPage().id(f.name), withStage.at(f.name));
+    const BuildSheet alone = bare.build(page, dot, wideCore, testWires, {});
+    EXPECT_TRUE(alone.complete);
+    EXPECT_TRUE(alone.losses && alone.leakage);
+    EXPECT_TRUE(alone.operatingPoints.empty());
+    EXPECT_FALSE(alone.worst || alone.gap || alone.clamp);
+    // The transformer is the one the flyback plan builds: every quantity worked out reads the same.
+    // The clamp's quantities, declared with the leakage's, stay blank; the bulk capacitance Cin is
+    // the stage's to fill in where it is left at 0.
+    const std::set<std::string_view> clamp{"Ipkc", "fc", "Vclamp", "Pclamp", "Rclamp", "Cclamp", "Vdspk"};
+    for (const auto& [name, text] : alone.texts) {
+        if (clamp.contains(name)) {
+            EXPECT_EQ(text, "") << name;
+        } else if (name != "Cin") {
+            EXPECT_EQ(text, withStage.at(name)) << name;
+        }
     }
 }
 

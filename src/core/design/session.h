@@ -16,6 +16,8 @@
 
 namespace varnesk {
 
+struct CoreSearch;
+
 // The word that checks the build in the circuit simulator.
 inline constexpr std::string_view simulateWord = "simulate";
 
@@ -45,12 +47,41 @@ struct BuildChoice {
     BuildSettings settings;
 };
 
+// What the circuit simulator made of a build, in figures the core keeps (the simulator is built
+// apart from it): each operating point's figures, simulated beside calculated, or why none were.
+struct SimulatedFigure {
+    std::string key; // as JSON names it: "Ipk"
+    double simulated = 0;
+    double calculated = 0;
+};
+struct SimulatedPoint {
+    std::string point; // "low line"
+    std::vector<SimulatedFigure> figures;
+};
+struct SimulationRecord {
+    std::vector<SimulatedPoint> points; // in the order run; none when it was not simulated
+    std::optional<std::string> failure; // why it was not simulated
+    std::vector<FiredCheck> checks;     // what the simulator finds otherwise
+};
+
+// The build looked at beside the page: on a copy of the page designed, chosen and verified with
+// its core's Ae, or on the page's texts as they stand. It is kept apart from the actions' build
+// (sheet()), so that the page's checks stay the page's own.
+struct ShownBuild {
+    std::optional<BuildSheet> sheet;           // none until a core is picked
+    bool onCopy = true;                        // built on a copy designed on the core
+    std::vector<std::string> reasons;          // why the design on the copy fails, worded for a person
+    std::shared_ptr<const CoreSearch> search;  // the last search for the smallest core that fits, or null
+    std::optional<SimulationRecord> simulated; // the last simulation that ended on the sheet, or none
+};
+
 // One calculation session on a page, the one record of what was done on it:
 //  - the page's texts (its own, or kept elsewhere such as a batch's reused array);
 //  - which results hold values that its actions computed or that were typed since the start or
 //    the last clear, so that a "0" no calculation wrote is not judged by the checks;
 //  - the stops of its actions, each step they ran when explaining, and the transformer built;
-//  - what the design is judged by and built with: the check parameters and the build choice.
+//  - what the design is judged by and built with: the check parameters and the build choice;
+//  - the build shown beside the page, with the search for its core.
 // Typical use:
 //   DesignSession s(psrPage(), symbol);
 //   s.setText(psrPage().id("Vo"), "12");
@@ -104,6 +135,10 @@ class DesignSession {
     // The core and settings the design's transformer is built with.
     BuildChoice& buildChoice() { return buildChoice_; }
     const BuildChoice& buildChoice() const { return buildChoice_; }
+    // The build shown beside the page; its sheet points into the catalogue it was built from,
+    // which its keeper drops it before.
+    ShownBuild& shownBuild() { return shownBuild_; }
+    const ShownBuild& shownBuild() const { return shownBuild_; }
     // The build choice's settings, judged by the session's check options.
     BuildSettings buildSettings() const;
 
@@ -134,7 +169,7 @@ class DesignSession {
                     std::vector<double>& scratch) const;
 
     // Forgets what the actions did: nothing computed or written, no stops, explanations or
-    // build. The texts, the check options and the build choice stay as they are.
+    // build. The texts, the check options, the build choice and the build shown stay as they are.
     void restart();
 
   private:
@@ -152,6 +187,7 @@ class DesignSession {
     std::optional<BuildSheet> sheet_;
     CheckOptions checkOptions_;
     BuildChoice buildChoice_;
+    ShownBuild shownBuild_;
 };
 
 } // namespace varnesk

@@ -2,6 +2,7 @@
 // rule and report plan. Its form is drawn by pagepsrlayout.cpp.
 
 #include "flyback/flyback.h"
+#include "flyback/stage.h"
 #include "model/page.h"
 
 #include <algorithm>
@@ -124,6 +125,7 @@ const BuildRecipe& psrBuildRecipe() {
         psrPointSteps,
         {},
         true,
+        &flybackStage(),
     };
     return recipe;
 }

@@ -2,6 +2,7 @@
 // rule and report plan. Its form is drawn by pagessrlayout.cpp.
 
 #include "flyback/flyback.h"
+#include "flyback/stage.h"
 #include "model/page.h"
 
 #include <algorithm>
@@ -157,6 +158,7 @@ const BuildRecipe& ssrBuildRecipe() {
          {"dIC", "A", "ripple of the primary current in continuous mode"},
          {"IpkC", "A", "peak current in continuous mode"}},
         false,
+        &flybackStage(),
     };
     return recipe;
 }

@@ -10,6 +10,8 @@
 
 namespace varnesk {
 
+class BuildStage; // the transformer build's converter stage, declared with the build
+
 // Names one operating point's quantities: at("Ipk") is "Ipk_lo" at the low-line point. The
 // names live as long as the build plan that made the namer.
 class PointNamer {
@@ -65,6 +67,9 @@ struct BuildRecipe {
     // The controller senses the output only while the converter runs discontinuous: D + Ds above
     // 1 at a point is an error.
     bool needsDiscontinuous = false;
+    // The converter stage around the transformer that the page's build runs (its operating points
+    // and clamp); none builds the transformer alone.
+    const BuildStage* stage = nullptr;
 };
 
 // A page's build recipe, made once.

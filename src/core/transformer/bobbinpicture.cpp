@@ -40,14 +40,16 @@ BobbinPicture bobbinPicture(const BuildSheet& sheet) {
         sections.push_back({0, sheet.primarySections[0].turns, sheet.primarySections[0].layers});
     // In psp the windings between the primary's sections are those wound against it (the
     // secondary); the auxiliary stays outermost.
-    const auto between = [&](const WindingBuild& w) { return w.name != "primary" && w.name != "auxiliary"; };
+    const auto between = [&](const WindingBuild& w) {
+        return w.role != WindingRole::primary && w.role != WindingRole::auxiliary;
+    };
     for (int k = 0; k < static_cast<int>(sheet.windings.size()); ++k)
         if (!split || between(sheet.windings[k]))
             sections.push_back(whole(k));
     if (split) {
         sections.push_back({0, sheet.primarySections[1].turns, sheet.primarySections[1].layers});
         for (int k = 0; k < static_cast<int>(sheet.windings.size()); ++k)
-            if (sheet.windings[k].name == "auxiliary")
+            if (sheet.windings[k].role == WindingRole::auxiliary)
                 sections.push_back(whole(k));
     }
     const double tapeEach = std::max(0.0, tape / static_cast<double>(sections.size()));

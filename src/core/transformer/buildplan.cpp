@@ -17,13 +17,14 @@ namespace varnesk {
 
 using namespace sheet;
 
-BuildPlan makeBuildPlan(const PageSpec& page) {
+BuildPlan makeBuildPlan(const PageSpec& page, const BuildStage* stage) {
     if (!page.buildRecipe)
         throw std::out_of_range("page " + std::string(page.key) + " has no build sheet");
     const BuildRecipe& recipe = page.buildRecipe();
     BuildPlan plan;
     plan.page_ = &page;
     plan.recipe_ = &recipe;
+    plan.stage_ = stage;
     plan.key_ = std::make_shared<const std::string>(std::string(page.key) + "-build");
     plan.names_ = std::make_shared<std::deque<std::string>>();
     PageSpec& s = plan.sheet_;
@@ -52,8 +53,8 @@ BuildPlan makeBuildPlan(const PageSpec& page) {
     s.checks = recipe.checks;
     addFitChecks(s.checks);
     addLossChecks(s.checks);
-    if (recipe.pointSteps)
-        addOperatingPoints(s, recipe, *plan.names_, a);
+    if (stage)
+        stage->declarePoints(s, recipe, *plan.names_, a);
     addLeakageQuantities(s);
     a.splitFit = s.chains.size();
     s.chains.push_back(Chain{buildWord, fitSteps(Arrangement::psp)});
@@ -63,11 +64,8 @@ BuildPlan makeBuildPlan(const PageSpec& page) {
     s.chains.push_back(leakageChain(Arrangement::ps));
     a.splitLeakage = s.chains.size();
     s.chains.push_back(leakageChain(Arrangement::psp));
-    if (recipe.pointSteps) {
-        a.clamp = s.chains.size();
-        s.chains.push_back(clampChain());
-        addClampChecks(s.checks);
-    }
+    if (stage)
+        stage->declareClamp(s, a);
     for (CheckSpec& c : s.checks) {
         for (std::string_view name : c.fields)
             c.fieldIds.push_back(s.id(name));
@@ -80,13 +78,20 @@ BuildPlan makeBuildPlan(const PageSpec& page) {
 }
 
 const BuildPlan& BuildPlan::of(const PageSpec& page) {
-    // Made once a page, on first use; the plans live as long as the program.
+    if (!page.buildRecipe)
+        throw std::out_of_range("page " + std::string(page.key) + " has no build sheet");
+    return of(page, page.buildRecipe().stage);
+}
+
+const BuildPlan& BuildPlan::of(const PageSpec& page, const BuildStage* stage) {
+    // Made once a page and stage, on first use; the plans live as long as the program.
     static std::mutex guard;
-    static std::map<const PageSpec*, BuildPlan> plans;
+    static std::map<std::pair<const PageSpec*, const BuildStage*>, BuildPlan> plans;
     const std::scoped_lock lock(guard);
-    if (const auto found = plans.find(&page); found != plans.end())
+    const std::pair key{&page, stage};
+    if (const auto found = plans.find(key); found != plans.end())
         return found->second;
-    return plans.emplace(&page, makeBuildPlan(page)).first->second;
+    return plans.emplace(key, makeBuildPlan(page, stage)).first->second;
 }
 
 BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const CoreShape& core,
@@ -128,13 +133,13 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
     if (layered)
         sheet::estimateLosses(r, recipe, hasValleys, core, settings,
                               resolved_[split ? c.splitLosses : c.losses]);
-    if (out.complete && c.points && !out.stop)
-        sheet::buildOperatingPoints(r, recipe, resolved_[*c.mains], resolved_[*c.points],
-                                    resolved_[*c.fringing], core, settings, layered);
+    if (out.complete && stage_ && c.points && !out.stop)
+        stage_->runPoints(r, recipe, resolved_[*c.mains], resolved_[*c.points], resolved_[*c.fringing], core,
+                          settings, layered);
     // The leakage, like the losses, needs windings of real layers.
     if (layered && !out.stop && sheet::buildLeakage(r, resolved_[split ? c.splitLeakage : c.leakage]) &&
-        c.clamp)
-        sheet::buildClamp(r, resolved_[*c.clamp]);
+        stage_ && c.clamp)
+        stage_->runClamp(r, resolved_[*c.clamp]);
     out.checks = runChecks(s, texts, symbol, settings.checks, [&](FieldId id) { return written[id]; });
     coordinateSheetInsulation(out, settings, symbol);
     for (std::size_t i = 0; i < s.fields.size(); ++i)

@@ -8,12 +8,12 @@
 #include "model/page.h"
 #include "physics/losses.h"
 #include "transformer/buildsettings.h"
+#include "transformer/buildstage.h"
 #include "transformer/fit.h"
 #include "transformer/gap.h"
 #include "transformer/leakage.h"
 #include "transformer/lossestimate.h"
 #include "transformer/sheetquantities.h"
-#include "transformer/stage.h"
 #include "transformer/windings.h"
 
 #include <algorithm>
@@ -102,11 +102,15 @@ class BuildPlan {
 
     // The plan of a page that has a build recipe; throws std::out_of_range for one without.
     static const BuildPlan& of(const PageSpec& page);
+    // The plan of the page with the given stage around the transformer, or with none.
+    static const BuildPlan& of(const PageSpec& page, const BuildStage* stage);
+    const BuildStage* stage() const { return stage_; }
 
   private:
-    friend BuildPlan makeBuildPlan(const PageSpec& page);
+    friend BuildPlan makeBuildPlan(const PageSpec& page, const BuildStage* stage);
     const PageSpec* page_ = nullptr;
     const BuildRecipe* recipe_ = nullptr;
+    const BuildStage* stage_ = nullptr;
     std::shared_ptr<const std::string> key_; // the sheet's key: the page's, then "-build"
     PageSpec sheet_;
     std::vector<ResolvedChain> resolved_;            // in the order of the build's run

@@ -58,9 +58,9 @@ losses::PiecewiseLinearWave windingVoltage(const OperatingPoint& p, double ratio
 // A winding's current over the period at an operating point: the primary's ramp during D, the
 // secondary's during Ds, the auxiliary's steady load current.
 losses::PiecewiseLinearWave windingCurrent(const WindingBuild& w, const OperatingPoint& p) {
-    if (w.name == "primary")
+    if (w.role == WindingRole::primary)
         return losses::primaryCurrent(p.D, p.Ipk, p.Iv);
-    if (w.name == "secondary")
+    if (w.role == WindingRole::secondary)
         return losses::secondaryCurrent(p.D, p.Ds, p.Isp, p.Isv);
     return losses::steadyCurrent(w.peak);
 }
@@ -192,7 +192,7 @@ ordered_json masDocument(const BuildSheet& sheet, const BuildSettings& settings,
         coil.push_back({{"name", w.name},
                         {"numberTurns", wholeOrNot(w.turns)},
                         {"numberParallels", w.strands},
-                        {"isolationSide", w.name == "secondary" ? "secondary" : "primary"},
+                        {"isolationSide", w.role == WindingRole::secondary ? "secondary" : "primary"},
                         {"wire", w.wire ? masWireName(*w.wire) : std::string()}});
     ordered_json doc;
     doc["masVersion"] = "1.0.0";

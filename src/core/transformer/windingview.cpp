@@ -26,7 +26,7 @@ std::vector<WindingRow> windingRows(const BuildSheet& sheet) {
             row.height = w.height;
         }
         rows.push_back(row);
-        if (!sections || w.name != "primary")
+        if (!sections || w.role != WindingRole::primary)
             continue;
         for (std::size_t i = 0; i < 2; ++i) {
             const SectionBuild& s = sheet.primarySections[i];

@@ -1,12 +1,11 @@
 #pragma once
 
-// The flyback stage around the transformer: the input range's operating points, and the RCD clamp
-// that holds the leakage spike.
+// What the transformer build asks of the converter stage around it: the stage's operating points,
+// worked out on the sheet and read back with the build, and the clamp that holds the leakage spike.
+// The build runs the stage it is given; a plan with none builds the transformer alone.
 
-#include "catalogue/buildparts.h"
 #include "model/buildrecipe.h"
 #include "model/chain.h"
-#include "model/checks.h"
 #include "model/page.h"
 #include "transformer/buildsettings.h"
 #include "transformer/lossestimate.h"
@@ -15,11 +14,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace varnesk {
 
 class ResolvedChain;
+struct CoreShape;
 struct PlanChains;
 
 // One operating point of the input range as the build works it out: the bus, the mode, the
@@ -67,28 +66,32 @@ inline constexpr std::string_view clampBasis =
     "drain's peak is the highest bus and Vc";
 
 namespace sheet {
-
 class SheetRun;
-
-// The input range: the power through the transformer and the bus at the lowest and highest
-// mains (the plan's mains chain), each operating point and the reluctances of the gap (its points), and
-// the fringing of the gap the core needs (its fringing, once the gap is solved); records their places.
-void addOperatingPoints(PageSpec& s, const BuildRecipe& recipe, std::deque<std::string>& names,
-                        PlanChains& chains);
-// The RCD clamp at the operating point of the largest Ipk² × f, the one whose clamp burns the most
-// (Llk in µH, Cclamp in nF; the capacitor holds the ripple to 10 % of Vclamp).
-Chain clampChain();
-void addClampChecks(std::vector<CheckSpec>& c);
-
-// The input range on a built transformer: both operating points, their losses on the windings as
-// built, the worst of them and the gap the core needs, by the chains of the mains, the points and
-// the fringing.
-void buildOperatingPoints(const SheetRun& r, const BuildRecipe& recipe, const ResolvedChain& mains,
-                          const ResolvedChain& points, const ResolvedChain& fringing, const CoreShape& core,
-                          const BuildSettings& settings, bool layered);
-// The clamp at the operating point of the largest Ipk² × f, whose clamp burns the most.
-void buildClamp(const SheetRun& r, const ResolvedChain& chain);
-
 } // namespace sheet
+
+// The converter stage's part of a build plan. The plan calls declarePoints where the stage's
+// quantities and chains of the operating points come in the sheet, and declareClamp after the
+// leakage; the build calls runPoints once the windings fit and runClamp once the leakage is known.
+class BuildStage {
+  public:
+    BuildStage() = default;
+    BuildStage(const BuildStage&) = delete;
+    BuildStage& operator=(const BuildStage&) = delete;
+    BuildStage(BuildStage&&) = delete;
+    BuildStage& operator=(BuildStage&&) = delete;
+    virtual ~BuildStage() = default;
+
+    // Adds the operating points' quantities, chains and checks; records the chains' places.
+    virtual void declarePoints(PageSpec& s, const BuildRecipe& recipe, std::deque<std::string>& names,
+                               PlanChains& chains) const = 0;
+    // Adds the clamp's chain and checks; records the chain's place.
+    virtual void declareClamp(PageSpec& s, PlanChains& chains) const = 0;
+    // Works out the operating points on a built transformer by the chains declarePoints recorded.
+    virtual void runPoints(const sheet::SheetRun& r, const BuildRecipe& recipe, const ResolvedChain& mains,
+                           const ResolvedChain& points, const ResolvedChain& fringing, const CoreShape& core,
+                           const BuildSettings& settings, bool layered) const = 0;
+    // Sizes the clamp by the chain declareClamp recorded.
+    virtual void runClamp(const sheet::SheetRun& r, const ResolvedChain& chain) const = 0;
+};
 
 } // namespace varnesk

@@ -1,5 +1,6 @@
-#include "transformer/stage.h"
+#include "flyback/stage.h"
 
+#include "transformer/buildsheet.h"
 #include "transformer/gap.h"
 #include "transformer/sheetquantities.h"
 #include "transformer/sheetrun.h"
@@ -301,3 +302,37 @@ void buildClamp(const SheetRun& r, const ResolvedChain& chain) {
 }
 
 } // namespace varnesk::sheet
+
+namespace varnesk {
+
+namespace {
+
+class FlybackStage final : public BuildStage {
+  public:
+    void declarePoints(PageSpec& s, const BuildRecipe& recipe, std::deque<std::string>& names,
+                       PlanChains& chains) const override {
+        sheet::addOperatingPoints(s, recipe, names, chains);
+    }
+    void declareClamp(PageSpec& s, PlanChains& chains) const override {
+        chains.clamp = s.chains.size();
+        s.chains.push_back(sheet::clampChain());
+        sheet::addClampChecks(s.checks);
+    }
+    void runPoints(const sheet::SheetRun& r, const BuildRecipe& recipe, const ResolvedChain& mains,
+                   const ResolvedChain& points, const ResolvedChain& fringing, const CoreShape& core,
+                   const BuildSettings& settings, bool layered) const override {
+        sheet::buildOperatingPoints(r, recipe, mains, points, fringing, core, settings, layered);
+    }
+    void runClamp(const sheet::SheetRun& r, const ResolvedChain& chain) const override {
+        sheet::buildClamp(r, chain);
+    }
+};
+
+} // namespace
+
+const BuildStage& flybackStage() {
+    static const FlybackStage stage;
+    return stage;
+}
+
+} // namespace varnesk
