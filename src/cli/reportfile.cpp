@@ -11,8 +11,9 @@ namespace varnesk::cli {
 
 void writeReportFile(const std::string& path, const DesignSession& session, const CheckOptions& options,
                      Language language, const BuildSettings* buildSettings,
-                     const SimulationOutcome* simulation) {
+                     const SimulationOutcome* simulation, std::span<const WireSize> wires) {
     report::DesignRecord record(session, options, language, buildSettings);
+    record.wires = wires;
     record.simulation = simulation;
 #if VARNESK_WITH_SIMULATION
     if (simulation)

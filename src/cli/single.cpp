@@ -128,7 +128,7 @@ int runSingle(const PageSpec& page, DecimalSymbol symbol, const SingleOptions& o
 #endif
     if (!options.report.empty())
         writeReportFile(options.report, run.session, options.checks, options.language,
-                        sheet ? &build.settings : nullptr, simulated);
+                        sheet ? &build.settings : nullptr, simulated, catalogues.wires);
     if (!options.save.empty())
         writeDesignFile(options.save, run.session);
     const bool masMissing =

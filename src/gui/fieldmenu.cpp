@@ -215,8 +215,8 @@ bool writeDesignReport(CalculatorForm& form) {
     settings.materials = parts.materials;
     if (core)
         shown.build(*core, parts.wires, settings);
-    const report::DesignRecord record(shown, form.checkOptions(), form.language(),
-                                      core ? &settings : nullptr);
+    report::DesignRecord record(shown, form.checkOptions(), form.language(), core ? &settings : nullptr);
+    record.wires = parts.wires;
     try {
         report::writeFileAtomically(QFile::encodeName(file).toStdString(), report::designReport(record));
     } catch (const report::WriteError& e) {

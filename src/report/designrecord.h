@@ -4,6 +4,7 @@
 #include "model/checks.h"
 #include "transformer/buildsheet.h"
 
+#include <span>
 #include <vector>
 
 namespace varnesk {
@@ -36,6 +37,7 @@ struct DesignRecord {
     Language language = Language::chinese; // of the captions, as the page shows them
     const BuildSheet* build = nullptr;     // the session's build, when its settings are given
     const BuildSettings* buildSettings = nullptr;
+    std::span<const WireSize> wires; // the wires the build chose from, which the loss figure builds with
     const SimulationOutcome* simulation = nullptr; // the build checked in the circuit simulator, if it was
 };
 

@@ -1,6 +1,5 @@
 #include "plots.h"
 
-#include "catalogue/buildcatalogue.h"
 #include "design/coresearch.h"
 #include "htmltext.h"
 #include "number/numbertext.h"
@@ -319,7 +318,7 @@ std::string lossFigure(const DesignRecord& r, const Sweep& sweep) {
         }
         const std::optional<BuildSheet> built =
             buildWithText(page, r.fields, r.symbol, plan.field, writeNumber(x, r.symbol), *sheet.core,
-                          programBuildCatalogues().wires, *r.buildSettings);
+                          r.wires, *r.buildSettings);
         points.push_back(built ? pointOf(x, *built) : std::nullopt);
     }
     double hi = 0;
