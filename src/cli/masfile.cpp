@@ -56,11 +56,11 @@ std::vector<std::string> openMasFile(const std::string& path, BuildRequest& requ
         request.settings.insulation =
             secondary->insulation == tripleInsulated ? Insulation::tiw : Insulation::margin;
     // The build's turns fields of the windings in the coil's order, and its inductance in mH.
-    static_assert(masWindingsMost <= windingSpecs().size(),
+    static_assert(masWindingsMost <= windingKinds().size(),
                   "every winding a document lists has turns to set");
     std::vector<std::string> items;
     for (std::size_t k = 0; k < windings.size(); ++k)
-        items.push_back(std::string(windingSpecs()[k].turns) + "=" + pageText(windings[k].turns, symbol));
+        items.push_back(std::string(windingKinds()[k].turns) + "=" + pageText(windings[k].turns, symbol));
     items.push_back("zLp=" + pageText(design.inductance * 1000, symbol));
     return items;
 }

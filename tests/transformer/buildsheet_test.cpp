@@ -518,7 +518,7 @@ TEST(BuildSearch, WhatEveryCoreSharesIsReportedOnceAndDoesNotDisqualify) {
 // same check at the build's points is one condition.
 TEST(BuildSearch, TheReasonsAreWordedForAPerson) {
     BuildSheet sheet;
-    for (const WindingSpec& w : windingSpecs())
+    for (const WindingKind& w : windingKinds())
         sheet.windings.push_back({.role = w.role, .name = w.name, .turnsField = w.turns});
     sheet.windings[0].turnsPerLayer = -6;
     sheet.windings[1].turnsPerLayer = 0;

@@ -21,14 +21,14 @@ using namespace buildfixture;
 // a name mistyped or copied from a neighbour would read or write another winding's number.
 TEST(Windings, EachWindingsQuantitiesAreFieldsOfTheSheetAndItsOwn) {
     const WindingRole roles[] = {WindingRole::primary, WindingRole::secondary, WindingRole::auxiliary};
-    ASSERT_EQ(windingSpecs().size(), std::size(roles));
+    ASSERT_EQ(windingKinds().size(), std::size(roles));
     for (std::size_t k = 0; k < std::size(roles); ++k)
-        EXPECT_EQ(windingSpecs()[k].role, roles[k]) << k;
+        EXPECT_EQ(windingKinds()[k].role, roles[k]) << k;
     for (const PageSpec* page : {&ssrPage(), &psrPage()}) {
         SCOPED_TRACE(std::string(page->key));
         const PageSpec& sheet = BuildPlan::of(*page).sheet();
         std::set<std::string_view> seen;
-        for (const WindingSpec& w : windingSpecs()) {
+        for (const WindingKind& w : windingKinds()) {
             const std::string_view names[] = {w.turns,   w.rms,        w.needed,   w.bare,        w.overall,
                                               w.strands, w.density,    w.perLayer, w.layers,      w.height,
                                               w.width,   w.resistance, w.porosity, w.penetration, w.dowell,
@@ -45,28 +45,28 @@ TEST(Windings, EachWindingsQuantitiesAreFieldsOfTheSheetAndItsOwn) {
     }
 }
 
-// A build has one winding per spec, in its order and with its role, read from the sheet's own
+// A build has one winding per winding kind, in its order and with its role, read from the sheet's own
 // texts; each winding's current has the shape of its role and its loss is the sheet's.
 TEST(Windings, ABuildWindsOneWindingPerSpecWithItsRolesCurrentAndLoss) {
     const BuildSheet sheet = buildCharger("40", BuildSettings{});
     ASSERT_TRUE(sheet.complete) << (sheet.stop ? sheet.stop->message : "");
     ASSERT_TRUE(sheet.losses && sheet.losses->material);
     const BuildLosses& l = *sheet.losses;
-    ASSERT_EQ(sheet.windings.size(), windingSpecs().size());
-    ASSERT_EQ(l.windings.size(), windingSpecs().size());
+    ASSERT_EQ(sheet.windings.size(), windingKinds().size());
+    ASSERT_EQ(l.windings.size(), windingKinds().size());
     double windingLoss = 0;
     for (std::size_t k = 0; k < sheet.windings.size(); ++k) {
-        const WindingSpec& spec = windingSpecs()[k];
+        const WindingKind& kind = windingKinds()[k];
         const WindingBuild& w = sheet.windings[k];
-        SCOPED_TRACE(std::string(spec.name));
-        EXPECT_EQ(w.role, spec.role);
-        EXPECT_EQ(w.name, spec.name);
-        EXPECT_EQ(w.turnsField, spec.turns);
-        EXPECT_EQ(w.turns, value(sheet, spec.turns));
-        EXPECT_EQ(w.rms, value(sheet, spec.rms));
-        EXPECT_EQ(w.layers, value(sheet, spec.layers));
+        SCOPED_TRACE(std::string(kind.name));
+        EXPECT_EQ(w.role, kind.role);
+        EXPECT_EQ(w.name, kind.name);
+        EXPECT_EQ(w.turnsField, kind.turns);
+        EXPECT_EQ(w.turns, value(sheet, kind.turns));
+        EXPECT_EQ(w.rms, value(sheet, kind.rms));
+        EXPECT_EQ(w.layers, value(sheet, kind.layers));
         EXPECT_GT(l.windings[k], 0);
-        EXPECT_NEAR(value(sheet, spec.loss), l.windings[k], 1e-12 * l.windings[k]);
+        EXPECT_NEAR(value(sheet, kind.loss), l.windings[k], 1e-12 * l.windings[k]);
         windingLoss += l.windings[k];
     }
     EXPECT_NEAR(l.total, l.core + windingLoss, 1e-12);
@@ -94,7 +94,7 @@ TEST(Windings, LossesWithoutAMaterialStillListEveryWinding) {
     const BuildSheet sheet = buildCharger("40", settings);
     ASSERT_TRUE(sheet.losses);
     EXPECT_EQ(sheet.losses->material, nullptr);
-    ASSERT_EQ(sheet.losses->windings.size(), windingSpecs().size());
+    ASSERT_EQ(sheet.losses->windings.size(), windingKinds().size());
     for (double loss : sheet.losses->windings)
         EXPECT_EQ(loss, 0);
 }

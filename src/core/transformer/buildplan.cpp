@@ -106,7 +106,7 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
     std::vector<bool> written(s.fields.size(), false);
     for (std::size_t i = 0; i < pageFields_; ++i)
         texts.setText(static_cast<FieldId>(i), page.text(page_->id(s.fields[i].name)));
-    out.windings.resize(windingSpecs().size());
+    out.windings.resize(windingKinds().size());
     const sheet::SheetRun r(s, texts, written, symbol, out);
     for (const BuildParameter& p : buildParameters())
         r.set(p.name, settings.*p.value);
@@ -127,7 +127,7 @@ BuildSheet BuildPlan::build(const FieldTexts& page, DecimalSymbol symbol, const 
     const BuildRecipe& recipe = *recipe_;
     const bool hasValleys = s.find("Iv").has_value();
     // Where not one turn fits across the bobbin, the windings have no real layers to lose power in.
-    const bool layered = out.complete && std::ranges::all_of(windingSpecs(), [&](const WindingSpec& w) {
+    const bool layered = out.complete && std::ranges::all_of(windingKinds(), [&](const WindingKind& w) {
                              return r.read(w.perLayer) >= 1;
                          });
     if (layered)

@@ -38,7 +38,7 @@ struct BuildSheet {
     double onTime = 0;                  // D, fraction of the period
     double secondaryTime = 0;           // Ds
     double capacitorRipple = 0;         // A RMS in the output capacitor
-    std::vector<WindingBuild> windings; // in the order of windingSpecs(): primary, secondary, auxiliary
+    std::vector<WindingBuild> windings; // in the order of windingKinds(): primary, secondary, auxiliary
     BuildFit fit;
     std::optional<BuildLosses> losses;         // once the windings are known
     bool complete = false;                     // every step ran

@@ -17,9 +17,9 @@ using constants::pi;
 
 namespace {
 
-const WindingSpec& P = primaryWinding;
-const WindingSpec& S = secondaryWinding;
-const WindingSpec& A = auxiliaryWinding;
+const WindingKind& P = primaryWinding;
+const WindingKind& S = secondaryWinding;
+const WindingKind& A = auxiliaryWinding;
 
 } // namespace
 
@@ -29,7 +29,7 @@ void addWireSteps(std::vector<Step>& steps, std::string_view frequency) {
     // the sheet's texts were fixed with.
     steps.push_back(step("delta", {"rho", frequency},
                          []<class X>(X rho, X f) { return sqrt(rho / (pi * f * 1000 * mu0)) * 1000; }));
-    for (const WindingSpec& w : windingSpecs())
+    for (const WindingKind& w : windingKinds())
         steps.push_back(
             step(w.needed, {w.rms, "J"}, []<class X>(X I, X J) { return sqrt(4 * I / (pi * J)); }));
 }
@@ -55,16 +55,16 @@ void addSplitPrimary(std::vector<Step>& steps) {
 std::vector<Step> fitSteps(Arrangement arrangement) {
     const bool split = arrangement == Arrangement::psp;
     std::vector<Step> steps;
-    for (const WindingSpec& w : windingSpecs())
+    for (const WindingKind& w : windingKinds())
         steps.push_back(step(w.density, {w.rms, w.strands, w.bare},
                              []<class X>(X I, X k, X d) { return I / (k * pi * d * d / 4); }));
     steps.push_back(
         step("Bu", {"breadth", "margin"}, []<class X>(X breadth, X margin) { return breadth - 2 * margin; }));
     // Every winding's turns per layer before any layers, so that all are known where one is zero.
-    for (const WindingSpec& w : windingSpecs())
+    for (const WindingKind& w : windingKinds())
         steps.push_back(step(w.perLayer, {"Bu", w.strands, w.overall},
                              []<class X>(X Bu, X k, X od) { return floor(Bu / (k * od)); }));
-    for (const WindingSpec& w : windingSpecs()) {
+    for (const WindingKind& w : windingKinds()) {
         if (split && w.role == WindingRole::primary) {
             addSplitPrimary(steps);
             continue;
@@ -141,9 +141,9 @@ void chooseWires(const SheetRun& r, std::span<const WireSize> wires, const Build
     BuildSheet& out = r.out();
     const std::vector<const WireSize*> enamel = wiresOfClass(wires, settings.enamel);
     const std::vector<const WireSize*> tiw = wiresOfClass(wires, tripleInsulated);
-    const std::span<const WindingSpec> specs = windingSpecs();
-    for (std::size_t k = 0; k < specs.size() && !out.stop; ++k) {
-        const WindingSpec& w = specs[k];
+    const std::span<const WindingKind> kinds = windingKinds();
+    for (std::size_t k = 0; k < kinds.size() && !out.stop; ++k) {
+        const WindingKind& w = kinds[k];
         // Triple-insulated wire insulates the secondary from the primary without margins.
         const bool triple = w.role == WindingRole::secondary && settings.insulation == Insulation::tiw;
         const auto choice = chooseWire(triple ? tiw : enamel, r.read(w.needed), 2 * r.read("delta"),

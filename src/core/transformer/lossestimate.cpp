@@ -35,7 +35,7 @@ std::vector<Step> lossSteps(const BuildRecipe& recipe, Arrangement arrangement) 
     // mm³ to m³.
     s.push_back(step("Pcore", {"Pv", "Ve"}, []<class X>(X Pv, X Ve) { return Pv * (Ve * 0.000000001); }));
     s.push_back(step("rhoT", {"Tl"}, loss::copperResistivity));
-    for (const WindingSpec& w : windingSpecs()) {
+    for (const WindingKind& w : windingKinds()) {
         s.push_back(step(w.resistance, {"rhoT", w.turns, "MLT", w.strands, w.bare}, loss::dcResistance));
         s.push_back(step(w.porosity, {w.perLayer, w.strands, w.bare, "Bu"}, loss::porosity));
         s.push_back(
@@ -136,8 +136,8 @@ const losses::Material* buildMaterial(const BuildSettings& settings, const CoreS
 
 WindingGeometries windingGeometry(const CoreShape& core, const SheetRun& r, Arrangement arrangement) {
     WindingGeometries geometry;
-    geometry.reserve(windingSpecs().size());
-    for (const WindingSpec& n : windingSpecs()) {
+    geometry.reserve(windingKinds().size());
+    for (const WindingKind& n : windingKinds()) {
         losses::WindingGeometry& g = geometry.emplace_back();
         g = {r.read(n.turns),    core.meanTurn,    r.read(n.strands), r.read(n.bare),
              r.read(n.perLayer), r.read(n.layers), r.read("Bu"),      {}};
@@ -174,23 +174,23 @@ BuildLosses settleAt(const losses::Material& m, const CoreShape& core, const Bui
     l.peakFlux = p.peakFlux;
     l.deltaB = p.deltaB;
     const double veM3 = core.Ve * 1e-9;
-    const std::span<const WindingSpec> specs = windingSpecs();
+    const std::span<const WindingKind> kinds = windingKinds();
     currents.clear();
-    currents.reserve(specs.size());
-    for (const WindingSpec& w : specs)
+    currents.reserve(kinds.size());
+    for (const WindingKind& w : kinds)
         currents.push_back(losses::fourierSeries(windingCurrent(w.role, p), losses::harmonicCount));
     l.rth = losses::thermalResistance(core.Ve);
     const losses::ThermalResult t = losses::settleTemperature(settings.ambient, l.rth, [&](double celsius) {
         losses::LossAt at;
         at.core = losses::coreLossDensity(m, l.deltaB, p.fHz, p.D, p.Ds, celsius) * veM3;
-        for (std::size_t k = 0; k < specs.size(); ++k)
+        for (std::size_t k = 0; k < kinds.size(); ++k)
             at.windings.push_back(
                 geometry[k].turns > 0 ? losses::windingLoss(geometry[k], currents[k], p.fHz, celsius) : 0.0);
         return at;
     });
     l.core = t.coreLoss;
-    l.windings.assign(specs.size(), 0.0);
-    for (std::size_t k = 0; k < specs.size() && k < t.windingLoss.size(); ++k)
+    l.windings.assign(kinds.size(), 0.0);
+    for (std::size_t k = 0; k < kinds.size() && k < t.windingLoss.size(); ++k)
         l.windings[k] = t.windingLoss[k];
     l.total = t.totalLoss;
     l.rise = t.rise;
@@ -210,7 +210,7 @@ BuildLosses settleLosses(const BuildRecipe& recipe, bool valleys, const CoreShap
     if (!material) {
         BuildLosses none;
         none.ambient = settings.ambient;
-        none.windings.assign(windingSpecs().size(), 0.0);
+        none.windings.assign(windingKinds().size(), 0.0);
         return none;
     }
     const losses::Material& m = *material;
@@ -248,10 +248,10 @@ BuildLosses settleLosses(const BuildRecipe& recipe, bool valleys, const CoreShap
              {"kT", losses::temperatureFactor(m, T)},
              {"Pv", losses::coreLossDensity(m, l.deltaB, fHz, D, Ds, T)},
              {"rhoT", losses::copperResistivity(T)}};
-    const std::span<const WindingSpec> specs = windingSpecs();
+    const std::span<const WindingKind> kinds = windingKinds();
     const losses::WindingGeometry* secondary = nullptr;
-    for (std::size_t k = 0; k < specs.size(); ++k) {
-        const WindingSpec& n = specs[k];
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const WindingKind& n = kinds[k];
         const losses::WindingGeometry& g = geometry[k];
         if (n.role == WindingRole::secondary)
             secondary = &g;
@@ -298,7 +298,7 @@ void estimateLosses(const SheetRun& r, const BuildRecipe& recipe, bool valleys, 
         for (const auto& [name, value] : values)
             r.show(name, value);
         for (std::size_t k = 0; k < l.windings.size(); ++k)
-            r.show(windingSpecs()[k].loss, l.windings[k]);
+            r.show(windingKinds()[k].loss, l.windings[k]);
         for (const auto& [name, value] : shown)
             r.show(name, value);
         // The estimate's formulas with the texts they read and the texts of its own numbers.

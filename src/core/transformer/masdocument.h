@@ -58,7 +58,7 @@ struct MasDesign {
 
 // The most windings a MAS document's coil may list: those a build winds (primary, secondary,
 // auxiliary); the auxiliary may be left out.
-inline constexpr std::size_t masWindingsMost = windingSpecs().size();
+inline constexpr std::size_t masWindingsMost = windingKinds().size();
 
 // Reads a MAS document's magnetising inductance, its windings' turns and wires (primary,
 // secondary, then auxiliary, in the coil's order) and its core's shape and material. Throws

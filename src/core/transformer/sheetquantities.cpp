@@ -22,10 +22,10 @@ FieldSpec quantity(std::string_view name, std::string_view unit, std::string_vie
 
 namespace {
 
-// A quantity every winding has: the member of its spec that names it, and its meaning around what
+// A quantity every winding has: the member of its winding kind that names it, and its meaning around what
 // the sheet calls the winding ("current density of " "the primary" "").
 struct PerWinding {
-    std::string_view WindingSpec::*name;
+    std::string_view WindingKind::*name;
     std::string_view unit, before, after;
     FieldKind kind = FieldKind::result;
 };
@@ -35,18 +35,18 @@ enum class Order { windingByWinding, quantityByQuantity };
 // The quantities of `each` for every winding; their meanings live in `names`.
 void addPerWinding(PageSpec& s, std::deque<std::string>& names, Order order,
                    std::initializer_list<PerWinding> each) {
-    const auto add = [&](const WindingSpec& w, const PerWinding& q) {
+    const auto add = [&](const WindingKind& w, const PerWinding& q) {
         const std::string_view meaning =
             names.emplace_back(std::string(q.before) + std::string(w.called) + std::string(q.after));
         s.fields.push_back(quantity(w.*q.name, q.unit, meaning, q.kind));
     };
     if (order == Order::windingByWinding) {
-        for (const WindingSpec& w : windingSpecs())
+        for (const WindingKind& w : windingKinds())
             for (const PerWinding& q : each)
                 add(w, q);
     } else {
         for (const PerWinding& q : each)
-            for (const WindingSpec& w : windingSpecs())
+            for (const WindingKind& w : windingKinds())
                 add(w, q);
     }
 }
@@ -61,7 +61,7 @@ void addInputQuantities(PageSpec& s) {
     s.fields.push_back(quantity("breadth", "mm", "winding breadth of the bobbin", in));
     s.fields.push_back(quantity("height", "mm", "winding height of the bobbin", in));
     s.fields.push_back(quantity("MLT", "mm", "mean length of turn of the bobbin", in));
-    for (const WindingSpec& w : windingSpecs()) {
+    for (const WindingKind& w : windingKinds()) {
         s.fields.push_back(quantity(w.bare, "mm", "bare diameter of the wire chosen", in));
         s.fields.push_back(quantity(w.overall, "mm", "overall diameter of the wire chosen", in));
         s.fields.push_back(quantity(w.strands, "", "strands in parallel", in));
@@ -95,13 +95,13 @@ void addLossQuantities(PageSpec& s, std::deque<std::string>& names) {
         s.fields.push_back(f);
     // clang-format on
     addPerWinding(s, names, Order::windingByWinding,
-                  {{&WindingSpec::mean, "A", "mean current of ", "", in},
-                   {&WindingSpec::harmonics, "A²", "sum over harmonics 1 to 100 of ", "'s Ih² × Fr(h)", in},
-                   {&WindingSpec::resistance, "Ω", "DC resistance of ", " at Tl"},
-                   {&WindingSpec::porosity, "", "layer porosity of ", ""},
-                   {&WindingSpec::penetration, "", "penetration ratio Δ of ",
+                  {{&WindingKind::mean, "A", "mean current of ", "", in},
+                   {&WindingKind::harmonics, "A²", "sum over harmonics 1 to 100 of ", "'s Ih² × Fr(h)", in},
+                   {&WindingKind::resistance, "Ω", "DC resistance of ", " at Tl"},
+                   {&WindingKind::porosity, "", "layer porosity of ", ""},
+                   {&WindingKind::penetration, "", "penetration ratio Δ of ",
                     " at the switching frequency (harmonic 1)"},
-                   {&WindingSpec::dowell, "", "Dowell's AC-to-DC resistance factor of ", " at harmonic 1"}});
+                   {&WindingKind::dowell, "", "Dowell's AC-to-DC resistance factor of ", " at harmonic 1"}});
 }
 
 void addCurrentQuantities(PageSpec& s, const BuildRecipe& recipe) {
@@ -157,17 +157,17 @@ void addResultQuantities(PageSpec& s, std::deque<std::string>& names) {
     // clang-format on
     s.fields.insert(s.fields.end(), std::begin(first), std::end(first));
     addPerWinding(s, names, Order::quantityByQuantity,
-                  {{&WindingSpec::needed, "mm", "bare diameter ", " needs at the current-density limit"},
-                   {&WindingSpec::density, "A/mm²", "current density of ", ""}});
+                  {{&WindingKind::needed, "mm", "bare diameter ", " needs at the current-density limit"},
+                   {&WindingKind::density, "A/mm²", "current density of ", ""}});
     s.fields.push_back(quantity("Bu", "mm", "usable breadth between the margins"));
     addPerWinding(s, names, Order::windingByWinding,
-                  {{&WindingSpec::perLayer, "", "turns per layer of ", ""},
-                   {&WindingSpec::layers, "", "layers of ", ""},
-                   {&WindingSpec::height, "mm", "build height of ", ""},
-                   {&WindingSpec::width, "mm", "breadth of ", "'s widest layer"}});
+                  {{&WindingKind::perLayer, "", "turns per layer of ", ""},
+                   {&WindingKind::layers, "", "layers of ", ""},
+                   {&WindingKind::height, "mm", "build height of ", ""},
+                   {&WindingKind::width, "mm", "breadth of ", "'s widest layer"}});
     s.fields.insert(s.fields.end(), std::begin(fit), std::end(fit));
     addPerWinding(s, names, Order::quantityByQuantity,
-                  {{&WindingSpec::loss, "W", "winding loss of ", " at the hot spot"}});
+                  {{&WindingKind::loss, "W", "winding loss of ", " at the hot spot"}});
     s.fields.insert(s.fields.end(), std::begin(last), std::end(last));
 }
 

@@ -12,10 +12,10 @@ void readWindings(const SheetRun& r, bool valleys, const CoreShape& core) {
     const double Isp = r.read("Isp");
     const double Isv = valleys ? r.read("Isv") : 0.0;
     const double Ia = r.read("Iarms");
-    const std::span<const WindingSpec> specs = windingSpecs();
-    out.windings.resize(specs.size());
-    for (std::size_t k = 0; k < specs.size(); ++k) {
-        const WindingSpec& n = specs[k];
+    const std::span<const WindingKind> kinds = windingKinds();
+    out.windings.resize(kinds.size());
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const WindingKind& n = kinds[k];
         WindingBuild& w = out.windings[k];
         // The primary ramps up during D, the secondary down during Ds; the auxiliary winding carries
         // its RMS current throughout.

@@ -24,7 +24,7 @@ struct CurrentRamp {
 enum class WindingRole { primary, primarySection, secondary, auxiliary };
 
 // One winding of the build: its role and the names of its quantities in the build sheet.
-struct WindingSpec {
+struct WindingKind {
     WindingRole role;
     std::string_view name;   // "primary"
     std::string_view called; // what the sheet's meanings call it: "the primary", "the auxiliary winding"
@@ -33,7 +33,7 @@ struct WindingSpec {
 };
 
 // clang-format off
-inline constexpr WindingSpec windingList[] = {
+inline constexpr WindingKind windingList[] = {
     {WindingRole::primary, "primary", "the primary", "zNp", "Iprms", "dnP", "dP", "odP", "kP", "JP", "tplP",
      "layP", "hP", "wP", "RdcP", "etaP", "dl1P", "Fr1P", "ImP", "SacP", "PwP"},
     {WindingRole::secondary, "secondary", "the secondary", "zNs", "Isrms", "dnS", "dS", "odS", "kS", "JS",
@@ -49,13 +49,13 @@ static_assert(std::size(windingList) == 3,
 
 // The windings the build winds, in the order of the sheet's quantities: primary, secondary,
 // auxiliary.
-constexpr std::span<const WindingSpec> windingSpecs() {
+constexpr std::span<const WindingKind> windingKinds() {
     return windingList;
 }
 
-// The winding of a role among windingSpecs(); every role but primarySection has one.
-constexpr const WindingSpec& windingOf(WindingRole role) {
-    for (const WindingSpec& w : windingList)
+// The winding of a role among windingKinds(); every role but primarySection has one.
+constexpr const WindingKind& windingOf(WindingRole role) {
+    for (const WindingKind& w : windingList)
         if (w.role == role)
             return w;
     return windingList[0];
@@ -64,9 +64,9 @@ constexpr const WindingSpec& windingOf(WindingRole role) {
 namespace sheet {
 
 // The three windings by role, for the sums and checks written for three.
-inline constexpr const WindingSpec& primaryWinding = windingOf(WindingRole::primary);
-inline constexpr const WindingSpec& secondaryWinding = windingOf(WindingRole::secondary);
-inline constexpr const WindingSpec& auxiliaryWinding = windingOf(WindingRole::auxiliary);
+inline constexpr const WindingKind& primaryWinding = windingOf(WindingRole::primary);
+inline constexpr const WindingKind& secondaryWinding = windingOf(WindingRole::secondary);
+inline constexpr const WindingKind& auxiliaryWinding = windingOf(WindingRole::auxiliary);
 
 } // namespace sheet
 
